@@ -1,0 +1,73 @@
+// Generic JSON values and the JSON writer whose exact output the program's
+// rules fix: sorted keys, <>& and U+2028/U+2029 escaped, shortest round-trip
+// numbers with exponent form below 1e-6 and from 1e21.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "internal/errors/error.h"
+
+namespace ml::jsonx {
+
+class Value {
+ public:
+  enum class Type { kNull, kBool, kNumber, kString, kArray, kObject };
+  using Array = std::vector<Value>;
+  // Kept sorted by key (byte order) with unique keys.
+  using Object = std::vector<std::pair<std::string, Value>>;
+
+  Value() = default;  // null
+  static Value Null() { return Value(); }
+  static Value Bool(bool b);
+  static Value Number(double d);
+  static Value String(std::string s);
+  static Value MakeArray(Array a = {});
+  static Value MakeObject(Object o = {});  // sorts and de-duplicates (last wins)
+
+  Type type() const { return static_cast<Type>(data_.index()); }
+  bool IsNull() const { return type() == Type::kNull; }
+  bool IsBool() const { return type() == Type::kBool; }
+  bool IsNumber() const { return type() == Type::kNumber; }
+  bool IsString() const { return type() == Type::kString; }
+  bool IsArray() const { return type() == Type::kArray; }
+  bool IsObject() const { return type() == Type::kObject; }
+
+  bool AsBool() const { return std::get<1>(data_); }
+  double AsNumber() const { return std::get<2>(data_); }
+  const std::string& AsString() const { return std::get<3>(data_); }
+  const Array& AsArray() const { return std::get<4>(data_); }
+  Array& AsArray() { return std::get<4>(data_); }
+  const Object& AsObject() const { return std::get<5>(data_); }
+  Object& AsObject() { return std::get<5>(data_); }
+
+  // Object access: the member with that key, or null when absent.
+  const Value* Find(std::string_view key) const;
+  // Sets a member, keeping the order sorted.
+  void Set(std::string key, Value value);
+
+  bool operator==(const Value& other) const { return data_ == other.data_; }
+
+ private:
+  std::variant<std::monostate, bool, double, std::string, Array, Object> data_;
+};
+
+// Parses JSON text (numbers become doubles; a repeated key keeps its last value).
+Result<Value> Parse(std::string_view text);
+
+// Compact writing: sorted keys, no blanks, no trailing line feed.
+Status Write(const Value& value, std::string& out);
+// Indented writing: each element on its own line, `indent` per level after `prefix`.
+Status WriteIndent(const Value& value, std::string& out, std::string_view prefix, std::string_view indent);
+
+// Writer primitives shared with the generated API models.
+void WriteString(std::string_view text, std::string& out);  // quoted and escaped
+Status WriteDouble(double value, std::string& out);          // fails on NaN and infinities
+Status WriteFloat32(float value, std::string& out);
+void WriteInt(int64_t value, std::string& out);
+
+}  // namespace ml::jsonx

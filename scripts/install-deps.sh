@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every build, test and benchmark dependency from Debian packages.
+# Safe to run repeatedly: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  build-essential g++ cmake ninja-build pkg-config git
+  libcurl4-openssl-dev libssl-dev openssl ca-certificates
+  libjq-dev libonig-dev
+  libsimdjson-dev
+  nlohmann-json3-dev
+  libyaml-cpp-dev
+  libtomlplusplus-dev
+  libcli11-dev
+  libcpp-httplib-dev
+  libgtest-dev libgmock-dev googletest
+  libbenchmark-dev
+  bash-completion curl jq python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
