@@ -1,0 +1,26 @@
+#include "internal/jsonx/marshaler.h"
+
+namespace ml::jsonx {
+
+Result<std::string> Marshaler::Marshal(const Value& value) {
+  std::string out;
+  ML_TRY(MarshalTo(value, out));
+  return out;
+}
+
+Result<std::string> Marshaler::MarshalIndent(const Value& value, std::string_view prefix, std::string_view indent) {
+  std::string out;
+  ML_TRY(MarshalIndentTo(value, prefix, indent, out));
+  return out;
+}
+
+Status defaultJSONMarshaler::MarshalTo(const Value& value, std::string& out) { return Write(value, out); }
+
+Status defaultJSONMarshaler::MarshalIndentTo(const Value& value, std::string_view prefix, std::string_view indent,
+                                             std::string& out) {
+  return WriteIndent(value, out, prefix, indent);
+}
+
+std::shared_ptr<Marshaler> NewDefaultJSONMarshaler() { return std::make_shared<defaultJSONMarshaler>(); }
+
+}  // namespace ml::jsonx

@@ -1,0 +1,37 @@
+// The JSON writer behind an interface, so that the output formatter can be
+// handed a different writer (in tests, one that fails).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "internal/errors/error.h"
+#include "internal/jsonx/value.h"
+
+namespace ml::jsonx {
+
+class Marshaler {
+ public:
+  virtual ~Marshaler() = default;
+
+  // Append to `out`; on failure `out` may hold a partial value, which the
+  // caller discards.
+  virtual Status MarshalTo(const Value& value, std::string& out) = 0;
+  virtual Status MarshalIndentTo(const Value& value, std::string_view prefix, std::string_view indent,
+                                 std::string& out) = 0;
+
+  Result<std::string> Marshal(const Value& value);
+  Result<std::string> MarshalIndent(const Value& value, std::string_view prefix, std::string_view indent);
+};
+
+class defaultJSONMarshaler : public Marshaler {
+ public:
+  Status MarshalTo(const Value& value, std::string& out) override;
+  Status MarshalIndentTo(const Value& value, std::string_view prefix, std::string_view indent,
+                         std::string& out) override;
+};
+
+std::shared_ptr<Marshaler> NewDefaultJSONMarshaler();
+
+}  // namespace ml::jsonx

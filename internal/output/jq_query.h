@@ -1,0 +1,36 @@
+// Output field selection with jq queries.
+#pragma once
+
+#include <jv.h>
+
+#include <string>
+#include <string_view>
+
+#include "internal/errors/error.h"
+#include "internal/jsonx/value.h"
+
+namespace ml::output {
+
+// A field is a jq path with its leading "." optional: data.name means .data.name.
+std::string NormalizeQuery(std::string_view field);
+
+// The value queries run on, converted to jq's form once for all fields.
+class JqInput {
+ public:
+  explicit JqInput(const jsonx::Value& value);
+  ~JqInput();
+  JqInput(const JqInput&) = delete;
+  JqInput& operator=(const JqInput&) = delete;
+
+  // A new reference to the converted value.
+  jv Copy() const { return jv_copy(value_); }
+
+ private:
+  jv value_;
+};
+
+// Runs the field's query: its only result, or a list of its results in order.
+// A syntax error, a run-time error or no result at all is an error.
+Result<jsonx::Value> ApplyQuery(const JqInput& input, std::string_view field);
+
+}  // namespace ml::output

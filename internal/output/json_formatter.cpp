@@ -1,0 +1,28 @@
+#include "internal/output/json_formatter.h"
+
+#include "internal/fmtx/sprintf.h"
+
+namespace ml::output {
+
+Status jsonFormatter::AppendDirect(const jsonx::Value& value, std::string& out) {
+  const size_t start = out.size();
+  Status status = marshaler_->MarshalIndentTo(value, "", "  ", out);
+  if (!status.ok()) {
+    out.resize(start);
+    return Error::Wrap(fmtx::Sprintf("failed to marshal JSON: %s", status.error().Message()), status.error());
+  }
+  return Status::Ok();
+}
+
+Status jsonFormatter::AppendCompact(const jsonx::Value& value, std::string& out) {
+  const size_t start = out.size();
+  Status status = marshaler_->MarshalTo(value, out);
+  if (!status.ok()) {
+    out.resize(start);
+    return Error::Wrap(fmtx::Sprintf("failed to marshal compact JSON: %s", status.error().Message()),
+                       status.error());
+  }
+  return Status::Ok();
+}
+
+}  // namespace ml::output

@@ -1,0 +1,99 @@
+#include "internal/output/jv_convert.h"
+
+#include <utility>
+
+namespace ml::output {
+namespace {
+
+// Parsed answers are at most about a thousand levels deep; a query can build
+// deeper values, but formatting and writing them recurses per level, so very
+// deep results are refused instead of risking the stack.
+constexpr int kMaxDepth = 4096;
+
+// Releases a jq reference when it goes out of scope.
+class JvHolder {
+ public:
+  explicit JvHolder(jv value) : value_(value) {}
+  ~JvHolder() { jv_free(value_); }
+  JvHolder(const JvHolder&) = delete;
+  JvHolder& operator=(const JvHolder&) = delete;
+  jv get() const { return value_; }
+  jv copy() const { return jv_copy(value_); }
+
+ private:
+  jv value_;
+};
+
+Result<jsonx::Value> FromJvAt(jv value, int depth);
+
+Result<jsonx::Value> ArrayFromJv(const JvHolder& array, int depth) {
+  int length = jv_array_length(array.copy());
+  jsonx::Value::Array elements;
+  elements.reserve(static_cast<size_t>(length));
+  for (int i = 0; i < length; ++i) {
+    ML_ASSIGN_OR_RETURN(jsonx::Value element, FromJvAt(jv_array_get(array.copy(), i), depth + 1));
+    elements.push_back(std::move(element));
+  }
+  return jsonx::Value::MakeArray(std::move(elements));
+}
+
+Result<jsonx::Value> ObjectFromJv(const JvHolder& object, int depth) {
+  jsonx::Value::Object members;
+  members.reserve(static_cast<size_t>(jv_object_length(object.copy())));
+  for (int it = jv_object_iter(object.get()); jv_object_iter_valid(object.get(), it);
+       it = jv_object_iter_next(object.get(), it)) {
+    JvHolder key(jv_object_iter_key(object.get(), it));
+    std::string name(jv_string_value(key.get()), static_cast<size_t>(jv_string_length_bytes(key.copy())));
+    ML_ASSIGN_OR_RETURN(jsonx::Value member, FromJvAt(jv_object_iter_value(object.get(), it), depth + 1));
+    members.emplace_back(std::move(name), std::move(member));
+  }
+  return jsonx::Value::MakeObject(std::move(members));
+}
+
+Result<jsonx::Value> FromJvAt(jv value, int depth) {
+  JvHolder holder(value);
+  if (depth > kMaxDepth) return Error::New("result nested too deeply");
+  switch (jv_get_kind(value)) {
+    case JV_KIND_TRUE: return jsonx::Value::Bool(true);
+    case JV_KIND_FALSE: return jsonx::Value::Bool(false);
+    case JV_KIND_NUMBER: return jsonx::Value::Number(jv_number_value(value));
+    case JV_KIND_STRING:
+      return jsonx::Value::String(
+          std::string(jv_string_value(value), static_cast<size_t>(jv_string_length_bytes(holder.copy()))));
+    case JV_KIND_ARRAY: return ArrayFromJv(holder, depth);
+    case JV_KIND_OBJECT: return ObjectFromJv(holder, depth);
+    default: return jsonx::Value::Null();
+  }
+}
+
+}  // namespace
+
+jv ToJv(const jsonx::Value& value) {
+  switch (value.type()) {
+    case jsonx::Value::Type::kNull: return jv_null();
+    case jsonx::Value::Type::kBool: return jv_bool(value.AsBool());
+    case jsonx::Value::Type::kNumber: return jv_number(value.AsNumber());
+    case jsonx::Value::Type::kString: {
+      const std::string& text = value.AsString();
+      return jv_string_sized(text.data(), static_cast<int>(text.size()));
+    }
+    case jsonx::Value::Type::kArray: {
+      const auto& elements = value.AsArray();
+      jv array = jv_array_sized(static_cast<int>(elements.size()));
+      for (const auto& element : elements) array = jv_array_append(array, ToJv(element));
+      return array;
+    }
+    case jsonx::Value::Type::kObject: {
+      jv object = jv_object();
+      for (const auto& [key, member] : value.AsObject()) {
+        object = jv_object_set(object, jv_string_sized(key.data(), static_cast<int>(key.size())), ToJv(member));
+      }
+      return object;
+    }
+  }
+  return jv_null();
+}
+
+Result<jsonx::Value> FromJv(jv value) { return FromJvAt(value, 0); }
+
+}  // namespace ml::output

@@ -1,0 +1,18 @@
+// Conversions between the program's generic JSON values and libjq's values.
+#pragma once
+
+#include <jv.h>
+
+#include "internal/errors/error.h"
+#include "internal/jsonx/value.h"
+
+namespace ml::output {
+
+// A new jq value (the caller owns the reference).
+jv ToJv(const jsonx::Value& value);
+
+// Takes ownership of `value`. Every jq number becomes a double. Fails only for
+// results nested deeper than the rest of the program is prepared to walk.
+Result<jsonx::Value> FromJv(jv value);
+
+}  // namespace ml::output
