@@ -1,0 +1,67 @@
+// The HTTP exchange types of the API client and the replaceable transport
+// through which every request leaves the program.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "internal/context/context.h"
+#include "internal/errors/error.h"
+
+namespace ml::apiclient {
+
+// Header fields in the order they are sent or were received; a name may repeat.
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// The first value of the named header (names compare without regard to case), or empty text.
+std::string HeaderValue(const Headers& headers, std::string_view name);
+bool HasHeader(const Headers& headers, std::string_view name);
+// Removes every field of that name.
+void DelHeader(Headers& headers, std::string_view name);
+// Replaces every field of that name by one field with the value.
+void SetHeader(Headers& headers, std::string name, std::string value);
+// The conventional spelling of a header name: "content-type" -> "Content-Type".
+std::string CanonicalHeaderKey(std::string_view name);
+
+struct HttpRequest {
+  std::string method;
+  std::string url;
+  Headers headers;
+  std::optional<std::string> body;  // absent: no body at all
+  Context context;
+};
+
+struct HttpResponse {
+  int status_code = 0;
+  std::string status;  // "404 Not Found"
+  std::string proto;   // "HTTP/1.1", "HTTP/2.0"
+  Headers headers;
+  std::string body;  // read whole; callers may read it again
+};
+
+// Sends one request and returns the whole response.
+class RoundTripper {
+ public:
+  virtual ~RoundTripper() = default;
+  virtual Result<HttpResponse> RoundTrip(HttpRequest& request) = 0;
+};
+
+class HttpClient {
+ public:
+  HttpClient() = default;
+  explicit HttpClient(std::shared_ptr<RoundTripper> t) : transport(std::move(t)) {}
+
+  // Sends through the transport; a client without one uses the default transport.
+  Result<HttpResponse> Do(HttpRequest& request);
+
+  std::shared_ptr<RoundTripper> transport;
+};
+
+// The reason phrase of a status code ("Not Found"), empty for unknown codes.
+std::string StatusText(int code);
+
+}  // namespace ml::apiclient

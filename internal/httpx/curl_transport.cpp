@@ -1,0 +1,216 @@
+#include "internal/httpx/curl_transport.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "internal/fmtx/sprintf.h"
+
+namespace ml::httpx {
+
+namespace {
+
+using apiclient::Headers;
+using apiclient::HttpRequest;
+using apiclient::HttpResponse;
+
+constexpr long kConnectTimeoutMs = 30000;
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// "GET" -> "Get", the way failed requests are named in error texts.
+std::string OperationName(const std::string& method) {
+  std::string out;
+  for (size_t i = 0; i < method.size(); ++i) {
+    auto c = static_cast<unsigned char>(method[i]);
+    out += static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
+  }
+  return out;
+}
+
+std::string SchemeOf(const std::string& url) {
+  auto pos = url.find("://");
+  if (pos == std::string::npos) return "";
+  std::string scheme = url.substr(0, pos);
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return scheme;
+}
+
+struct Exchange {
+  HttpResponse response;
+  bool saw_status = false;
+};
+
+std::string Trim(std::string_view text) {
+  size_t b = 0;
+  size_t e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\t' || text[b] == '\r' || text[b] == '\n')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t' || text[e - 1] == '\r' || text[e - 1] == '\n')) --e;
+  return std::string(text.substr(b, e - b));
+}
+
+// Status line "HTTP/1.1 404 Not Found" or "HTTP/2 200".
+void ParseStatusLine(const std::string& line, HttpResponse& response) {
+  response.headers.clear();  // an interim (1xx) or proxy answer came first
+  auto first_space = line.find(' ');
+  std::string proto = line.substr(0, first_space);
+  if (proto == "HTTP/2") proto = "HTTP/2.0";
+  if (proto == "HTTP/3") proto = "HTTP/3.0";
+  response.proto = proto;
+  std::string rest = first_space == std::string::npos ? "" : line.substr(first_space + 1);
+  auto second_space = rest.find(' ');
+  std::string code_text = rest.substr(0, second_space);
+  std::string reason = second_space == std::string::npos ? "" : Trim(rest.substr(second_space + 1));
+  response.status_code = std::atoi(code_text.c_str());
+  if (reason.empty()) reason = apiclient::StatusText(response.status_code);
+  response.status = reason.empty() ? code_text : code_text + " " + reason;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto* exchange = static_cast<Exchange*>(user);
+  size_t n = size * count;
+  std::string line = Trim(std::string_view(data, n));
+  if (line.empty()) return n;
+  if (line.rfind("HTTP/", 0) == 0) {
+    ParseStatusLine(line, exchange->response);
+    exchange->saw_status = true;
+    return n;
+  }
+  auto colon = line.find(':');
+  if (colon == std::string::npos) return n;
+  exchange->response.headers.emplace_back(apiclient::CanonicalHeaderKey(Trim(line.substr(0, colon))),
+                                          Trim(line.substr(colon + 1)));
+  return n;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto* exchange = static_cast<Exchange*>(user);
+  exchange->response.body.append(data, size * count);
+  return size * count;
+}
+
+struct HeaderList {
+  curl_slist* list = nullptr;
+  ~HeaderList() { curl_slist_free_all(list); }
+  bool Add(const std::string& line) {
+    curl_slist* next = curl_slist_append(list, line.c_str());
+    if (next == nullptr) return false;
+    list = next;
+    return true;
+  }
+};
+
+}  // namespace
+
+CurlTransport::CurlTransport() {
+  GlobalInit();
+  handle_ = curl_easy_init();
+}
+
+CurlTransport::~CurlTransport() {
+  if (handle_ != nullptr) curl_easy_cleanup(handle_);
+}
+
+Result<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
+  const std::string op = OperationName(request.method);
+  auto fail = [&](const std::string& why) {
+    return Error::New(fmtx::Sprintf("%s %q: %s", op, request.url, why));
+  };
+  if (handle_ == nullptr) return fail("cannot initialise the HTTP client");
+  const std::string scheme = SchemeOf(request.url);
+  if (scheme != "http" && scheme != "https") {
+    return fail(fmtx::Sprintf("unsupported protocol scheme %q", scheme));
+  }
+  if (request.url.find_first_of(std::string("\0\r\n", 3)) != std::string::npos) {
+    return fail("invalid control character in URL");
+  }
+
+  // reset keeps the connection cache, so a second request can reuse the connection
+  curl_easy_reset(handle_);
+  Exchange exchange;
+  char error_buffer[CURL_ERROR_SIZE] = {0};
+  CURL* h = handle_;
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
+  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  // A redirect to another host would carry the bearer token there: never follow.
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, 0L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
+  if (const char* file = std::getenv("SSL_CERT_FILE"); file != nullptr && *file != '\0') {
+    curl_easy_setopt(h, CURLOPT_CAINFO, file);
+  }
+  if (const char* dir = std::getenv("SSL_CERT_DIR"); dir != nullptr && *dir != '\0') {
+    curl_easy_setopt(h, CURLOPT_CAPATH, dir);
+  }
+  // Compressed answers are smaller on the wire; curl inflates them.
+  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
+
+  if (request.method == "GET" && !request.body) {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  } else if (request.method == "HEAD") {
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  } else if (request.body) {
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body->data());
+    if (request.method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  } else {
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+
+  HeaderList headers;
+  bool ok = true;
+  for (const auto& [name, value] : request.headers) {
+    ok = ok && headers.Add(value.empty() ? name + ";" : name + ": " + value);
+  }
+  // curl would otherwise add headers the caller did not ask for.
+  if (!apiclient::HasHeader(request.headers, "Accept")) ok = ok && headers.Add("Accept:");
+  if (request.body && !apiclient::HasHeader(request.headers, "Content-Type")) ok = ok && headers.Add("Content-Type:");
+  ok = ok && headers.Add("Expect:");
+  if (!ok) return fail("out of memory");
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.list);
+
+  CURLcode code = curl_easy_perform(h);
+  if (code != CURLE_OK) {
+    std::string why = error_buffer[0] != '\0' ? Trim(error_buffer) : curl_easy_strerror(code);
+    return fail(why);
+  }
+  if (!exchange.saw_status) return fail("no response from server");
+
+  HttpResponse& response = exchange.response;
+  // The body handed on is already de-chunked and inflated.
+  apiclient::DelHeader(response.headers, "Transfer-Encoding");
+  std::string encoding = apiclient::HeaderValue(response.headers, "Content-Encoding");
+  if (!encoding.empty() && encoding != "identity") {
+    apiclient::DelHeader(response.headers, "Content-Encoding");
+    apiclient::DelHeader(response.headers, "Content-Length");
+  }
+  return std::move(response);
+}
+
+std::shared_ptr<apiclient::RoundTripper> NewCurlTransport() { return std::make_shared<CurlTransport>(); }
+
+std::shared_ptr<apiclient::RoundTripper> DefaultTransport() {
+  static std::shared_ptr<apiclient::RoundTripper> transport = NewCurlTransport();
+  return transport;
+}
+
+}  // namespace ml::httpx
