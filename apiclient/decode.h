@@ -1,0 +1,74 @@
+// Decoding an answer into its model, shared by every operation.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "apiclient/client.h"
+#include "apiclient/models.h"
+
+namespace ml::apiclient {
+
+// An empty body leaves the target absent; only JSON media types are read.
+template <class T>
+Status decode(std::optional<T>& target, std::string_view body, std::string_view contentType) {
+  if (body.empty()) return Status::Ok();
+  if (IsJSONMediaType(contentType)) {
+    Result<T> decoded = Decode<T>(body);
+    if (!decoded.ok()) return decoded.error();
+    target = std::move(*decoded);
+    return Status::Ok();
+  }
+  return Error::New("undefined response type");
+}
+
+template <class T>
+ApiResult<T> ExecuteAndDecode(APIClient& client, const Context& ctx, const OperationCall& call) {
+  RawResult raw = client.executeOperation(ctx, call);
+  ApiResult<T> result;
+  result.response = std::move(raw.response);
+  result.error = std::move(raw.error);
+  if (result.error || !result.response) return result;
+  const HttpResponse& response = *result.response;
+  std::optional<T> model;
+  Status decoded = decode(model, response.body, HeaderValue(response.headers, "Content-Type"));
+  if (!decoded.ok()) {
+    result.error = NewGenericOpenAPIError(response.body, decoded.error().Message());
+    return result;
+  }
+  result.model = std::move(model);
+  return result;
+}
+
+// A body writer for one model; an absent model is written as null.
+template <class T>
+BodyWriter ModelBody(const std::optional<T>& model) {
+  return [model](std::string& out) -> Status {
+    if (!model) {
+      out += "null";
+      return Status::Ok();
+    }
+    return WriteJson(*model, out);
+  };
+}
+
+// A body writer for a list of models; an absent list is written as null.
+template <class T>
+BodyWriter ListBody(const std::optional<std::vector<T>>& list) {
+  return [list](std::string& out) -> Status {
+    if (!list) {
+      out += "null";
+      return Status::Ok();
+    }
+    out += '[';
+    for (size_t i = 0; i < list->size(); ++i) {
+      if (i > 0) out += ',';
+      ML_TRY(WriteJson((*list)[i], out));
+    }
+    out += ']';
+    return Status::Ok();
+  };
+}
+
+}  // namespace ml::apiclient

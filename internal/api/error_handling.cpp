@@ -1,0 +1,67 @@
+#include "internal/api/error_handling.h"
+
+#include "internal/httpx/safe_log_round_tripper.h"
+#include "internal/jsonx/value.h"
+#include "internal/log/logger.h"
+
+namespace ml::api {
+
+namespace {
+
+bool HasSensitiveKey(const jsonx::Value& value) {
+  if (value.IsObject()) {
+    for (const auto& [key, member] : value.AsObject()) {
+      if (httpx::isSensitiveKey(key, httpx::kSensitiveJSONKeys) || HasSensitiveKey(member)) return true;
+    }
+  } else if (value.IsArray()) {
+    for (const auto& element : value.AsArray()) {
+      if (HasSensitiveKey(element)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string BodyForLog(const std::string& body) {
+  // Bodies without secrets are logged byte for byte; only those holding one are re-written.
+  auto parsed = jsonx::Parse(body);
+  if (!parsed.ok() || !HasSensitiveKey(*parsed)) return body;
+  return httpx::redactJSON(body, httpx::kSensitiveJSONKeys);
+}
+
+bool IsJSONNull(const std::string& body) {
+  size_t b = body.find_first_not_of(" \t\r\n");
+  size_t e = body.find_last_not_of(" \t\r\n");
+  return b != std::string::npos && body.compare(b, e - b + 1, "null") == 0;
+}
+
+std::optional<std::string> ErrorBodyToRead(const Error& error,
+                                           const std::optional<apiclient::HttpResponse>& response) {
+  if (!error) return std::nullopt;
+  std::string body;
+  if (const auto* generic = error.As<apiclient::GenericOpenAPIError>()) body = generic->Body();
+  if (response && response->status_code == 500) {
+    log::Debug("Internal server error, Response body: %s", BodyForLog(body));
+    return std::nullopt;
+  }
+  return body;
+}
+
+void LogErrorBodyParseFailure(const Error& read_error, const std::string& body) {
+  log::Error("Error parsing error response body: %v \n Body: %s", read_error, BodyForLog(body));
+}
+
+void LogMessageModelErrorMessages(const std::vector<apiclient::MarrowlakeTarnwickViewModelsMessageModel>& messages) {
+  for (const auto& message : messages) {
+    const std::string* text = message.Message.Get();
+    log::Error("API Error: %s", text != nullptr ? *text : std::string());
+  }
+}
+
+void LogMessageModelErrorMessages(
+    const std::optional<std::vector<apiclient::MarrowlakeTarnwickViewModelsMessageModel>>& messages) {
+  if (messages) LogMessageModelErrorMessages(*messages);
+}
+
+}  // namespace ml::api
