@@ -1,7 +1,6 @@
 #include "internal/output/jq_query.h"
 
-#include <jq.h>
-
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +19,7 @@ void CollectMessage(void* data, jv message) {
   if (jv_get_kind(formatted) == JV_KIND_STRING) {
     auto* messages = static_cast<std::string*>(data);
     std::string text = jv_string_value(formatted);
-    while (!text.empty() && text.back() == '\n') text.pop_back();
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
     if (!messages->empty()) messages->append("; ");
     messages->append(text);
   }

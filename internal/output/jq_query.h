@@ -1,7 +1,7 @@
 // Output field selection with jq queries.
 #pragma once
 
-#include <jv.h>
+#include "internal/output/jq_c_api.h"
 
 #include <string>
 #include <string_view>
