@@ -1,0 +1,32 @@
+#include "internal/cli/flag.h"
+
+namespace ml::cli {
+
+Flag* FlagSet::Add(Flag flag) {
+  if (flag.default_text.empty() && flag.value) flag.default_text = flag.value->String();
+  flags_.push_back(std::make_unique<Flag>(std::move(flag)));
+  return flags_.back().get();
+}
+
+Flag* FlagSet::Lookup(std::string_view name) {
+  for (auto& flag : flags_) {
+    if (flag->name == name) return flag.get();
+  }
+  return nullptr;
+}
+
+const Flag* FlagSet::Lookup(std::string_view name) const {
+  for (const auto& flag : flags_) {
+    if (flag->name == name) return flag.get();
+  }
+  return nullptr;
+}
+
+Flag* FlagSet::LookupShorthand(char letter) {
+  for (auto& flag : flags_) {
+    if (flag->shorthand.size() == 1 && flag->shorthand[0] == letter) return flag.get();
+  }
+  return nullptr;
+}
+
+}  // namespace ml::cli
