@@ -1,0 +1,47 @@
+// The instant-test operations of the service as the command-line side uses
+// them: each call is logged, sent, and its failure explained in the log.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "apiclient/api_instant_test.h"
+#include "apiclient/models.h"
+#include "internal/api/client_provider.h"
+#include "internal/api/test/test_client.h"
+#include "internal/context/context.h"
+#include "internal/errors/error.h"
+#include "internal/types/get_test_result_setting.h"
+
+namespace ml::api::instanttest {
+
+using RunResponse = apiclient::
+    MarrowlakeTarnwickRESTCommonResponseAPIResponse1MarrowlakeTarnwickRESTCommonResponseV20InstantTestInstantTestPostResponse;
+using ResultsResponse = apiclient::
+    MarrowlakeTarnwickRESTCommonResponseAPIResponse1MarrowlakeTarnwickRESTCommonResponseV32InstantTestInstantTestGetResponse;
+using FullInstantTestRequest = apiclient::MarrowlakeTarnwickRESTCommonResponseV25InstantTestInstantTestAPIModel;
+using ScheduledInstantTestRequest = apiclient::MarrowlakeTarnwickRESTCommonRequestsV20InstantTestPostRequest;
+
+// The same answer-and-error pair as the scheduled-test adapter's.
+template <class T>
+using CallResult = api::test::CallResult<T>;
+
+class InstantTestClient {
+ public:
+  virtual ~InstantTestClient() = default;
+  virtual CallResult<RunResponse> RunFullInstantTest(const Context& ctx, FullInstantTestRequest definition) = 0;
+  virtual CallResult<RunResponse> RunInstantTestFromScheduled(const Context& ctx, int64_t test_id,
+                                                              ScheduledInstantTestRequest request) = 0;
+  virtual CallResult<ResultsResponse> GetInstantTestResults(const Context& ctx,
+                                                            const types::GetTestResultSetting& setting) = 0;
+};
+
+// Over the instant-test service handle of an API client.
+std::shared_ptr<InstantTestClient> NewInstantTestClientFromAPI(std::shared_ptr<apiclient::InstantTestAPI> api);
+
+// Takes the API client from the provider; the provider's error is returned as is.
+Result<std::shared_ptr<InstantTestClient>> NewInstantTestClient(const Context& ctx,
+                                                                const api::APIClientProvider& provider);
+
+}  // namespace ml::api::instanttest

@@ -1,0 +1,65 @@
+#include "internal/api/instanttest/secret_masking.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string>
+
+namespace ml::api::instanttest {
+namespace {
+
+bool equalsIgnoringCase(const std::string& a, const char* b) {
+  const std::string other(b);
+  return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Whole names only: "PasswordIds" holds references to stored secrets, not secrets.
+bool isSecretField(const std::string& name) {
+  return equalsIgnoringCase(name, "password") || equalsIgnoringCase(name, "passphrase");
+}
+
+// An absent field stays absent, so the log still tells given from not given.
+bool isAbsent(const fmtx::NodePtr& node) {
+  if (!node || node->kind == fmtx::Node::Kind::kNil) return true;
+  return node->kind == fmtx::Node::Kind::kNullable && !node->nullable_is_set;
+}
+
+}  // namespace
+
+fmtx::NodePtr MaskSecrets(const fmtx::NodePtr& node) {
+  if (!node) return node;
+  using Kind = fmtx::Node::Kind;
+  switch (node->kind) {
+    case Kind::kStruct: {
+      auto copy = std::make_shared<fmtx::Node>(*node);
+      for (auto& field : copy->fields) {
+        if (!field.is_public) continue;
+        field.value = isSecretField(field.name) && !isAbsent(field.value) ? fmtx::MakeText("[SECRET]")
+                                                                          : MaskSecrets(field.value);
+      }
+      return copy;
+    }
+    case Kind::kList: {
+      auto copy = std::make_shared<fmtx::Node>(*node);
+      for (auto& element : copy->elements) element = MaskSecrets(element);
+      return copy;
+    }
+    case Kind::kMap: {
+      auto copy = std::make_shared<fmtx::Node>(*node);
+      for (auto& entry : copy->entries) entry.second = MaskSecrets(entry.second);
+      return copy;
+    }
+    case Kind::kNullable: {
+      if (!node->nullable_value) return node;
+      auto copy = std::make_shared<fmtx::Node>(*node);
+      copy->nullable_value = MaskSecrets(node->nullable_value);
+      return copy;
+    }
+    default:
+      return node;
+  }
+}
+
+}  // namespace ml::api::instanttest

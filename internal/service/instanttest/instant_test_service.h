@@ -1,0 +1,35 @@
+// Checks an instant-test call, sends it through the adapter and turns the
+// answer into the command's output text.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "internal/api/instanttest/instant_test_client.h"
+#include "internal/context/context.h"
+#include "internal/errors/error.h"
+#include "internal/output/output_processor.h"
+#include "internal/types/get_test_result_setting.h"
+#include "internal/validation/instanttest/instant_test_validator.h"
+
+namespace ml::service::instanttest {
+
+using api::instanttest::FullInstantTestRequest;
+using api::instanttest::ScheduledInstantTestRequest;
+
+class InstantTestService {
+ public:
+  virtual ~InstantTestService() = default;
+  virtual Result<std::string> RunFromScheduledTest(const Context& ctx, int test_id,
+                                                   ScheduledInstantTestRequest request) = 0;
+  virtual Result<std::string> RunFromDefinition(const Context& ctx, const FullInstantTestRequest& definition) = 0;
+  virtual Result<std::string> GetInstantTestResults(const Context& ctx,
+                                                    const types::GetTestResultSetting& setting) = 0;
+};
+
+std::shared_ptr<InstantTestService> NewInstantTestService(
+    std::shared_ptr<api::instanttest::InstantTestClient> client,
+    std::shared_ptr<validation::instanttest::InstantTestValidator> validator,
+    std::shared_ptr<output::OutputProcessor> processor);
+
+}  // namespace ml::service::instanttest
