@@ -1,0 +1,30 @@
+// The options of one `test run`, recorded so that the use case can choose
+// which of the two request bodies to build.
+#pragma once
+
+#include "apiclient/models.h"
+#include "internal/enums/test_type.h"
+#include "internal/errors/error.h"
+#include "internal/types/secret_string.h"
+#include "internal/types/value.h"
+
+namespace ml::builder::instanttest {
+
+using ScheduledInstantTestRequest = apiclient::MarrowlakeTarnwickRESTCommonRequestsV20InstantTestPostRequest;
+using FullInstantTestRequest = apiclient::MarrowlakeTarnwickRESTCommonResponseV25InstantTestInstantTestAPIModel;
+
+class InstantTestRequest {
+ public:
+  virtual ~InstantTestRequest() = default;
+
+  virtual types::Value<int> GetTestID() const = 0;
+  virtual types::Value<types::SecretString> GetFromFileContent() const = 0;
+  virtual types::Value<enums::TestType> GetTestType() const = 0;
+
+  // The body that runs an existing scheduled test on chosen nodes.
+  virtual Result<ScheduledInstantTestRequest> BuildScheduledTestRequest() const = 0;
+  // A complete test definition that the service runs once without storing it.
+  virtual Result<FullInstantTestRequest> BuildFullTestRequest() const = 0;
+};
+
+}  // namespace ml::builder::instanttest

@@ -1,0 +1,64 @@
+#include "internal/builder/instanttest/instant_test_request_builder.h"
+
+#include <utility>
+
+#include "internal/builder/instanttest/instant_test_request_impl.h"
+#include "internal/fmtx/sprintf.h"
+#include "internal/log/logger.h"
+
+namespace ml::builder::instanttest {
+namespace {
+
+template <class T>
+void copyIfPresent(const std::optional<T>& option, types::Value<T>& field) {
+  if (option) field = types::Value<T>(*option, true);
+}
+
+class instantTestRequestBuilderImpl : public InstantTestRequestBuilder {
+ public:
+  explicit instantTestRequestBuilderImpl(std::shared_ptr<io::Filesystem> filesystem)
+      : filesystem_(std::move(filesystem)) {}
+
+  Result<std::shared_ptr<InstantTestRequest>> FromFlags(const flags::instanttest::TestRunFlags& options) override {
+    auto request = std::make_shared<instantTestRequestImpl>();
+    // An empty path is still a path: it fails as a missing file rather than
+    // silently building a request without the file the user asked for.
+    if (options.FromFile) {
+      const std::string& path = *options.FromFile;
+      log::Info("Reading test definition from file: %s", path);
+      if (!filesystem_->FileExists(path)) {
+        return Error::New(fmtx::Sprintf("specified file does not exist: %s", path));
+      }
+      auto content = filesystem_->ReadAllText(path);
+      if (!content.ok()) {
+        return Error::New(fmtx::Sprintf("failed to read specified file: %s", content.error().Message()));
+      }
+      log::Info("Successfully read test definition from file");
+      types::SecretString secret;
+      (void)secret.Set(*content);
+      request->FromFileContent = types::Value<types::SecretString>(std::move(secret), true);
+    }
+    copyIfPresent(options.TestID, request->TestID);
+    copyIfPresent(options.NodeIDs, request->NodeIDs);
+    copyIfPresent(options.TestType, request->TestType);
+    copyIfPresent(options.MonitorType, request->MonitorType);
+    copyIfPresent(options.TestScript, request->TestScript);
+    copyIfPresent(options.TokenIDs, request->TokenIDs);
+    copyIfPresent(options.AuthenticationType, request->AuthenticationType);
+    copyIfPresent(options.PasswordIDs, request->PasswordIDs);
+    copyIfPresent(options.CertificateIDs, request->CertificateIDs);
+    copyIfPresent(options.CustomHeaders, request->CustomHeaders);
+    return std::shared_ptr<InstantTestRequest>(std::move(request));
+  }
+
+ private:
+  std::shared_ptr<io::Filesystem> filesystem_;
+};
+
+}  // namespace
+
+std::shared_ptr<InstantTestRequestBuilder> NewInstantTestRequestBuilder(std::shared_ptr<io::Filesystem> filesystem) {
+  return std::make_shared<instantTestRequestBuilderImpl>(std::move(filesystem));
+}
+
+}  // namespace ml::builder::instanttest

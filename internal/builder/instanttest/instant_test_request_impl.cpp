@@ -1,0 +1,139 @@
+#include "internal/builder/instanttest/instant_test_request_impl.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "internal/builder/request_settings.h"
+#include "internal/fmtx/sprintf.h"
+#include "internal/log/logger.h"
+#include "internal/types/input_errors.h"
+
+namespace ml::builder::instanttest {
+namespace {
+
+using NodeModel = apiclient::MarrowlakeTarnwickRESTCommonResponseV20NodeAPIModel;
+using AuthenticationModel = apiclient::MarrowlakeTarnwickRESTCommonResponseV20InstantTestInstantTestAuthenticationAPIModel;
+using RequestSettingsModel = apiclient::MarrowlakeTarnwickRESTCommonResponseV20RequestSettingsAPIModel;
+
+Error inputError(std::vector<std::string> issues) {
+  return types::InputErrors(nullptr, std::move(issues), false).ToError();
+}
+
+std::vector<NodeModel> nodeRecords(const std::vector<int>& ids) {
+  std::vector<NodeModel> nodes;
+  nodes.reserve(ids.size());
+  for (int id : ids) {
+    NodeModel node;
+    node.Id = static_cast<int64_t>(id);
+    nodes.push_back(std::move(node));
+  }
+  return nodes;
+}
+
+std::vector<int32_t> int32List(const std::vector<int>& ids) {
+  return std::vector<int32_t>(ids.begin(), ids.end());
+}
+
+// The service names an enumerated value by an object with its ID and name;
+// the CLI enumerations hold the service's own IDs.
+template <class Record, class Enum>
+Record identityRecord(const Enum& value) {
+  Record record;
+  record.Id = static_cast<int32_t>(value.Get());
+  record.Name = value.String();
+  return record;
+}
+
+// Shells and CI variables often leave the quotes around a script in the value.
+std::string stripEnclosingQuotes(const std::string& script) {
+  if (script.size() >= 2) {
+    const char first = script.front();
+    const char last = script.back();
+    if ((first == '"' && last == '"') || (first == '\'' && last == '\'')) {
+      return script.substr(1, script.size() - 2);
+    }
+  }
+  return script;
+}
+
+template <class Body>
+Result<Body> decodeDefinitionFile(const types::Value<types::SecretString>& content) {
+  if (!content.IsSet()) return Body{};
+  auto decoded = apiclient::Decode<Body>(content.Get().Value());
+  if (!decoded.ok()) {
+    return inputError({fmtx::Sprintf("failed to parse test definition file: %s", decoded.error().Message())});
+  }
+  return std::move(decoded).value();
+}
+
+Status validateScheduledRequestStructure(const ScheduledInstantTestRequest* body) {
+  if (body == nullptr) return inputError({"the scheduled test request cannot be nil"});
+  if (!body->NodesIds || body->NodesIds->empty()) return inputError({"at least one node ID must be specified"});
+  return Status::Ok();
+}
+
+Status validateFullRequestStructure(const FullInstantTestRequest* body) {
+  if (body == nullptr) return inputError({"the full test request cannot be nil"});
+  std::vector<std::string> issues;
+  if (!body->InstantTestType || (!body->InstantTestType->Name && !body->InstantTestType->Id)) {
+    issues.emplace_back("a test type must be specified");
+  }
+  if (!body->NodesIds || body->NodesIds->empty()) issues.emplace_back("at least one node ID must be specified");
+  const std::string* script = body->RequestPostData.Get();
+  if (script == nullptr || script->empty()) issues.emplace_back("a test script must be specified");
+  if (issues.empty()) return Status::Ok();
+  return inputError(std::move(issues));
+}
+
+}  // namespace
+
+Result<ScheduledInstantTestRequest> instantTestRequestImpl::BuildScheduledTestRequest() const {
+  if (!TestID.IsSet() || TestID.Get() == 0) {
+    return inputError({"to run a scheduled test, define a test ID with --test-id"});
+  }
+  ML_ASSIGN_OR_RETURN(ScheduledInstantTestRequest body, decodeDefinitionFile<ScheduledInstantTestRequest>(FromFileContent));
+
+  if (NodeIDs.IsSet()) body.NodesIds = nodeRecords(NodeIDs.Get());
+  if (PasswordIDs.IsSet()) {
+    // New password IDs replace the file's, but the file's own credentials stay.
+    AuthenticationModel authentication;
+    authentication.PasswordIds = int32List(PasswordIDs.Get());
+    if (body.Authentication) {
+      authentication.Password = body.Authentication->Password;
+      authentication.UserName = body.Authentication->UserName;
+    }
+    body.Authentication = std::move(authentication);
+  }
+  if (TokenIDs.IsSet()) body.TokenIds = int32List(TokenIDs.Get());
+
+  ML_TRY(validateScheduledRequestStructure(&body));
+  return body;
+}
+
+Result<FullInstantTestRequest> instantTestRequestImpl::BuildFullTestRequest() const {
+  if (TestID.IsSet()) log::Warn("the TestID cannot be set for a full post request; ignoring");
+  ML_ASSIGN_OR_RETURN(FullInstantTestRequest body, decodeDefinitionFile<FullInstantTestRequest>(FromFileContent));
+
+  if (NodeIDs.IsSet()) body.NodesIds = nodeRecords(NodeIDs.Get());
+  if (TestType.IsSet()) {
+    body.InstantTestType = identityRecord<apiclient::MarrowlakeTarnwickEnumsTestDisplayInstantTestType>(TestType.Get());
+  }
+  if (MonitorType.IsSet()) {
+    body.MonitorType = identityRecord<apiclient::MarrowlakeTarnwickEnumsTestDisplayMonitorType>(MonitorType.Get());
+  }
+  if (TestScript.IsSet()) body.RequestPostData.Set(stripEnclosingQuotes(TestScript.Get()));
+
+  // The authentication type alone changes nothing: it only qualifies password IDs.
+  if (TokenIDs.IsSet() || PasswordIDs.IsSet() || CertificateIDs.IsSet() || CustomHeaders.IsSet()) {
+    RequestSettingsModel settings = body.RequestSettings.value_or(RequestSettingsModel{});
+    SetRequestSettings(TokenIDs, PasswordIDs, settings, CertificateIDs, CustomHeaders, AuthenticationType);
+    body.RequestSettings = std::move(settings);
+  }
+
+  ML_TRY(validateFullRequestStructure(&body));
+  return body;
+}
+
+}  // namespace ml::builder::instanttest

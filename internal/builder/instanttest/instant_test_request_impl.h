@@ -1,0 +1,38 @@
+// The recorded options of one `test run`; builds either request body.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "internal/builder/instanttest/instant_test_request.h"
+#include "internal/enums/authentication_type.h"
+#include "internal/enums/monitor_type.h"
+#include "internal/types/custom_header_map.h"
+
+namespace ml::builder::instanttest {
+
+class instantTestRequestImpl : public InstantTestRequest {
+ public:
+  types::Value<int> GetTestID() const override { return TestID; }
+  types::Value<types::SecretString> GetFromFileContent() const override { return FromFileContent; }
+  types::Value<enums::TestType> GetTestType() const override { return TestType; }
+
+  Result<ScheduledInstantTestRequest> BuildScheduledTestRequest() const override;
+  Result<FullInstantTestRequest> BuildFullTestRequest() const override;
+
+  // Each is marked set exactly when its option was given, whatever its value.
+  types::Value<int> TestID;
+  types::Value<std::vector<int>> NodeIDs;
+  types::Value<enums::AuthenticationType> AuthenticationType;
+  types::Value<std::vector<int>> PasswordIDs;
+  types::Value<std::vector<int>> TokenIDs;
+  types::Value<enums::TestType> TestType;
+  types::Value<enums::MonitorType> MonitorType;
+  types::Value<std::string> TestScript;
+  types::Value<types::CustomHeaderMap> CustomHeaders;
+  types::Value<std::vector<int>> CertificateIDs;
+  // Held as a secret so that logging the request never shows the file's passwords.
+  types::Value<types::SecretString> FromFileContent;
+};
+
+}  // namespace ml::builder::instanttest

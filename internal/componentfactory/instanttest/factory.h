@@ -1,0 +1,29 @@
+// Builds the instant-test use cases, fresh for each command run.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "internal/context/context.h"
+#include "internal/enums/formatter_type.h"
+#include "internal/errors/error.h"
+#include "internal/usecase/instanttest/instant_test_results_getter.h"
+#include "internal/usecase/instanttest/instant_test_runner.h"
+
+namespace ml::componentfactory::instanttest {
+
+class InstantTestComponentBuilder {
+ public:
+  Result<std::shared_ptr<usecase::instanttest::InstantTestRunner>> BuildInstantTestRunner(
+      const Context& ctx, enums::FormatterType format, const std::vector<std::string>& fields) const;
+  Result<std::shared_ptr<usecase::instanttest::InstantTestResultsGetter>> BuildInstantTestResultsGetter(
+      const Context& ctx, enums::FormatterType format, const std::vector<std::string>& fields) const;
+};
+
+Result<std::shared_ptr<usecase::instanttest::InstantTestRunner>> NewInstantTestRunner(
+    const Context& ctx, enums::FormatterType format, const std::vector<std::string>& fields);
+Result<std::shared_ptr<usecase::instanttest::InstantTestResultsGetter>> NewInstantTestResultsGetter(
+    const Context& ctx, enums::FormatterType format, const std::vector<std::string>& fields);
+
+}  // namespace ml::componentfactory::instanttest

@@ -1,0 +1,45 @@
+#include "internal/usecase/instanttest/instant_test_results_getter.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "internal/log/logger.h"
+
+namespace ml::usecase::instanttest {
+namespace {
+
+// A zero identifier means "not given": the step option defaults to 0, and the
+// service must then not be asked for step 0.
+template <class T>
+types::Value<T> nonZero(const std::optional<int>& option) {
+  if (!option || *option == 0) return types::Value<T>();
+  return types::Value<T>(static_cast<T>(*option), true);
+}
+
+class instantTestResultsGetterImpl : public InstantTestResultsGetter {
+ public:
+  explicit instantTestResultsGetterImpl(std::shared_ptr<service::instanttest::InstantTestService> service)
+      : service_(std::move(service)) {}
+
+  Result<std::string> ExecuteGetResults(const Context& ctx, flags::instanttest::TestGetResultsFlags options) override {
+    log::Trace("Executing instant test get results");
+    types::GetTestResultSetting setting;
+    setting.InstantTestID = nonZero<int64_t>(options.InstantTestID);
+    setting.NodeID = nonZero<int32_t>(options.NodeID);
+    setting.StepID = nonZero<int32_t>(options.StepID);
+    log::Debug("Get instant test results with settings: %+v", setting);
+    return service_->GetInstantTestResults(ctx, setting);
+  }
+
+ private:
+  std::shared_ptr<service::instanttest::InstantTestService> service_;
+};
+
+}  // namespace
+
+std::shared_ptr<InstantTestResultsGetter> NewInstantTestResultsGetter(
+    std::shared_ptr<service::instanttest::InstantTestService> service) {
+  return std::make_shared<instantTestResultsGetterImpl>(std::move(service));
+}
+
+}  // namespace ml::usecase::instanttest

@@ -1,0 +1,23 @@
+// `test get-results`: fetch the result records of one run on one node.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "internal/context/context.h"
+#include "internal/errors/error.h"
+#include "internal/flags/instanttest/test_get_results_flags.h"
+#include "internal/service/instanttest/instant_test_service.h"
+
+namespace ml::usecase::instanttest {
+
+class InstantTestResultsGetter {
+ public:
+  virtual ~InstantTestResultsGetter() = default;
+  virtual Result<std::string> ExecuteGetResults(const Context& ctx, flags::instanttest::TestGetResultsFlags options) = 0;
+};
+
+std::shared_ptr<InstantTestResultsGetter> NewInstantTestResultsGetter(
+    std::shared_ptr<service::instanttest::InstantTestService> service);
+
+}  // namespace ml::usecase::instanttest

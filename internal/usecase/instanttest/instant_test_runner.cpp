@@ -1,0 +1,85 @@
+#include "internal/usecase/instanttest/instant_test_runner.h"
+
+#include <utility>
+
+#include "internal/log/logger.h"
+#include "internal/types/input_errors.h"
+
+namespace ml::usecase::instanttest {
+namespace {
+
+using builder::instanttest::FullInstantTestRequest;
+using builder::instanttest::InstantTestRequest;
+using builder::instanttest::ScheduledInstantTestRequest;
+
+class instantTestRunnerImpl : public InstantTestRunner {
+ public:
+  instantTestRunnerImpl(std::shared_ptr<service::instanttest::InstantTestService> service,
+                        std::shared_ptr<builder::instanttest::InstantTestRequestBuilder> builder,
+                        std::shared_ptr<enrichment::instanttest::InstantTestRequestEnricher> enricher,
+                        std::shared_ptr<defaults::RequestDefaulter> defaulter)
+      : service_(std::move(service)),
+        builder_(std::move(builder)),
+        enricher_(std::move(enricher)),
+        defaulter_(std::move(defaulter)) {}
+
+  Result<std::string> ExecuteRun(const Context& ctx, flags::instanttest::TestRunFlags options) override {
+    log::Trace("Executing instant test run");
+    ML_ASSIGN_OR_RETURN(std::shared_ptr<InstantTestRequest> request, builder_->FromFlags(options));
+
+    const auto testID = request->GetTestID();
+    const bool hasFileContent = request->GetFromFileContent().IsSet();
+    const bool hasTestType = request->GetTestType().IsSet();
+
+    if (testID.IsSet() && testID.Get() != 0) {
+      log::Trace("Running instant test from existing scheduled test ID: %d", testID.Get());
+      ML_ASSIGN_OR_RETURN(ScheduledInstantTestRequest body, prepareScheduledRequest(ctx, *request));
+      return service_->RunFromScheduledTest(ctx, testID.Get(), std::move(body));
+    }
+    // A test ID of 0 falls through to here: with a file or a test type the
+    // definition flow runs (the builder warns that the ID is ignored).
+    if (hasFileContent || hasTestType) {
+      log::Trace("Running instant test from full definition");
+      ML_ASSIGN_OR_RETURN(FullInstantTestRequest body, prepareFullRequest(ctx, *request));
+      return service_->RunFromDefinition(ctx, body);
+    }
+    return types::NewInputError(
+        nullptr,
+        "invalid configuration, either specify an existing test-id or a full test definition must be provided", false);
+  }
+
+ private:
+  // Names are resolved to IDs before defaults are applied, because several
+  // defaults depend on the test type's ID.
+  Result<ScheduledInstantTestRequest> prepareScheduledRequest(const Context& ctx, const InstantTestRequest& request) {
+    ML_ASSIGN_OR_RETURN(ScheduledInstantTestRequest body, request.BuildScheduledTestRequest());
+    ML_TRY(enricher_->EnrichScheduledRequest(ctx, &body));
+    ML_TRY(defaulter_->ApplyDefaults(&body));
+    return body;
+  }
+
+  Result<FullInstantTestRequest> prepareFullRequest(const Context& ctx, const InstantTestRequest& request) {
+    ML_ASSIGN_OR_RETURN(FullInstantTestRequest body, request.BuildFullTestRequest());
+    ML_TRY(enricher_->EnrichFullRequest(ctx, &body));
+    ML_TRY(defaulter_->ApplyDefaults(&body));
+    return body;
+  }
+
+  std::shared_ptr<service::instanttest::InstantTestService> service_;
+  std::shared_ptr<builder::instanttest::InstantTestRequestBuilder> builder_;
+  std::shared_ptr<enrichment::instanttest::InstantTestRequestEnricher> enricher_;
+  std::shared_ptr<defaults::RequestDefaulter> defaulter_;
+};
+
+}  // namespace
+
+std::shared_ptr<InstantTestRunner> NewInstantTestRunner(
+    std::shared_ptr<service::instanttest::InstantTestService> service,
+    std::shared_ptr<builder::instanttest::InstantTestRequestBuilder> builder,
+    std::shared_ptr<enrichment::instanttest::InstantTestRequestEnricher> enricher,
+    std::shared_ptr<defaults::RequestDefaulter> defaulter) {
+  return std::make_shared<instantTestRunnerImpl>(std::move(service), std::move(builder), std::move(enricher),
+                                                 std::move(defaulter));
+}
+
+}  // namespace ml::usecase::instanttest

@@ -1,0 +1,29 @@
+// `test run`: choose the flow, prepare the request and run it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "internal/builder/instanttest/instant_test_request_builder.h"
+#include "internal/context/context.h"
+#include "internal/defaults/request_defaulter.h"
+#include "internal/enrichment/instanttest/instant_test_request_enricher.h"
+#include "internal/errors/error.h"
+#include "internal/flags/instanttest/test_run_flags.h"
+#include "internal/service/instanttest/instant_test_service.h"
+
+namespace ml::usecase::instanttest {
+
+class InstantTestRunner {
+ public:
+  virtual ~InstantTestRunner() = default;
+  virtual Result<std::string> ExecuteRun(const Context& ctx, flags::instanttest::TestRunFlags options) = 0;
+};
+
+std::shared_ptr<InstantTestRunner> NewInstantTestRunner(
+    std::shared_ptr<service::instanttest::InstantTestService> service,
+    std::shared_ptr<builder::instanttest::InstantTestRequestBuilder> builder,
+    std::shared_ptr<enrichment::instanttest::InstantTestRequestEnricher> enricher,
+    std::shared_ptr<defaults::RequestDefaulter> defaulter);
+
+}  // namespace ml::usecase::instanttest
