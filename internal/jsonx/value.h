@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "internal/errors/error.h"
+#include "internal/fmtx/describe.h"
 
 namespace ml::jsonx {
 
@@ -69,5 +70,8 @@ void WriteString(std::string_view text, std::string& out);  // quoted and escape
 Status WriteDouble(double value, std::string& out);          // fails on NaN and infinities
 Status WriteFloat32(float value, std::string& out);
 void WriteInt(int64_t value, std::string& out);
+
+// The logger's view of a generic value: objects as maps, arrays as lists.
+fmtx::NodePtr Describe(const Value& value);
 
 }  // namespace ml::jsonx

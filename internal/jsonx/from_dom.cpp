@@ -1,0 +1,115 @@
+#include "internal/jsonx/from_dom.h"
+
+#include <string>
+
+#include "internal/fmtx/sprintf.h"
+
+namespace ml::jsonx {
+
+namespace {
+
+// Replaces every invalid UTF-8 sequence by U+FFFD.
+std::string SanitizeUtf8(std::string_view in) {
+  std::string out;
+  out.reserve(in.size() + 16);
+  size_t i = 0;
+  while (i < in.size()) {
+    unsigned char c = static_cast<unsigned char>(in[i]);
+    if (c < 0x80) {
+      out += char(c);
+      ++i;
+      continue;
+    }
+    size_t len = 0;
+    uint32_t cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      cp = c & 0x07;
+    }
+    bool ok = len > 0 && i + len <= in.size();
+    for (size_t k = 1; ok && k < len; ++k) {
+      unsigned char cc = static_cast<unsigned char>(in[i + k]);
+      if ((cc & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (ok && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+               (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))) {
+      ok = false;
+    }
+    if (ok) {
+      out.append(in.substr(i, len));
+      i += len;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Status ParseDom(std::string_view json, simdjson::dom::element& root) {
+  thread_local simdjson::dom::parser parser;
+  thread_local std::string sanitized;
+  auto result = parser.parse(json.data(), json.size(), true);
+  if (result.error() == simdjson::UTF8_ERROR) {
+    sanitized = SanitizeUtf8(json);
+    result = parser.parse(sanitized.data(), sanitized.size(), true);
+  }
+  if (result.error() != simdjson::SUCCESS) {
+    if (result.error() == simdjson::EMPTY || json.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+      return Error::New("unexpected end of JSON input");
+    }
+    return Error::New(fmtx::Sprintf("invalid JSON: %s", std::string(simdjson::error_message(result.error()))));
+  }
+  root = result.value_unsafe();
+  return Status::Ok();
+}
+
+Value FromDom(simdjson::dom::element e) {
+  using simdjson::dom::element_type;
+  switch (e.type()) {
+    case element_type::NULL_VALUE:
+      return Value::Null();
+    case element_type::BOOL:
+      return Value::Bool(e.get_bool().value_unsafe());
+    case element_type::INT64:
+      return Value::Number(double(e.get_int64().value_unsafe()));
+    case element_type::UINT64:
+      return Value::Number(double(e.get_uint64().value_unsafe()));
+    case element_type::DOUBLE:
+      return Value::Number(e.get_double().value_unsafe());
+    case element_type::STRING:
+      return Value::String(std::string(e.get_string().value_unsafe()));
+    case element_type::ARRAY: {
+      simdjson::dom::array array = e.get_array().value_unsafe();
+      Value::Array items;
+      items.reserve(array.size());
+      for (simdjson::dom::element item : array) items.push_back(FromDom(item));
+      return Value::MakeArray(std::move(items));
+    }
+    case element_type::OBJECT: {
+      simdjson::dom::object object = e.get_object().value_unsafe();
+      Value::Object members;
+      members.reserve(object.size());
+      for (auto field : object) members.emplace_back(std::string(field.key), FromDom(field.value));
+      return Value::MakeObject(std::move(members));
+    }
+  }
+  return Value::Null();
+}
+
+Result<Value> Parse(std::string_view text) {
+  simdjson::dom::element root;
+  ML_TRY(ParseDom(text, root));
+  return FromDom(root);
+}
+
+}  // namespace ml::jsonx

@@ -1,0 +1,101 @@
+#include "internal/jsonx/value.h"
+
+#include <algorithm>
+
+namespace ml::jsonx {
+
+Value Value::Bool(bool b) {
+  Value v;
+  v.data_ = b;
+  return v;
+}
+
+Value Value::Number(double d) {
+  Value v;
+  v.data_ = d;
+  return v;
+}
+
+Value Value::String(std::string s) {
+  Value v;
+  v.data_ = std::move(s);
+  return v;
+}
+
+Value Value::MakeArray(Array a) {
+  Value v;
+  v.data_ = std::move(a);
+  return v;
+}
+
+Value Value::MakeObject(Object o) {
+  // Stable, so that among equal keys the last one given is the last in its run.
+  std::stable_sort(o.begin(), o.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  Object unique;
+  unique.reserve(o.size());
+  for (auto& member : o) {
+    if (!unique.empty() && unique.back().first == member.first) {
+      unique.back().second = std::move(member.second);
+    } else {
+      unique.push_back(std::move(member));
+    }
+  }
+  Value v;
+  v.data_ = std::move(unique);
+  return v;
+}
+
+namespace {
+
+struct KeyLess {
+  bool operator()(const std::pair<std::string, Value>& member, std::string_view key) const { return member.first < key; }
+};
+
+}  // namespace
+
+const Value* Value::Find(std::string_view key) const {
+  if (!IsObject()) return nullptr;
+  const Object& members = AsObject();
+  auto it = std::lower_bound(members.begin(), members.end(), key, KeyLess());
+  if (it != members.end() && it->first == key) return &it->second;
+  return nullptr;
+}
+
+void Value::Set(std::string key, Value value) {
+  if (!IsObject()) data_ = Object();
+  Object& members = AsObject();
+  auto it = std::lower_bound(members.begin(), members.end(), key, KeyLess());
+  if (it != members.end() && it->first == key) {
+    it->second = std::move(value);
+  } else {
+    members.emplace(it, std::move(key), std::move(value));
+  }
+}
+
+fmtx::NodePtr Describe(const Value& value) {
+  switch (value.type()) {
+    case Value::Type::kNull:
+      return fmtx::MakeNil();
+    case Value::Type::kBool:
+      return fmtx::MakeBool(value.AsBool());
+    case Value::Type::kNumber:
+      return fmtx::MakeDouble(value.AsNumber());
+    case Value::Type::kString:
+      return fmtx::MakeText(value.AsString());
+    case Value::Type::kArray: {
+      auto node = std::make_shared<fmtx::Node>();
+      node->kind = fmtx::Node::Kind::kList;
+      for (const Value& item : value.AsArray()) node->elements.push_back(Describe(item));
+      return node;
+    }
+    case Value::Type::kObject: {
+      auto node = std::make_shared<fmtx::Node>();
+      node->kind = fmtx::Node::Kind::kMap;
+      for (const auto& [key, item] : value.AsObject()) node->entries.emplace_back(key, Describe(item));
+      return node;
+    }
+  }
+  return fmtx::MakeNil();
+}
+
+}  // namespace ml::jsonx
