@@ -1,0 +1,19 @@
+// The measurement record of one node of an instant-test run.
+#pragma once
+
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "internal/errors/error.h"
+#include "nodes.h"
+#include "test_store.h"
+
+namespace standin {
+
+// A record with timings, metrics, web data and ping data that stay the same for the
+// same run and node. With `stepId`, only that transaction step is reported; a step the
+// run does not have is an error.
+ml::Result<nlohmann::json> ResultRecord(const InstantRun& run, const MonitoringNode& node, std::optional<int> stepId);
+
+}  // namespace standin
