@@ -5,10 +5,10 @@
 namespace ml::output {
 namespace {
 
-// Parsed answers are at most about a thousand levels deep; a query can build
-// deeper values, but formatting and writing them recurses per level, so very
-// deep results are refused instead of risking the stack.
-constexpr int kMaxDepth = 4096;
+// The JSON reader accepts answers up to 1024 levels deep; a query can build
+// deeper values, but converting, formatting and writing them recurses per
+// level, so such results are refused instead of risking the stack.
+constexpr int kMaxDepth = 1024;
 
 // Releases a jq reference when it goes out of scope.
 class JvHolder {

@@ -83,7 +83,7 @@ TEST(ApplyQueryTest, Failures) {
       {".traceId | halt_error(5)", "jq query error: tr-9"},
       {"data | input", "jq query error: No more inputs"},
       {"data | input_line_number", "jq query error:"},
-      {". as $r | reduce range(5000) as $i (null; [.])", "jq query error: result nested too deeply"},
+      {". as $r | reduce range(1100) as $i (null; [.])", "jq query error: result nested too deeply"},
   };
   JqInput input(Parsed(kResponse));
   for (const auto& c : cases) {

@@ -195,6 +195,18 @@ TEST(OutputProcessorTest, JSONWriterFailures) {
   EXPECT_EQ(Process(kTable, {"data | nan"}, kEnvelope), "NaN");
 }
 
+// Deeply nested results are still shown, as far as the reader's own limit.
+TEST(OutputProcessorTest, DeeplyNestedResult) {
+  std::string answer = std::string(1000, '[') + std::string(1000, ']');
+  std::string query = ". as $r | reduce range(20) as $i ($r; [.])";
+  std::string json = Process(kJSON, {query}, answer);
+  EXPECT_TRUE(json.starts_with("[\n  [\n    [\n")) << json.substr(0, 100);
+  EXPECT_TRUE(json.ends_with("\n  ]\n]")) << json.substr(json.size() - 100);
+  EXPECT_NE(json.find("[]"), std::string::npos);
+  std::string table = Process(kTable, {query}, answer);
+  EXPECT_TRUE(table.starts_with("[0]:\n  [0]:\n    [0]:\n")) << table.substr(0, 100);
+}
+
 struct fakeModel {
   bool fail = false;
 };
