@@ -1,0 +1,60 @@
+#include "internal/builder/request_settings.h"
+
+#include <cstdint>
+
+#include "internal/log/logger.h"
+
+namespace ml::builder {
+namespace {
+
+constexpr int32_t kCustomHeaderType = 11;
+
+std::vector<int32_t> ToInt32(const std::vector<int>& values) {
+  return std::vector<int32_t>(values.begin(), values.end());
+}
+
+void setRequestAuthenticationAPIModel(RequestSettings& settings, const std::vector<int>& password_ids,
+                                      const types::Value<enums::AuthenticationType>& authentication_type) {
+  auto authentication =
+      settings.Authentication.value_or(apiclient::MarrowlakeTarnwickRESTCommonResponseV20RequestAuthenticationAPIModel{});
+  authentication.PasswordIds = ToInt32(password_ids);
+  if (authentication_type.IsSet()) {
+    apiclient::MarrowlakeTarnwickEnumsTestAuthenticationMethodType method;
+    method.Id = authentication_type.Get().Get();
+    method.Name = authentication_type.Get().String();
+    authentication.AuthenticationMethodType = method;
+  }
+  settings.Authentication = std::move(authentication);
+}
+
+}  // namespace
+
+std::optional<std::vector<apiclient::MarrowlakeTarnwickRESTCommonResponseV20HttpRequestHeaderAPIModel>>
+makeHTTPRequestHeaderAPIModels(const types::CustomHeaderMap& headers) {
+  if (headers.Empty()) return std::nullopt;
+  log::Debug("Setting custom headers %+v", headers);
+  std::vector<apiclient::MarrowlakeTarnwickRESTCommonResponseV20HttpRequestHeaderAPIModel> list;
+  for (const auto& [name, value] : headers) {
+    apiclient::MarrowlakeTarnwickRESTCommonResponseV20HttpRequestHeaderAPIModel header;
+    header.HeaderName.Set(name);
+    header.RequestValue.Set(value);
+    apiclient::MarrowlakeTarnwickEnumsTestWebRequestHeaderType type;
+    type.Id = kCustomHeaderType;
+    header.RequestHeaderType = type;
+    list.push_back(std::move(header));
+  }
+  return list;
+}
+
+void SetRequestSettings(const types::Value<std::vector<int>>& token_ids,
+                        const types::Value<std::vector<int>>& password_ids, RequestSettings& settings,
+                        const types::Value<std::vector<int>>& certificate_ids,
+                        const types::Value<types::CustomHeaderMap>& custom_headers,
+                        const types::Value<enums::AuthenticationType>& authentication_type) {
+  if (password_ids.IsSet()) setRequestAuthenticationAPIModel(settings, password_ids.Get(), authentication_type);
+  if (token_ids.IsSet()) settings.TokenIds = ToInt32(token_ids.Get());
+  if (certificate_ids.IsSet()) settings.LibraryCertificateIds = ToInt32(certificate_ids.Get());
+  if (custom_headers.IsSet()) settings.HttpHeaderRequests = makeHTTPRequestHeaderAPIModels(custom_headers.Get());
+}
+
+}  // namespace ml::builder

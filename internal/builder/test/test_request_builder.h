@@ -1,0 +1,31 @@
+// Turns checked `test create` options (and the definition file they name) into
+// a TestRequest.
+#pragma once
+
+#include <memory>
+
+#include "internal/builder/test/test_request.h"
+#include "internal/errors/error.h"
+#include "internal/flags/test/test_create_flags.h"
+#include "internal/io/filesystem.h"
+
+namespace ml::builder::test {
+
+class TestRequestBuilder {
+ public:
+  virtual ~TestRequestBuilder() = default;
+  virtual Result<std::shared_ptr<TestRequest>> FromFlags(const flags::test::TestCreateFlags& options) = 0;
+};
+
+class TestRequestBuilderImpl : public TestRequestBuilder {
+ public:
+  explicit TestRequestBuilderImpl(std::shared_ptr<io::Filesystem> filesystem) : filesystem_(std::move(filesystem)) {}
+  Result<std::shared_ptr<TestRequest>> FromFlags(const flags::test::TestCreateFlags& options) override;
+
+ private:
+  std::shared_ptr<io::Filesystem> filesystem_;
+};
+
+std::shared_ptr<TestRequestBuilder> NewTestRequestBuilder(std::shared_ptr<io::Filesystem> filesystem);
+
+}  // namespace ml::builder::test

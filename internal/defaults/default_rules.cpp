@@ -1,0 +1,184 @@
+// The standard default rules. Identity objects carry the service's ID and the
+// CLI enumerations' display name.
+#include <cstdint>
+#include <string>
+
+#include "internal/defaults/request_defaulter.h"
+#include "internal/log/logger.h"
+#include "internal/timex/time.h"
+
+namespace ml::defaults {
+namespace {
+
+constexpr int32_t kTestTypeAPI = 9;
+constexpr int32_t kTestTypePlaywright = 25;
+
+template <class Lookup>
+Lookup MakeLookup(int32_t id, const char* name) {
+  Lookup lookup;
+  lookup.Id = id;
+  lookup.Name = std::string(name);
+  return lookup;
+}
+
+template <class T>
+T* As(const std::any& request) {
+  auto* const* ptr = std::any_cast<T*>(&request);
+  return ptr != nullptr ? *ptr : nullptr;
+}
+
+template <class Lookup>
+bool HasNoId(const std::optional<Lookup>& lookup) {
+  return !lookup.has_value() || !lookup->Id.has_value();
+}
+
+// The monitor and script type that a test type gets when the request has none.
+struct TypeDefaults {
+  int32_t test_type;
+  int32_t monitor_id;
+  const char* monitor_name;
+  int32_t script_id;
+  const char* script_name;
+  const char* script_debug_line;
+  const char* not_met_line;
+};
+
+const TypeDefaults kAPIDefaults{kTestTypeAPI, 25, "API", 2, "Javascript",
+                                "Applying default TransactionScriptType for API test",
+                                "API test default rule condition not met"};
+const TypeDefaults kPlaywrightDefaults{kTestTypePlaywright, 18, "Chrome", 3, "Playwright",
+                                       "Applying default TransactionScriptType for Playwright test",
+                                       "Playwright test default rule condition not met"};
+
+bool TypeDefaultsCondition(const TypeDefaults& d, const std::any& request) {
+  if (auto* test = As<ScheduledTestPostRequest>(request)) {
+    return test->TestType.Id.has_value() && *test->TestType.Id == d.test_type;
+  }
+  if (auto* instant = As<FullInstantTestPostRequest>(request)) {
+    return instant->InstantTestType.has_value() && instant->InstantTestType->Id.has_value() &&
+           *instant->InstantTestType->Id == d.test_type;
+  }
+  log::Debug(d.not_met_line);
+  return false;
+}
+
+void ApplyTypeDefaults(const TypeDefaults& d, std::any& request) {
+  using Monitor = apiclient::MarrowlakeTarnwickEnumsTestDisplayMonitorType;
+  using ScriptType = apiclient::MarrowlakeTarnwickEnumsTestApiTransactionScriptType;
+  if (auto* test = As<ScheduledTestPostRequest>(request)) {
+    if (!test->Monitor.Id.has_value() && !test->Monitor.Name.has_value()) {
+      test->Monitor = MakeLookup<Monitor>(d.monitor_id, d.monitor_name);
+    }
+    auto data = test->TestRequestData.value_or(apiclient::MarrowlakeTarnwickRESTCommonResponseV20TestTestRequestDataAPIModel{});
+    if (HasNoId(data.TransactionScriptType)) {
+      data.TransactionScriptType = MakeLookup<ScriptType>(d.script_id, d.script_name);
+      log::Debug(d.script_debug_line);
+      test->TestRequestData = std::move(data);
+    }
+    return;
+  }
+  if (auto* instant = As<FullInstantTestPostRequest>(request)) {
+    if (HasNoId(instant->MonitorType)) instant->MonitorType = MakeLookup<Monitor>(d.monitor_id, d.monitor_name);
+    if (HasNoId(instant->TransactionScriptTypeId)) {
+      instant->TransactionScriptTypeId = MakeLookup<ScriptType>(d.script_id, d.script_name);
+      log::Debug(d.script_debug_line);
+    }
+  }
+}
+
+bool NonZero(const std::optional<int32_t>& id) { return id.has_value() && *id != 0; }
+
+DefaultRule StartTimeRule() {
+  return {"Test StartTime Default Rule",
+          [](const std::any& request) {
+            if (auto* test = As<ScheduledTestPostRequest>(request)) return test->StartTime.empty();
+            log::Debug("Test start time default rule condition not met");
+            return false;
+          },
+          [](std::any& request) {
+            if (auto* test = As<ScheduledTestPostRequest>(request)) {
+              log::Debug("Applying default start time: now");
+              test->StartTime = timex::Now().String();
+            }
+          }};
+}
+
+DefaultRule StatusRule() {
+  return {"Test Status Default Rule",
+          [](const std::any& request) {
+            if (auto* test = As<ScheduledTestPostRequest>(request)) return !test->Status.Id.has_value();
+            log::Debug("Test status default rule condition not met");
+            return false;
+          },
+          [](std::any& request) {
+            if (auto* test = As<ScheduledTestPostRequest>(request)) {
+              test->Status = MakeLookup<apiclient::MarrowlakeTarnwickEnumsDomainStatus>(0, "Active");
+              log::Debug("Applying default test status: Active");
+            }
+          }};
+}
+
+DefaultRule StableMonitorVersionRule() {
+  return {"Stable monitor version type rule",
+          [](const std::any& request) { return As<FullInstantTestPostRequest>(request) != nullptr; },
+          [](std::any& request) {
+            if (auto* instant = As<FullInstantTestPostRequest>(request)) {
+              if (!instant->MonitorVersionType.has_value()) {
+                instant->MonitorVersionType =
+                    MakeLookup<apiclient::MarrowlakeTarnwickEnumsApplicationVersionType>(1, "Stable");
+              }
+            }
+          }};
+}
+
+DefaultRule TypeDefaultsRule(const char* name, const TypeDefaults& d) {
+  return {name, [&d](const std::any& request) { return TypeDefaultsCondition(d, request); },
+          [&d](std::any& request) { ApplyTypeDefaults(d, request); }};
+}
+
+// Copied definitions carry the IDs of another test's alert group; the service
+// must create new ones.
+DefaultRule AlertSettingsIDsRule() {
+  return {"Alert Settings Default IDs Rule",
+          [](const std::any& request) {
+            auto* test = As<ScheduledTestPostRequest>(request);
+            if (test == nullptr || !test->AlertGroup.has_value()) return false;
+            const auto& group = *test->AlertGroup;
+            if (!group.AlertGroupItems.has_value() || group.AlertGroupItems->empty()) return false;
+            const int32_t* group_id = group.Id.Get();
+            if (group_id != nullptr && *group_id != 0) return true;
+            for (const auto& item : *group.AlertGroupItems) {
+              if (NonZero(item.Id) || NonZero(item.AlertGroupId)) return true;
+            }
+            return false;
+          },
+          [](std::any& request) {
+            auto* test = As<ScheduledTestPostRequest>(request);
+            if (test == nullptr || !test->AlertGroup.has_value()) return;
+            auto group = *test->AlertGroup;
+            group.Id.Set(0);
+            if (group.AlertGroupItems.has_value()) {
+              for (auto& item : *group.AlertGroupItems) {
+                if (NonZero(item.Id)) item.Id = 0;
+                if (NonZero(item.AlertGroupId)) item.AlertGroupId = 0;
+              }
+            }
+            test->AlertGroup = std::move(group);
+          }};
+}
+
+}  // namespace
+
+const std::vector<DefaultRule>& StandardDefaultRules() {
+  static const std::vector<DefaultRule> rules = {
+      StartTimeRule(),
+      StatusRule(),
+      StableMonitorVersionRule(),
+      TypeDefaultsRule("API Test Defaults Rule", kAPIDefaults),
+      TypeDefaultsRule("Playwright Test Defaults Rule", kPlaywrightDefaults),
+      AlertSettingsIDsRule(),
+  };
+  return rules;
+}
+
+}  // namespace ml::defaults

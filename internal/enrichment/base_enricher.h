@@ -1,0 +1,48 @@
+// The name-to-ID engine shared by the scheduled-test and instant-test
+// enrichers: finds identity objects with a name but no ID, resolves test and
+// setting types locally and everything else with one enumeration call.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "internal/context/context.h"
+#include "internal/enrichment/enrichment_candidate.h"
+#include "internal/enums/enumeration_service.h"
+#include "internal/errors/error.h"
+
+namespace ml::enrichment {
+
+using EnumerationResponse = api::test::EnumerationResponse;
+using EnumerationEntry = enums::EnumerationEntry;
+
+class BaseEnricher {
+ public:
+  explicit BaseEnricher(std::shared_ptr<enums::EnumerationService> service) : service_(std::move(service)) {}
+
+  // The whole pipeline over one request's candidates, in their order.
+  Status applyEnrichments(const Context& ctx, const std::vector<EnrichmentCandidate>& candidates);
+
+  std::vector<pendingLookup> CollectPendingLookups(const std::vector<EnrichmentCandidate>& candidates) const;
+  // Local lookups first, remote ones second; the order is kept within each.
+  std::pair<std::vector<pendingLookup>, std::vector<pendingLookup>> SeparateLocalAndRemoteLookups(
+      const std::vector<pendingLookup>& lookups) const;
+  Status ApplyLocalEnrichments(const Context& ctx, const std::vector<pendingLookup>& lookups) const;
+  api::test::CallResult<EnumerationResponse> GetEnumerations(
+      const Context& ctx, const std::vector<api::test::EnumerationSection>& sections);
+  Status ApplyEnrichments(const Context& ctx, const std::vector<pendingLookup>& lookups,
+                          const std::optional<EnumerationResponse>& response) const;
+  // Each section once.
+  static std::vector<api::test::EnumerationSection> GetUniqueSections(const std::vector<pendingLookup>& lookups);
+  static bool isLocalEnumSection(const api::test::EnumerationSection& section);
+  // Names match ignoring letter case (simple case folding), without trimming.
+  static bool isMatchingEnumeration(const std::string& entry_name, const std::string& wanted);
+
+ private:
+  std::shared_ptr<enums::EnumerationService> service_;
+};
+
+}  // namespace ml::enrichment

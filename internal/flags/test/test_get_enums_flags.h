@@ -1,0 +1,35 @@
+// Options of `test get-enums`.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "internal/api/test/enumeration_section.h"
+#include "internal/errors/error.h"
+#include "internal/flags/binder.h"
+#include "internal/flags/field_tags.h"
+#include "internal/flags/test/describe_flags.h"
+
+namespace ml::flags::test {
+
+struct TestGetEnumsFlags {
+  static constexpr const char* kTypeName = "TestGetEnumsFlags";
+
+  // Absent means every section.
+  std::optional<std::vector<api::test::EnumerationSection>> Sections;
+
+  template <class Visitor>
+  void VisitFields(Visitor&& visit) {
+    visit(FieldTags{.name = "Sections", .flag = "sections,s",
+                    .usage = "The enumeration sections to retrieve (if not specified, all sections will be retrieved)",
+                    .env = "MARROWLAKE_SECTIONS", .default_value = "", .type = "", .split = ""},
+          Sections);
+  }
+
+  Status AddFlags(cli::Command& cmd) { return AddStructFlags(cmd, *this); }
+  Status Populate(cli::Command& cmd) { return PopulateFromConfig(*this, cmd); }
+  Status Validate(cli::Command& /*cmd*/) const { return Status::Ok(); }
+  fmtx::NodePtr Describe() const { return DescribeFlags(*this); }
+};
+
+}  // namespace ml::flags::test

@@ -1,0 +1,46 @@
+#include "internal/service/test/test_service.h"
+
+namespace ml::service::test {
+
+template <class T>
+Result<std::string> testServiceImpl::Format(const api::test::CallResult<T>& result) {
+  if (result.error) return result.error;
+  // An answer without a body (204) prints as nothing.
+  if (!result.envelope.has_value()) return processor_->ProcessResponse("null");
+  return output::ProcessModel(*processor_, *result.envelope);
+}
+
+Result<std::string> testServiceImpl::GetTestByIDs(const Context& ctx, const std::string& test_ids) {
+  return Format(client_->GetTestByIDs(ctx, test_ids));
+}
+
+Result<std::string> testServiceImpl::DeleteTests(const Context& ctx, const std::string& test_ids) {
+  return Format(client_->DeleteTest(ctx, test_ids));
+}
+
+Result<std::string> testServiceImpl::GetEnumerations(const Context& ctx,
+                                                     const std::vector<EnumerationSection>& sections) {
+  return Format(client_->GetEnumerations(ctx, sections));
+}
+
+Result<std::string> testServiceImpl::StatusPatchTests(const Context& ctx, const std::vector<StatusItem>& items) {
+  return Format(client_->PatchTestStatus(ctx, items));
+}
+
+Result<std::string> testServiceImpl::UpdateTest(const Context& ctx, int test_id,
+                                                const std::vector<PatchOperation>& operations) {
+  return Format(client_->UpdateTest(ctx, static_cast<int32_t>(test_id), operations));
+}
+
+Result<std::string> testServiceImpl::CreateTest(const Context& ctx, TestDefinition definition) {
+  ML_TRY(validator_->ValidateScheduledTestPostRequest(definition));
+  return Format(client_->CreateTest(ctx, std::move(definition)));
+}
+
+std::shared_ptr<TestService> NewTestService(std::shared_ptr<api::test::TestClient> client,
+                                            std::shared_ptr<output::OutputProcessor> processor,
+                                            std::shared_ptr<validation::test::TestValidator> validator) {
+  return std::make_shared<testServiceImpl>(std::move(client), std::move(processor), std::move(validator));
+}
+
+}  // namespace ml::service::test
