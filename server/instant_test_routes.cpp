@@ -101,7 +101,8 @@ void GetResults(ServiceState& state, const httplib::Request& req, httplib::Respo
   auto node_id = ParseId(req.get_param_value("nodeId"), "node ID");
   if (!node_id.ok()) return WriteError(res, 400, "validation", {node_id.error().Message()});
   std::optional<int> step_id;
-  if (req.has_param("stepId")) {
+  // Step 0 means no particular step, as in the client's own default.
+  if (req.has_param("stepId") && req.get_param_value("stepId") != "0") {
     auto step = ParseId(req.get_param_value("stepId"), "step ID");
     if (!step.ok()) return WriteError(res, 400, "validation", {step.error().Message()});
     step_id = static_cast<int>(*step);
