@@ -39,15 +39,41 @@ size_t Utf8SequenceLength(std::string_view s, size_t i, uint32_t& cp) {
   return len;
 }
 
-// Exponent forms come out as e-07 / e+21; the short form drops the padding zero.
-void AppendCleanExponent(const char* begin, const char* end, std::string& out) {
-  size_t n = size_t(end - begin);
-  if (n >= 4 && begin[n - 4] == 'e' && begin[n - 3] == '-' && begin[n - 2] == '0') {
-    out.append(begin, n - 2);
-    out += begin[n - 1];
+// Writes the shortest round-trip digits of a number, given as to_chars'
+// scientific output ("d.ddde+XX"), in the form Go's encoder picks: exponent form
+// (with e-07 shortened to e-7) or plain decimal padded with zeros.
+void AppendNumber(const char* begin, const char* end, bool exponent_form, std::string& out) {
+  if (exponent_form) {
+    size_t n = size_t(end - begin);
+    if (n >= 4 && begin[n - 4] == 'e' && begin[n - 3] == '-' && begin[n - 2] == '0') {
+      out.append(begin, n - 2);
+      out += begin[n - 1];
+    } else {
+      out.append(begin, n);
+    }
     return;
   }
-  out.append(begin, n);
+  const char* p = begin;
+  if (*p == '-') out += *p++;
+  std::string digits;
+  for (; p != end && *p != 'e'; ++p) {
+    if (*p != '.') digits += *p;
+  }
+  int exponent = 0;
+  if (p != end) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+  int point = exponent + 1;  // digits before the decimal point
+  if (point <= 0) {
+    out += "0.";
+    out.append(size_t(-point), '0');
+    out += digits;
+  } else if (size_t(point) >= digits.size()) {
+    out += digits;
+    out.append(size_t(point) - digits.size(), '0');
+  } else {
+    out.append(digits, 0, size_t(point));
+    out += '.';
+    out.append(digits, size_t(point), std::string::npos);
+  }
 }
 
 Error UnsupportedValue(double value) {
@@ -177,13 +203,8 @@ Status WriteDouble(double value, std::string& out) {
   char buffer[64];
   double magnitude = std::fabs(value);
   bool exponent = magnitude != 0 && (magnitude < 1e-6 || magnitude >= 1e21);
-  auto result = std::to_chars(buffer, buffer + sizeof(buffer), value,
-                              exponent ? std::chars_format::scientific : std::chars_format::fixed);
-  if (exponent) {
-    AppendCleanExponent(buffer, result.ptr, out);
-  } else {
-    out.append(buffer, result.ptr);
-  }
+  auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific);
+  AppendNumber(buffer, result.ptr, exponent, out);
   return Status::Ok();
 }
 
@@ -192,13 +213,8 @@ Status WriteFloat32(float value, std::string& out) {
   char buffer[64];
   float magnitude = std::fabs(value);
   bool exponent = magnitude != 0 && (magnitude < 1e-6f || magnitude >= 1e21f);
-  auto result = std::to_chars(buffer, buffer + sizeof(buffer), value,
-                              exponent ? std::chars_format::scientific : std::chars_format::fixed);
-  if (exponent) {
-    AppendCleanExponent(buffer, result.ptr, out);
-  } else {
-    out.append(buffer, result.ptr);
-  }
+  auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific);
+  AppendNumber(buffer, result.ptr, exponent, out);
   return Status::Ok();
 }
 
