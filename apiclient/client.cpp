@@ -157,15 +157,19 @@ Result<HttpRequest> APIClient::prepareRequest(const Context& ctx, const std::str
                                               std::map<std::string, std::string> headerParams,
                                               const QueryParams& queryParams, const QueryParams& formParams) {
   std::optional<std::string> payload;
-  std::string contentType;
+  auto header_param = [&headerParams](const std::string& key) {
+    auto it = headerParams.find(key);
+    return it == headerParams.end() ? std::string() : it->second;
+  };
   if (body != nullptr) {
-    contentType = headerParams["Content-Type"];
+    std::string contentType = header_param("Content-Type");
     if (contentType.empty()) {
       contentType = detectContentType();
       headerParams["Content-Type"] = contentType;
     }
     ML_ASSIGN_OR_RETURN(payload, setBody(body, contentType));
   }
+  const std::string contentType = header_param("Content-Type");
   if (contentType.rfind("multipart/form-data", 0) == 0 && !formParams.empty()) {
     if (payload) return Error::New("Cannot specify postBody and multipart form at the same time.");
     return Error::New("multipart forms are not supported");
