@@ -1,0 +1,86 @@
+#include "internal/flags/config_file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace ml::flags {
+
+namespace {
+
+// The operating system's text for errno in the usual lower-case form.
+std::string ErrnoText(int error) {
+  std::string text = std::strerror(error);
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+Result<std::string> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Error::New("open " + path + ": " + ErrnoText(errno));
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    return Error::New("read " + path + ": " + ErrnoText(EISDIR));
+  }
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) return Error::New("read " + path + ": " + ErrnoText(errno));
+  return content.str();
+}
+
+}  // namespace
+
+std::string NormalizeKey(std::string_view key) {
+  std::string out(key);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+std::string JoinKey(std::string_view prefix, std::string_view key) {
+  if (prefix.empty()) return NormalizeKey(key);
+  return std::string(prefix) + "." + NormalizeKey(key);
+}
+
+std::string ConfigTypeOf(std::string_view path) {
+  size_t slash = path.find_last_of('/');
+  std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  size_t dot = base.find_last_of('.');
+  if (dot == std::string_view::npos) return "";
+  return NormalizeKey(base.substr(dot + 1));
+}
+
+bool IsSupportedConfigType(std::string_view type) {
+  return type == "json" || type == "yaml" || type == "yml" || type == "toml" || type == "env" || type == "dotenv";
+}
+
+Result<FlatConfig> ParseConfigText(std::string_view text, std::string_view type) {
+  FlatConfig config;
+  Status status;
+  if (type == "json") {
+    status = ParseJSONConfig(text, config);
+  } else if (type == "yaml" || type == "yml") {
+    status = ParseYAMLConfig(text, config);
+  } else if (type == "toml") {
+    status = ParseTOMLConfig(text, config);
+  } else if (type == "env" || type == "dotenv") {
+    status = ParseDotenvConfig(text, config);
+  } else {
+    return Error::New("Unsupported Config Type \"" + std::string(type) + "\"");
+  }
+  if (!status.ok()) return Error::Wrap("While parsing config: " + status.error().Message(), status.error());
+  return config;
+}
+
+Result<FlatConfig> ReadConfigFile(const std::string& path) {
+  std::string type = ConfigTypeOf(path);
+  if (!IsSupportedConfigType(type)) return Error::New("Unsupported Config Type \"" + type + "\"");
+  ML_ASSIGN_OR_RETURN(std::string text, ReadWholeFile(path));
+  return ParseConfigText(text, type);
+}
+
+}  // namespace ml::flags

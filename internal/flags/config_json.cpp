@@ -1,0 +1,64 @@
+// JSON configuration files.
+#include <nlohmann/json.hpp>
+
+#include "internal/flags/config_file.h"
+
+namespace ml::flags {
+
+namespace {
+
+ConfigValue Convert(const nlohmann::json& node) {
+  switch (node.type()) {
+    case nlohmann::json::value_t::boolean:
+      return ConfigValue::Bool(node.get<bool>());
+    case nlohmann::json::value_t::number_integer:
+      return ConfigValue::Int(node.get<int64_t>());
+    case nlohmann::json::value_t::number_unsigned:
+      return ConfigValue::Int(static_cast<int64_t>(node.get<uint64_t>()));
+    case nlohmann::json::value_t::number_float:
+      return ConfigValue::Double(node.get<double>());
+    case nlohmann::json::value_t::string:
+      return ConfigValue::String(node.get<std::string>());
+    case nlohmann::json::value_t::array: {
+      std::vector<ConfigValue> list;
+      for (const auto& element : node) list.push_back(Convert(element));
+      return ConfigValue::List(std::move(list));
+    }
+    case nlohmann::json::value_t::object: {
+      ConfigValue map;
+      map.kind = ConfigValue::Kind::kMap;
+      for (const auto& [key, value] : node.items()) map.entries.emplace_back(NormalizeKey(key), Convert(value));
+      return map;
+    }
+    default:
+      return ConfigValue::Null();
+  }
+}
+
+void Flatten(const nlohmann::json& object, const std::string& prefix, FlatConfig& out) {
+  for (const auto& [key, value] : object.items()) {
+    std::string full = JoinKey(prefix, key);
+    if (value.is_object()) {
+      Flatten(value, full, out);
+    } else {
+      out[full] = Convert(value);
+    }
+  }
+}
+
+}  // namespace
+
+Status ParseJSONConfig(std::string_view text, FlatConfig& out) {
+  nlohmann::json document;
+  try {
+    document = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    return Error::New(e.what());
+  }
+  if (document.is_null()) return Status::Ok();
+  if (!document.is_object()) return Error::New("the top level must be an object of keys");
+  Flatten(document, "", out);
+  return Status::Ok();
+}
+
+}  // namespace ml::flags

@@ -1,0 +1,177 @@
+#include "internal/flags/config_value.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "internal/cli/values.h"
+
+namespace ml::flags {
+
+ConfigValue ConfigValue::Bool(bool v) {
+  ConfigValue c;
+  c.kind = Kind::kBool;
+  c.bool_value = v;
+  return c;
+}
+ConfigValue ConfigValue::Int(int64_t v) {
+  ConfigValue c;
+  c.kind = Kind::kInt;
+  c.int_value = v;
+  return c;
+}
+ConfigValue ConfigValue::Double(double v) {
+  ConfigValue c;
+  c.kind = Kind::kDouble;
+  c.double_value = v;
+  return c;
+}
+ConfigValue ConfigValue::String(std::string v) {
+  ConfigValue c;
+  c.kind = Kind::kString;
+  c.string_value = std::move(v);
+  return c;
+}
+ConfigValue ConfigValue::List(std::vector<ConfigValue> v) {
+  ConfigValue c;
+  c.kind = Kind::kList;
+  c.list = std::move(v);
+  return c;
+}
+ConfigValue ConfigValue::StringList(const std::vector<std::string>& v) {
+  std::vector<ConfigValue> list;
+  for (const auto& s : v) list.push_back(String(s));
+  return List(std::move(list));
+}
+ConfigValue ConfigValue::IntList(const std::vector<int64_t>& v) {
+  std::vector<ConfigValue> list;
+  for (int64_t i : v) list.push_back(Int(i));
+  return List(std::move(list));
+}
+
+namespace {
+
+// Shortest text that reads back as the same double, without an exponent for
+// ordinary magnitudes (5.5, 0.25, 100).
+std::string DoubleText(double d) {
+  if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15) {
+    return std::to_string(static_cast<int64_t>(d));
+  }
+  char buffer[64];
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(buffer, sizeof(buffer), "%.*g", precision, d);
+    if (std::strtod(buffer, nullptr) == d) break;
+  }
+  return buffer;
+}
+
+// "5.0" and "5.00" read as 5, as the loose integer conversion allows.
+std::string TrimZeroDecimal(const std::string& text) {
+  size_t dot = text.find('.');
+  if (dot == std::string::npos || dot == 0) return text;
+  for (size_t i = dot + 1; i < text.size(); ++i) {
+    if (text[i] != '0') return text;
+  }
+  return text.substr(0, dot);
+}
+
+std::optional<int64_t> StrictInt(const ConfigValue& value) {
+  switch (value.kind) {
+    case ConfigValue::Kind::kInt:
+      return value.int_value;
+    case ConfigValue::Kind::kDouble:
+      return static_cast<int64_t>(value.double_value);
+    case ConfigValue::Kind::kBool:
+      return value.bool_value ? 1 : 0;
+    case ConfigValue::Kind::kString: {
+      Result<int64_t> parsed = cli::ParseInteger(TrimZeroDecimal(value.string_value));
+      if (!parsed.ok()) return std::nullopt;
+      return *parsed;
+    }
+    case ConfigValue::Kind::kNull:
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::string ToText(const ConfigValue& value) {
+  switch (value.kind) {
+    case ConfigValue::Kind::kString:
+      return value.string_value;
+    case ConfigValue::Kind::kInt:
+      return std::to_string(value.int_value);
+    case ConfigValue::Kind::kDouble:
+      return DoubleText(value.double_value);
+    case ConfigValue::Kind::kBool:
+      return value.bool_value ? "true" : "false";
+    default:
+      return "";
+  }
+}
+
+int64_t ToInt(const ConfigValue& value) { return StrictInt(value).value_or(0); }
+
+bool ToBool(const ConfigValue& value) {
+  switch (value.kind) {
+    case ConfigValue::Kind::kBool:
+      return value.bool_value;
+    case ConfigValue::Kind::kInt:
+      return value.int_value != 0;
+    case ConfigValue::Kind::kDouble:
+      return value.double_value != 0;
+    case ConfigValue::Kind::kString: {
+      const std::string& s = value.string_value;
+      return s == "1" || s == "t" || s == "T" || s == "true" || s == "TRUE" || s == "True";
+    }
+    default:
+      return false;
+  }
+}
+
+std::optional<std::vector<std::string>> ToStringSlice(const ConfigValue& value) {
+  if (value.kind == ConfigValue::Kind::kList) {
+    std::vector<std::string> out;
+    for (const auto& element : value.list) out.push_back(ToText(element));
+    return out;
+  }
+  if (value.kind == ConfigValue::Kind::kString) {
+    std::vector<std::string> out;
+    std::istringstream words(value.string_value);
+    std::string word;
+    while (words >> word) out.push_back(word);
+    return out;
+  }
+  return std::nullopt;
+}
+
+std::vector<int64_t> ToIntSlice(const ConfigValue& value) {
+  std::vector<int64_t> out;
+  if (value.kind == ConfigValue::Kind::kList) {
+    for (const auto& element : value.list) {
+      std::optional<int64_t> i = StrictInt(element);
+      if (!i) return {};
+      out.push_back(*i);
+    }
+    return out;
+  }
+  if (value.kind == ConfigValue::Kind::kString) {
+    if (value.string_value.empty()) return out;
+    std::string_view rest = value.string_value;
+    while (true) {
+      size_t comma = rest.find(',');
+      Result<int64_t> parsed = cli::ParseInteger(rest.substr(0, comma));
+      if (!parsed.ok()) return {};
+      out.push_back(*parsed);
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+    return out;
+  }
+  if (value.kind == ConfigValue::Kind::kInt) return {value.int_value};
+  return out;
+}
+
+}  // namespace ml::flags

@@ -1,0 +1,85 @@
+// YAML configuration files.
+#include <yaml-cpp/yaml.h>
+
+#include <regex>
+
+#include "internal/flags/config_file.h"
+
+namespace ml::flags {
+
+namespace {
+
+// Plain (unquoted) scalars carry their YAML type: null, boolean, integer, float.
+ConfigValue ScalarValue(const YAML::Node& node) {
+  const std::string& text = node.Scalar();
+  if (node.Tag() != "?") return ConfigValue::String(text);  // quoted: always text
+  static const std::regex kInt("[-+]?[0-9]+");
+  static const std::regex kFloat("[-+]?(\\.[0-9]+|[0-9]+(\\.[0-9]*)?)([eE][-+]?[0-9]+)?");
+  if (text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL") return ConfigValue::Null();
+  if (text == "true" || text == "True" || text == "TRUE") return ConfigValue::Bool(true);
+  if (text == "false" || text == "False" || text == "FALSE") return ConfigValue::Bool(false);
+  if (std::regex_match(text, kInt)) {
+    try {
+      return ConfigValue::Int(std::stoll(text));
+    } catch (const std::exception&) {
+      return ConfigValue::String(text);
+    }
+  }
+  if (std::regex_match(text, kFloat)) {
+    try {
+      return ConfigValue::Double(std::stod(text));
+    } catch (const std::exception&) {
+      return ConfigValue::String(text);
+    }
+  }
+  return ConfigValue::String(text);
+}
+
+ConfigValue Convert(const YAML::Node& node) {
+  switch (node.Type()) {
+    case YAML::NodeType::Scalar:
+      return ScalarValue(node);
+    case YAML::NodeType::Sequence: {
+      std::vector<ConfigValue> list;
+      for (const auto& element : node) list.push_back(Convert(element));
+      return ConfigValue::List(std::move(list));
+    }
+    case YAML::NodeType::Map: {
+      ConfigValue map;
+      map.kind = ConfigValue::Kind::kMap;
+      for (const auto& entry : node) {
+        map.entries.emplace_back(NormalizeKey(entry.first.as<std::string>()), Convert(entry.second));
+      }
+      return map;
+    }
+    default:
+      return ConfigValue::Null();
+  }
+}
+
+void Flatten(const YAML::Node& map, const std::string& prefix, FlatConfig& out) {
+  for (const auto& entry : map) {
+    std::string full = JoinKey(prefix, entry.first.as<std::string>());
+    if (entry.second.IsMap()) {
+      Flatten(entry.second, full, out);
+    } else {
+      out[full] = Convert(entry.second);
+    }
+  }
+}
+
+}  // namespace
+
+Status ParseYAMLConfig(std::string_view text, FlatConfig& out) {
+  try {
+    YAML::Node document = YAML::Load(std::string(text));
+    if (document.IsNull()) return Status::Ok();
+    if (!document.IsMap()) return Error::New("the top level must be a mapping of keys");
+    Flatten(document, "", out);
+  } catch (const YAML::Exception& e) {
+    return Error::New(e.what());
+  }
+  return Status::Ok();
+}
+
+}  // namespace ml::flags

@@ -1,0 +1,171 @@
+#include "internal/flags/config_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "internal/flags/store.h"
+
+namespace ml::flags {
+namespace {
+
+// The same settings in each format; every one must read the same way.
+struct FormatCase {
+  std::string extension;
+  std::string text;
+};
+
+const std::vector<FormatCase> kEquivalentFiles = {
+    {"json", R"({
+  "api-token": "secret",
+  "verbose": 2,
+  "output-fields": ["data.name", "completed"],
+  "TestRunFlags": {"test-id": 5, "test-type": "API", "node-ids": [1, 2]},
+  "TestGetFlags.test-ids": ["7"]
+})"},
+    {"yaml", R"(api-token: secret
+verbose: 2
+output-fields:
+  - data.name
+  - completed
+TestRunFlags:
+  test-id: 5
+  test-type: API
+  node-ids: [1, 2]
+TestGetFlags.test-ids: ["7"]
+)"},
+    {"yml", R"(api-token: "secret"
+verbose: 2
+output-fields: [data.name, completed]
+testrunflags: {TEST-ID: 5, test-type: API, node-ids: [1, 2]}
+TestGetFlags.test-ids: ["7"]
+)"},
+    {"toml", R"(api-token = "secret"
+verbose = 2
+output-fields = ["data.name", "completed"]
+"TestGetFlags.test-ids" = ["7"]
+
+[TestRunFlags]
+test-id = 5
+test-type = "API"
+node-ids = [1, 2]
+)"},
+    {"env", R"(# comment
+API-TOKEN=secret
+export verbose=2
+output-fields="data.name completed"
+TestRunFlags.test-id = 5
+TestRunFlags.test-type='API'  
+TestRunFlags.node-ids=1,2
+TestGetFlags.test-ids=7 # trailing comment
+)"},
+};
+
+class ConfigFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/ml_c2_config_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    for (const auto& path : written_) std::remove(path.c_str());
+    rmdir(dir_.c_str());
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    std::string path = dir_ + "/" + name;
+    std::ofstream(path) << text;
+    written_.push_back(path);
+    return path;
+  }
+
+  std::string dir_;
+  std::vector<std::string> written_;
+};
+
+TEST_F(ConfigFileTest, FormatsReadAlike) {
+  for (const auto& c : kEquivalentFiles) {
+    SCOPED_TRACE(c.extension);
+    ConfigStore store;
+    store.SetConfigFile(Write("conf." + c.extension, c.text));
+    Status read = store.ReadInConfig();
+    ASSERT_TRUE(read.ok()) << read.error().Message();
+    EXPECT_EQ(store.GetString("api-token"), "secret");
+    EXPECT_EQ(store.GetInt("verbose"), 2);
+    EXPECT_EQ(store.GetStringSlice("output-fields"), (std::vector<std::string>{"data.name", "completed"}));
+    EXPECT_EQ(store.GetInt("TestRunFlags.test-id"), 5);
+    EXPECT_EQ(store.GetString("testrunflags.TEST-TYPE"), "API");
+    EXPECT_EQ(store.GetIntSlice("TestRunFlags.node-ids"), (std::vector<int64_t>{1, 2}));
+    EXPECT_EQ(store.GetStringSlice("TestGetFlags.test-ids"), std::vector<std::string>{"7"});
+    EXPECT_FALSE(store.IsSet("TestRunFlags.step-id"));
+  }
+}
+
+TEST_F(ConfigFileTest, Errors) {
+  struct Case {
+    std::string name;  // file name; empty: a path that does not exist
+    std::string text;
+    std::string want_prefix;
+  };
+  const std::vector<Case> cases = {
+      {"conf.xyz", "a=1", "Unsupported Config Type \"xyz\""},
+      {"noextension", "a=1", "Unsupported Config Type \"\""},
+      {"bad.json", "{\"a\": ", "While parsing config: [json.exception.parse_error.101] parse error at line 1"},
+      {"bad.yaml", "a: [1, 2\nb: c", "While parsing config: yaml-cpp: error at line"},
+      {"bad.toml", "a = \n", "While parsing config: toml: line 1"},
+      {"bad.env", "JUSTAWORD\n", "While parsing config: line 1: expected KEY=VALUE"},
+      {"list.json", "[1, 2]", "While parsing config: the top level must be an object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigStore store;
+    store.SetConfigFile(Write(c.name, c.text));
+    Status read = store.ReadInConfig();
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().Message().rfind(c.want_prefix, 0), 0u) << read.error().Message();
+  }
+
+  ConfigStore store;
+  store.SetConfigFile(dir_ + "/missing.json");
+  EXPECT_EQ(store.ReadInConfig().error().Message(), "open " + dir_ + "/missing.json: no such file or directory");
+}
+
+TEST_F(ConfigFileTest, YamlScalarsKeepTheirKind) {
+  Result<FlatConfig> config = ParseConfigText("a: 5\nb: \"5\"\nc: true\nd: 2.5\ne: ~\nf: text\n", "yaml");
+  ASSERT_TRUE(config.ok()) << config.error().Message();
+  EXPECT_EQ(config->at("a").kind, ConfigValue::Kind::kInt);
+  EXPECT_EQ(config->at("b").kind, ConfigValue::Kind::kString);
+  EXPECT_EQ(config->at("c").kind, ConfigValue::Kind::kBool);
+  EXPECT_EQ(config->at("d").kind, ConfigValue::Kind::kDouble);
+  EXPECT_EQ(config->at("e").kind, ConfigValue::Kind::kNull);
+  EXPECT_EQ(config->at("f").kind, ConfigValue::Kind::kString);
+  EXPECT_EQ(ToText(config->at("d")), "2.5");
+}
+
+TEST_F(ConfigFileTest, DotenvQuotingAndComments) {
+  Result<FlatConfig> config =
+      ParseConfigText("A=\"x # not a comment\"\nB='single $X'\nC=\"line\\nbreak\"\nD=plain # comment\nE=\n", "dotenv");
+  ASSERT_TRUE(config.ok()) << config.error().Message();
+  EXPECT_EQ(ToText(config->at("a")), "x # not a comment");
+  EXPECT_EQ(ToText(config->at("b")), "single $X");
+  EXPECT_EQ(ToText(config->at("c")), "line\nbreak");
+  EXPECT_EQ(ToText(config->at("d")), "plain");
+  EXPECT_EQ(ToText(config->at("e")), "");
+}
+
+TEST_F(ConfigFileTest, ReadingAgainReplacesEarlierFile) {
+  ConfigStore store;
+  store.SetConfigFile(Write("one.json", R"({"a": 1, "b": 2})"));
+  ASSERT_TRUE(store.ReadInConfig().ok());
+  store.SetConfigFile(Write("two.json", R"({"a": 3})"));
+  ASSERT_TRUE(store.ReadInConfig().ok());
+  EXPECT_EQ(store.GetInt("a"), 3);
+  EXPECT_FALSE(store.IsSet("b"));
+}
+
+}  // namespace
+}  // namespace ml::flags
