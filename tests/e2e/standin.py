@@ -24,6 +24,8 @@ class Standin:
         self.log_path = os.path.join(self.dir, "standin.log")
         self.process = None
         self.port = None
+        self.exit_code = None
+        self.final_log = ""
 
     def start(self):
         port_file = os.path.join(self.dir, "port")
@@ -47,14 +49,24 @@ class Standin:
         raise RuntimeError("stand-in did not start in time:\n" + self.log())
 
     def stop(self):
+        """Stops the process; keeps its exit status and log in exit_code and final_log."""
         if self.process is not None and self.process.poll() is None:
             self.process.terminate()
             try:
-                self.process.wait(timeout=10)
+                self.process.wait(timeout=20)
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        self.exit_code = self.process.returncode if self.process is not None else None
+        self.final_log = self.log()
         shutil.rmtree(self.dir, ignore_errors=True)
+
+    def clean_exit_problem(self):
+        """None when the stopped process exited normally without a sanitizer report."""
+        marks = ("AddressSanitizer", "LeakSanitizer", "runtime error:")
+        if self.exit_code != 0 or any(m in self.final_log for m in marks):
+            return "the stand-in exited with %s; log tail:\n%s" % (self.exit_code, self.final_log[-4000:])
+        return None
 
     def __enter__(self):
         return self.start()

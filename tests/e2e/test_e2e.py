@@ -314,6 +314,8 @@ def main():
                 standin.clear_faults()
         if runner.failed:
             print("--- stand-in log (tail) ---\n" + standin.log()[-4000:])
+    problem = standin.clean_exit_problem()
+    runner.run("stand-in exits cleanly", lambda: expect(problem is None, problem or ""))
     runner.finish()
 
 

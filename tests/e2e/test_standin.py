@@ -316,6 +316,8 @@ def main():
             runner.run(name[len("check_"):], func, s)
         if runner.failed:
             print("--- stand-in log ---\n" + s.log()[-4000:])
+    problem = s.clean_exit_problem()
+    runner.run("stand-in exits cleanly", lambda: expect(problem is None, problem or ""))
     runner.finish()
 
 
