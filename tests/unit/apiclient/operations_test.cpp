@@ -5,6 +5,8 @@
 #include "apiclient/api_instant_test.h"
 #include "apiclient/api_test.h"
 #include "apiclient/client.h"
+#include "internal/httpx/safe_log_round_tripper.h"
+#include "internal/log/logger.h"
 #include "unit/apiclient/loopback_server.h"
 
 namespace ml::apiclient {
@@ -205,6 +207,30 @@ TEST_F(OperationsTest, StrictReaderErrorCarriesBody) {
   ASSERT_NE(generic, nullptr);
   EXPECT_EQ(generic->Body(), body);
   EXPECT_FALSE(result.model.has_value());
+}
+
+TEST_F(OperationsTest, DebugDumpsOverTheRealTransport) {
+  std::vector<std::string> lines;
+  log::Instance().Reset();
+  log::Instance().SetSink([&lines](std::string_view line) { lines.emplace_back(line); });
+  log::ConfigureLogging(2);
+  cfg_->HTTPClient = httpx::NewSafeLogClient(true);
+  server_.Queue({200, R"({"completed":true,"password":"pw-1"})", "application/json",
+                 {{"Set-Cookie", "sid=cookie-val-1"}, {"X-Trace-Marker", "keep-me"}}});
+  auto result = client_->TestAPI()->V4TestsTestIdsGet(ctx_, "1").Execute();
+  log::Instance().SetSink(nullptr);
+  log::Instance().Reset();
+
+  ASSERT_FALSE(result.error) << result.error.Message();
+  EXPECT_EQ(result.response->body, R"({"completed":true,"password":"pw-1"})");
+  EXPECT_EQ(server_.Requests().at(0).Header("Authorization"), "Bearer tok-123");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("GET /api/v4/tests/1 HTTP/1.1\r\n"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[0].find("tok-123"), std::string::npos);
+  EXPECT_NE(lines[1].find("HTTP/1.1 200 OK\r\n"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("X-Trace-Marker: keep-me\r\n"), std::string::npos);
+  EXPECT_NE(lines[1].find(R"({"completed":true,"password":"REDACTED"})"), std::string::npos);
+  EXPECT_EQ(lines[1].find("cookie-val-1"), std::string::npos);
 }
 
 TEST(OperationsFailureTest, ConnectionFailureNamesRequest) {

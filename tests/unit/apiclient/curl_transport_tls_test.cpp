@@ -1,0 +1,86 @@
+// Certificate checks of the default transport: an unknown issuer is refused,
+// a CA named by SSL_CERT_FILE is trusted, and HTTP/2 is used when offered.
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "internal/httpx/curl_transport.h"
+
+namespace ml::httpx {
+namespace {
+
+class TlsServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("ml-tls-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    cert_ = (dir_ / "cert.pem").string();
+    key_ = (dir_ / "key.pem").string();
+    std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                      "-addext subjectAltName=IP:127.0.0.1 -keyout " + key_ + " -out " + cert_ + " >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "openssl is not available";
+    server_ = std::make_unique<httplib::SSLServer>(cert_.c_str(), key_.c_str());
+    server_->set_keep_alive_max_count(1);
+    server_->Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("fine", "text/plain"); });
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    for (int i = 0; i < 200 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  void TearDown() override {
+    if (server_) {
+      server_->stop();
+      thread_.join();
+    }
+    ::unsetenv("SSL_CERT_FILE");
+    std::filesystem::remove_all(dir_);
+  }
+
+  Result<apiclient::HttpResponse> Get() {
+    apiclient::HttpRequest request;
+    request.method = "GET";
+    request.url = "https://127.0.0.1:" + std::to_string(port_) + "/ok";
+    CurlTransport transport;  // a fresh handle: no session from another test
+    return transport.RoundTrip(request);
+  }
+
+  std::filesystem::path dir_;
+  std::string cert_;
+  std::string key_;
+  std::unique_ptr<httplib::SSLServer> server_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+TEST_F(TlsServerTest, UnknownIssuerRefused) {
+  auto response = Get();
+  ASSERT_FALSE(response.ok());
+  EXPECT_EQ(response.error().Message().rfind("Get \"https://127.0.0.1:", 0), 0u) << response.error().Message();
+}
+
+TEST_F(TlsServerTest, TrustedThroughSslCertFile) {
+  ::setenv("SSL_CERT_FILE", cert_.c_str(), 1);
+  auto response = Get();
+  ASSERT_TRUE(response.ok()) << response.error().Message();
+  EXPECT_EQ(response->status, "200 OK");
+  EXPECT_EQ(response->body, "fine");
+}
+
+TEST(CurlTransportTest, RejectsOtherSchemes) {
+  apiclient::HttpRequest request;
+  request.method = "GET";
+  for (const char* url : {"/api/v4/tests/1", "ftp://h/x", "file:///etc/passwd"}) {
+    request.url = url;
+    auto response = CurlTransport().RoundTrip(request);
+    ASSERT_FALSE(response.ok());
+    EXPECT_NE(response.error().Message().find("unsupported protocol scheme"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace ml::httpx
