@@ -121,6 +121,15 @@ CompletionResult Complete(Command& root, std::vector<std::string> args, bool wit
   return result;
 }
 
+namespace {
+std::vector<CompletionResolver>& Resolvers() {
+  static std::vector<CompletionResolver> resolvers;
+  return resolvers;
+}
+}  // namespace
+
+void AddCompletionResolver(CompletionResolver resolver) { Resolvers().push_back(std::move(resolver)); }
+
 std::vector<std::string> ValueCompletions(const OptionValue& value) {
   const OptionValue* current = &value;
   for (int depth = 0; current != nullptr && depth < 16; ++depth) {
@@ -128,6 +137,10 @@ std::vector<std::string> ValueCompletions(const OptionValue& value) {
     auto* wrapper = dynamic_cast<const WrappedValue*>(current);
     if (wrapper == nullptr) break;
     current = wrapper->Inner();
+  }
+  for (const auto& resolver : Resolvers()) {
+    std::vector<std::string> candidates = resolver(value);
+    if (!candidates.empty()) return candidates;
   }
   return {};
 }

@@ -4,6 +4,7 @@
 // that completion and lookups can see through it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ class WrappedValue {
   virtual ~WrappedValue() = default;
   virtual OptionValue* Inner() const = 0;
 };
+
+// Finds candidates for value objects that do not implement CompletionSource
+// themselves (types owned by another layer); empty when it does not know the value.
+using CompletionResolver = std::function<std::vector<std::string>(const OptionValue&)>;
+// Resolvers are asked in the order added, after the value's own candidates.
+void AddCompletionResolver(CompletionResolver resolver);
 
 // The candidates of a value, looking through wrappers; empty when it has none.
 std::vector<std::string> ValueCompletions(const OptionValue& value);

@@ -1,0 +1,99 @@
+#include "cmd/prerun.h"
+
+#include <iostream>
+
+#include "cmd/root.h"
+#include "cmd/servers.h"
+#include "cmd/settings.h"
+#include "internal/api/client_provider.h"
+#include "internal/flags/store.h"
+#include "internal/fmtx/sprintf.h"
+#include "internal/httpx/safe_log_round_tripper.h"
+#include "internal/log/logger.h"
+#include "internal/types/input_errors.h"
+
+namespace ml::cmd {
+namespace {
+
+constexpr const char* kCompleteRequest = "__complete";
+constexpr const char* kTokenFlag = "api-token";
+
+bool IsCompletionRequest(cli::Command& command) {
+  return command.Name() == kCompleteRequest ||
+         command.CommandPath() == fmtx::Sprintf("%s %s", command.Root()->Name(), kCompleteRequest);
+}
+
+}  // namespace
+
+Status initConfig(cli::Command& command) {
+  cli::Flag* flag = command.LookupFlag("config-file");
+  std::string path = flag != nullptr && flag->value ? flag->value->String() : std::string();
+  if (path.empty()) return Status::Ok();
+  flags::Store().SetConfigFile(path);
+  Status read = flags::Store().ReadInConfig();
+  if (!read.ok()) {
+    return types::NewInputError(&command, fmtx::Sprintf("error reading config file: %v", read.error()), true);
+  }
+  return Status::Ok();
+}
+
+Status parseAndSetOutputFormat(cli::Command& command) {
+  std::string text = flags::Store().GetString("output-format");
+  if (text.empty()) return Status::Ok();
+  Result<enums::FormatterType> format = enums::ParseFormatterType(text);
+  if (!format.ok()) {
+    return types::NewInputError(&command, fmtx::Sprintf("invalid output format '%s': %v", text, format.error()),
+                                true);
+  }
+  Settings().output_format = *format;
+  log::Debug("Using output format: %s", format->String());
+  return Status::Ok();
+}
+
+Result<Context> setupAPIClientContext(cli::Command& command, std::shared_ptr<apiclient::Configuration> cfg) {
+  Settings().api_token = types::SecretString(flags::Store().GetString(kTokenFlag));
+  if (Settings().api_token.IsNullOrEmpty()) {
+    return types::NewInputError(
+        &command,
+        fmtx::Sprintf("the API token must be set via --%s or the 'MARROWLAKE_API_TOKEN' environment variable",
+                      kTokenFlag),
+        true);
+  }
+  Result<Context> ctx = api::SetNewAPIContext(command.GetContext(), Settings().api_token, std::move(cfg));
+  if (!ctx.ok()) {
+    return types::NewInputError(&command, fmtx::Sprintf("failed to set API client in context: %v", ctx.error()),
+                                true);
+  }
+  return ctx;
+}
+
+Status preRunCommand(cli::Command& command, const std::vector<std::string>&) {
+  if (IsCompletionRequest(command)) {
+    // The candidates are the command's result, so they belong on standard output.
+    command.Root()->SetOut(&std::cout);
+    return Status::Ok();
+  }
+  ML_TRY(initConfig(command));
+
+  Settings().verbosity = static_cast<int>(flags::Store().GetInt("verbose"));
+  log::ConfigureLogging(Settings().verbosity);
+  log::Trace("Starting command pre-run setup");
+
+  Settings().environment = flags::Store().GetString("env");
+  std::shared_ptr<apiclient::Configuration> cfg = apiclient::NewConfiguration();
+
+  ML_TRY(parseAndSetOutputFormat(command));
+  Settings().output_fields = flags::Store().GetStringSlice("output-fields");
+  log::Debug("Using output fields: %v", Settings().output_fields);
+
+  ML_ASSIGN_OR_RETURN(cfg->Servers, determineServerConfigurations(command));
+  cfg->UserAgent = fmtx::Sprintf("Marrowlake-CLI/%s", kVersion);
+  cfg->HTTPClient = httpx::NewSafeLogClient(Settings().verbosity > 1);
+
+  ML_ASSIGN_OR_RETURN(Context ctx, setupAPIClientContext(command, cfg));
+  command.SetContext(std::move(ctx));
+  log::Trace("Command pre-run setup complete");
+  return Status::Ok();
+}
+
+}  // namespace ml::cmd

@@ -1,0 +1,72 @@
+#include <iostream>
+#include <mutex>
+#include <set>
+
+#include "cmd/final_message.h"
+#include "cmd/root.h"
+#include "cmd/test/register.h"
+#include "internal/log/logger.h"
+#include "internal/types/input_errors.h"
+
+namespace ml::cmd {
+namespace {
+
+std::vector<std::string>& ProcessArgs() {
+  static std::vector<std::string> args;
+  return args;
+}
+
+}  // namespace
+
+void Run(const Executor& execute, const FinalMessageReader& final_message, std::ostream& out, const ExitFunc& exit) {
+  Status status = execute(Context::Background());
+  if (status.ok()) {
+    std::string message = final_message();
+    if (!message.empty()) {
+      log::Info("Task Successful, returning command output...");
+      out << message << "\n";
+      out.flush();
+    }
+    return;
+  }
+  log::ErrorE(status.error());
+  if (const auto* input = status.error().As<types::InputErrors>()) {
+    if (input->ShowUsage) {
+      cli::Command* command = input->Command != nullptr ? input->Command : &RootCommand();
+      (void)command->Usage();
+    }
+    exit(2);
+    return;
+  }
+  exit(1);
+}
+
+void registerAllCommands(cli::Command& root) {
+  static std::mutex mutex;
+  static std::set<cli::Command*> registered;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!registered.insert(&root).second) return;
+  test::RegisterCommands(root);
+}
+
+void SetProcessArgs(std::vector<std::string> args) { ProcessArgs() = std::move(args); }
+
+Status ExecuteContext(const Context& ctx) {
+  cli::Command& root = RootCommand();
+  root.SetContext(ctx);
+  return root.Execute(ProcessArgs());
+}
+
+int Main(int argc, char** argv) {
+  SetProcessArgs(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  cli::Command& root = RootCommand();
+  registerAllCommands(root);
+  int exit_status = 0;
+  Run(ExecuteContext, [&root] { return GetFinalMessage(root); }, std::cout,
+      [&exit_status](int status) { exit_status = status; });
+  std::cout.flush();
+  std::cerr.flush();
+  return exit_status;
+}
+
+}  // namespace ml::cmd

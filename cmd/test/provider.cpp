@@ -1,0 +1,50 @@
+#include "cmd/test/provider.h"
+
+#include "cmd/settings.h"
+#include "internal/componentfactory/instanttest/factory.h"
+#include "internal/componentfactory/test/factory.h"
+
+namespace ml::cmd::test {
+
+namespace factory = componentfactory::test;
+namespace instantfactory = componentfactory::instanttest;
+
+Provided<usecase::test::EnumGetter> lazyTestDependencyProvider::ProvideEnumsGetter(const Context& ctx) {
+  return factory::NewEnumGetter(ctx, GetConfigFormatterType(), GetConfigOutputFields());
+}
+
+Provided<usecase::test::TestCreator> lazyTestDependencyProvider::ProvideTestCreator(const Context& ctx) {
+  return factory::NewTestCreator(ctx, GetConfigFormatterType(), GetConfigOutputFields());
+}
+
+Provided<usecase::test::TestDeleter> lazyTestDependencyProvider::ProvideTestDeleter(const Context& ctx) {
+  return factory::NewTestDeleter(ctx, GetConfigFormatterType(), GetConfigOutputFields());
+}
+
+Provided<usecase::test::TestGetter> lazyTestDependencyProvider::ProvideTestGetter(const Context& ctx) {
+  return factory::NewTestGetter(ctx, GetConfigFormatterType(), GetConfigOutputFields());
+}
+
+Provided<usecase::test::TestStatusPatcher> lazyTestDependencyProvider::ProvideTestStatusPatcher(const Context& ctx) {
+  return factory::NewTestStatusPatcher(ctx, GetConfigFormatterType(), GetConfigOutputFields());
+}
+
+Provided<usecase::test::TestUpdater> lazyTestDependencyProvider::ProvideTestUpdater(const Context& ctx) {
+  return factory::NewTestUpdater(ctx, GetConfigFormatterType(), GetConfigOutputFields());
+}
+
+Provided<usecase::instanttest::InstantTestRunner> lazyTestDependencyProvider::ProvideInstantTestRunner(
+    const Context& ctx) {
+  return instantfactory::NewInstantTestRunner(ctx, GetConfigFormatterType(), GetConfigOutputFields());
+}
+
+Provided<usecase::instanttest::InstantTestResultsGetter> lazyTestDependencyProvider::ProvideInstantTestResultsGetter(
+    const Context& ctx) {
+  return instantfactory::NewInstantTestResultsGetter(ctx, GetConfigFormatterType(), GetConfigOutputFields());
+}
+
+std::shared_ptr<TestDependencyProvider> NewLazyTestDependencyProvider() {
+  return std::make_shared<lazyTestDependencyProvider>();
+}
+
+}  // namespace ml::cmd::test

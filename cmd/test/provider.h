@@ -1,0 +1,54 @@
+// Hands each leaf its use case. Nothing is built with the command tree: the
+// use case and everything under it are made when the handler asks, after the
+// pre-run has placed the API client in the context and fixed the output settings.
+#pragma once
+
+#include <memory>
+
+#include "internal/context/context.h"
+#include "internal/errors/error.h"
+#include "internal/usecase/instanttest/instant_test_results_getter.h"
+#include "internal/usecase/instanttest/instant_test_runner.h"
+#include "internal/usecase/test/enum_getter.h"
+#include "internal/usecase/test/test_creator.h"
+#include "internal/usecase/test/test_deleter.h"
+#include "internal/usecase/test/test_getter.h"
+#include "internal/usecase/test/test_status_patcher.h"
+#include "internal/usecase/test/test_updater.h"
+
+namespace ml::cmd::test {
+
+template <class T>
+using Provided = Result<std::shared_ptr<T>>;
+
+class TestDependencyProvider {
+ public:
+  virtual ~TestDependencyProvider() = default;
+  virtual Provided<usecase::test::EnumGetter> ProvideEnumsGetter(const Context& ctx) = 0;
+  virtual Provided<usecase::test::TestCreator> ProvideTestCreator(const Context& ctx) = 0;
+  virtual Provided<usecase::test::TestDeleter> ProvideTestDeleter(const Context& ctx) = 0;
+  virtual Provided<usecase::test::TestGetter> ProvideTestGetter(const Context& ctx) = 0;
+  virtual Provided<usecase::test::TestStatusPatcher> ProvideTestStatusPatcher(const Context& ctx) = 0;
+  virtual Provided<usecase::test::TestUpdater> ProvideTestUpdater(const Context& ctx) = 0;
+  virtual Provided<usecase::instanttest::InstantTestRunner> ProvideInstantTestRunner(const Context& ctx) = 0;
+  virtual Provided<usecase::instanttest::InstantTestResultsGetter> ProvideInstantTestResultsGetter(
+      const Context& ctx) = 0;
+};
+
+// Calls the component factories with the context and the output settings.
+class lazyTestDependencyProvider : public TestDependencyProvider {
+ public:
+  Provided<usecase::test::EnumGetter> ProvideEnumsGetter(const Context& ctx) override;
+  Provided<usecase::test::TestCreator> ProvideTestCreator(const Context& ctx) override;
+  Provided<usecase::test::TestDeleter> ProvideTestDeleter(const Context& ctx) override;
+  Provided<usecase::test::TestGetter> ProvideTestGetter(const Context& ctx) override;
+  Provided<usecase::test::TestStatusPatcher> ProvideTestStatusPatcher(const Context& ctx) override;
+  Provided<usecase::test::TestUpdater> ProvideTestUpdater(const Context& ctx) override;
+  Provided<usecase::instanttest::InstantTestRunner> ProvideInstantTestRunner(const Context& ctx) override;
+  Provided<usecase::instanttest::InstantTestResultsGetter> ProvideInstantTestResultsGetter(
+      const Context& ctx) override;
+};
+
+std::shared_ptr<TestDependencyProvider> NewLazyTestDependencyProvider();
+
+}  // namespace ml::cmd::test

@@ -1,0 +1,49 @@
+#include "cmd/test/register.h"
+
+#include <mutex>
+#include <set>
+
+#include "cmd/validators.h"
+
+namespace ml::cmd::test {
+
+std::unique_ptr<cli::Command> newLeaf(const char* name, const char* short_description, std::string long_description,
+                                      std::string example, RunFunc run) {
+  auto command = std::make_unique<cli::Command>(name);
+  command->short_description = short_description;
+  command->long_description = std::move(long_description);
+  command->example = std::move(example);
+  command->args_check = ValidateNoUnknownArgs;
+  command->run = WrapRunE(std::move(run));
+  return command;
+}
+
+std::unique_ptr<cli::Command> buildCommands() {
+  auto group = std::make_unique<cli::Command>("test");
+  group->short_description = "Manage 'test' and 'instant-test' resources";
+  group->long_description =
+      "Perform operations related to 'test' and 'instant-test' resources, including Create, Update, and Delete "
+      "operations on scheduled tests, as well as running instant tests on specified nodes.";
+  group->args_check = ValidateNoUnknownArgs;
+  group->run = ValidateNoDirectUsage;
+  group->AddCommand(buildEnableTestCommand(NewLazyTestDependencyProvider()));
+  group->AddCommand(buildDisableTestCommand(NewLazyTestDependencyProvider()));
+  group->AddCommand(buildGetEnumsCommand(NewLazyTestDependencyProvider()));
+  group->AddCommand(buildRunCommand(NewLazyTestDependencyProvider()));
+  group->AddCommand(buildGetResultsCommand(NewLazyTestDependencyProvider()));
+  group->AddCommand(buildGetCommand(NewLazyTestDependencyProvider()));
+  group->AddCommand(buildDeleteCommand(NewLazyTestDependencyProvider()));
+  group->AddCommand(buildCreateTestCommand(NewLazyTestDependencyProvider()));
+  group->AddCommand(buildUpdateTestCommand(NewLazyTestDependencyProvider()));
+  return group;
+}
+
+void RegisterCommands(cli::Command& parent) {
+  static std::mutex mutex;
+  static std::set<cli::Command*> served;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!served.insert(&parent).second) return;
+  parent.AddCommand(buildCommands());
+}
+
+}  // namespace ml::cmd::test
