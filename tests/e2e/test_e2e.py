@@ -145,12 +145,14 @@ def check_create_unknown_name(cli):
 
 
 def check_create_refused_by_service(cli):
+    # The client does not compare the two times; the service does.
     path = cli.file("refused.json", {
-        "name": "E2E", "divisionId": 0, "productId": 4, "testType": {"id": 9}, "monitor": {"id": 25},
+        "name": "E2E", "divisionId": 3, "productId": 4, "testType": {"id": 9}, "monitor": {"id": 25},
+        "startTime": "2030-01-01T00:00:00Z", "endTime": "2029-01-01T00:00:00Z",
         "testRequestData": {"testId": 0, "requestData": "x"}})
     result = cli.run("test", "create", "--from-file", path)
     expect(result.code == 1 and result.stdout == "", "a 400 answer fails with status 1", result)
-    expect("Error: API Error: divisionId must be a positive integer" in result.stderr, "the service's reason", result)
+    expect("Error: API Error: endTime must be after startTime" in result.stderr, "the service's reason", result)
     expect("400 Bad Request" in result.stderr, "the status line", result)
 
 
