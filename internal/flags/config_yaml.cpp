@@ -1,7 +1,7 @@
 // YAML configuration files.
 #include <yaml-cpp/yaml.h>
 
-#include <regex>
+#include <cctype>
 
 #include "internal/flags/config_file.h"
 
@@ -9,23 +9,53 @@ namespace ml::flags {
 
 namespace {
 
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+std::string_view WithoutSign(std::string_view text) {
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+  return text;
+}
+
+// [-+]?[0-9]+
+bool IsYAMLInt(std::string_view text) { return AllDigits(WithoutSign(text)); }
+
+// [-+]?(.[0-9]+|[0-9]+(.[0-9]*)?)([eE][-+]?[0-9]+)?
+bool IsYAMLFloat(std::string_view text) {
+  std::string_view rest = WithoutSign(text);
+  size_t exponent = rest.find_first_of("eE");
+  if (exponent != std::string_view::npos) {
+    if (!AllDigits(WithoutSign(rest.substr(exponent + 1)))) return false;
+    rest = rest.substr(0, exponent);
+  }
+  size_t dot = rest.find('.');
+  if (dot == std::string_view::npos) return AllDigits(rest);
+  std::string_view whole = rest.substr(0, dot);
+  std::string_view fraction = rest.substr(dot + 1);
+  if (whole.empty()) return AllDigits(fraction);
+  return AllDigits(whole) && (fraction.empty() || AllDigits(fraction));
+}
+
 // Plain (unquoted) scalars carry their YAML type: null, boolean, integer, float.
 ConfigValue ScalarValue(const YAML::Node& node) {
   const std::string& text = node.Scalar();
   if (node.Tag() != "?") return ConfigValue::String(text);  // quoted: always text
-  static const std::regex kInt("[-+]?[0-9]+");
-  static const std::regex kFloat("[-+]?(\\.[0-9]+|[0-9]+(\\.[0-9]*)?)([eE][-+]?[0-9]+)?");
   if (text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL") return ConfigValue::Null();
   if (text == "true" || text == "True" || text == "TRUE") return ConfigValue::Bool(true);
   if (text == "false" || text == "False" || text == "FALSE") return ConfigValue::Bool(false);
-  if (std::regex_match(text, kInt)) {
+  if (IsYAMLInt(text)) {
     try {
       return ConfigValue::Int(std::stoll(text));
     } catch (const std::exception&) {
       return ConfigValue::String(text);
     }
   }
-  if (std::regex_match(text, kFloat)) {
+  if (IsYAMLFloat(text)) {
     try {
       return ConfigValue::Double(std::stod(text));
     } catch (const std::exception&) {

@@ -135,7 +135,8 @@ TEST_F(ConfigFileTest, Errors) {
 }
 
 TEST_F(ConfigFileTest, YamlScalarsKeepTheirKind) {
-  Result<FlatConfig> config = ParseConfigText("a: 5\nb: \"5\"\nc: true\nd: 2.5\ne: ~\nf: text\n", "yaml");
+  Result<FlatConfig> config =
+      ParseConfigText("a: 5\nb: \"5\"\nc: true\nd: 2.5\ne: ~\nf: text\ng: -7\nh: 1e3\ni: 1.2.3\nj: .5\n", "yaml");
   ASSERT_TRUE(config.ok()) << config.error().Message();
   EXPECT_EQ(config->at("a").kind, ConfigValue::Kind::kInt);
   EXPECT_EQ(config->at("b").kind, ConfigValue::Kind::kString);
@@ -144,6 +145,10 @@ TEST_F(ConfigFileTest, YamlScalarsKeepTheirKind) {
   EXPECT_EQ(config->at("e").kind, ConfigValue::Kind::kNull);
   EXPECT_EQ(config->at("f").kind, ConfigValue::Kind::kString);
   EXPECT_EQ(ToText(config->at("d")), "2.5");
+  EXPECT_EQ(ToInt(config->at("g")), -7);
+  EXPECT_EQ(ToInt(config->at("h")), 1000);
+  EXPECT_EQ(config->at("i").kind, ConfigValue::Kind::kString);
+  EXPECT_EQ(config->at("j").kind, ConfigValue::Kind::kDouble);
 }
 
 TEST_F(ConfigFileTest, DotenvQuotingAndComments) {
