@@ -1,0 +1,239 @@
+#!/usr/bin/env python3
+"""Black-box tests of the command-line shell: entry, exit statuses, help,
+version, option errors, the pre-run's token check and shell completion.
+
+    python3 tests/cli/test_shell.py --cli build/marrowlake-cli
+"""
+import argparse
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+
+LEAVES = ["create", "delete", "disable", "enable", "get", "get-enums", "get-results", "run", "update"]
+INPUT_ERR = "Error: input validation failed with errors:\n    "
+TOKEN_ISSUE = ("the API token must be set via --api-token or the "
+               "'MARROWLAKE_API_TOKEN' environment variable")
+
+
+class Stub(http.server.BaseHTTPRequestHandler):
+    """Answers every request with one JSON body and remembers the requests."""
+    protocol_version = "HTTP/1.1"
+    seen = []
+    body = b"{}"
+
+    def log_message(self, *args):
+        pass
+
+    def _answer(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        self.rfile.read(length)
+        Stub.seen.append((self.command, self.path, dict(self.headers)))
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(Stub.body)))
+        self.end_headers()
+        self.wfile.write(Stub.body)
+
+    do_GET = do_DELETE = do_POST = do_PATCH = _answer
+
+
+class Runner:
+    def __init__(self, cli):
+        self.cli = os.path.abspath(cli)
+        self.home = tempfile.mkdtemp(prefix="ml-shell-")
+        self.passed = 0
+        self.failed = 0
+
+    def run(self, args, token=None, env=None):
+        base = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home, "LANG": "C.UTF-8"}
+        if token is not None:
+            base["MARROWLAKE_API_TOKEN"] = token
+        base.update(env or {})
+        return subprocess.run([self.cli] + args, capture_output=True, text=True, env=base, timeout=30)
+
+    def check(self, name, problems):
+        problems = [p for p in problems if p]
+        if problems:
+            self.failed += 1
+            print(f"FAIL {name}")
+            for p in problems:
+                print(f"    {p}")
+        else:
+            self.passed += 1
+            print(f"ok   {name}")
+
+
+def expect(r, status=None, stdout=None, stderr_has=(), stderr_lacks=(), stdout_has=()):
+    problems = []
+    if status is not None and r.returncode != status:
+        problems.append(f"exit {r.returncode}, expected {status}; stderr={r.stderr[:600]!r}")
+    if stdout is not None and r.stdout != stdout:
+        problems.append(f"stdout {r.stdout[:400]!r}, expected {stdout!r}")
+    for text in stderr_has:
+        if text not in r.stderr:
+            problems.append(f"stderr lacks {text!r}; stderr={r.stderr[:800]!r}")
+    for text in stderr_lacks:
+        if text in r.stderr:
+            problems.append(f"stderr has {text!r}")
+    for text in stdout_has:
+        if text not in r.stdout:
+            problems.append(f"stdout lacks {text!r}; stdout={r.stdout[:400]!r}")
+    return problems
+
+
+def usage_follows(r, marker, usage):
+    at = r.stderr.find(marker)
+    if at < 0:
+        return [f"{marker!r} not on stderr: {r.stderr[:600]!r}"]
+    if r.stderr.find(usage, at) < 0:
+        return [f"no usage {usage!r} after {marker!r}: {r.stderr[at:at + 600]!r}"]
+    return []
+
+
+def test_entry_and_help(t):
+    r = t.run(["--version"])
+    t.check("version on the root", expect(r, 0, "", ["marrowlake-cli version 1.0.0\n"], ["Usage:"]))
+
+    for args in ([], ["foo"], ["foo", "test"]):
+        r = t.run(args)
+        t.check(f"root help for {args}", expect(
+            r, 0, "", ["All logging is done via stderr", "Available Commands:", "Manage 'test' and 'instant-test'"],
+            ["Error:"]))
+
+    r = t.run(["--help"])
+    t.check("root --help lists global options, not the hidden one", expect(
+        r, 0, "", ["--api-token string", "-v, --verbose count", "--output-format FormatterType",
+                   "(default Table)", "--output-fields strings", "(default [.])", "Print version and exit"],
+        ["--env", "Environment to use", "__complete"]))
+
+    r = t.run(["test", "get", "-h"])
+    t.check("leaf help has usage, examples and global options", expect(
+        r, 0, "", ["Usage:\n  marrowlake-cli test get [flags]\n", "Examples:\n  # Get details for test with ID 123:\n",
+                   "Global Flags:", "--api-token"]))
+
+    r = t.run(["test", "--help"])
+    order = [r.stderr.find("\n  %s " % name) for name in LEAVES]
+    t.check("test help lists the nine leaves sorted", expect(r, 0, "") +
+            ([] if all(p >= 0 for p in order) and order == sorted(order) else [f"leaf positions {order}"]))
+
+    r = t.run(["help", "test"], token="t")
+    t.check("help command shows the named command", expect(r, 0, "", ["Perform operations related to 'test'"]))
+
+
+def test_input_errors(t):
+    r = t.run(["test", "foo"])
+    t.check("unknown word under test", expect(r, 2, "", [INPUT_ERR + "unknown command: foo\n"], [TOKEN_ISSUE]) +
+            usage_follows(r, "unknown command: foo", "marrowlake-cli test [command]"))
+
+    r = t.run(["test", "get", "--test-ids", "1", "extra", "more"])
+    t.check("extra words report the first", expect(r, 2, "", [INPUT_ERR + "unknown command: extra\n"],
+                                                     ["unknown command: more"]))
+
+    r = t.run(["test", "get", "--bogus"])
+    t.check("unknown option", expect(r, 2, "", [INPUT_ERR + "unknown flag: --bogus\n"]) +
+            usage_follows(r, "unknown flag", "marrowlake-cli test get [flags]"))
+
+    r = t.run(["test", "get", "--output-format", "nope"])
+    t.check("bad enumeration value on the command line", expect(
+        r, 2, "", [INPUT_ERR + 'invalid argument "nope" for "--output-format" flag: '
+                   "nope is not a valid FormatterType, try [Unknown, JSON, Table]\n"]))
+
+    for args in (["test", "delete", "--test-ids", "7"], ["test"], ["help"], ["completion", "bash"]):
+        r = t.run(args)
+        t.check(f"token required for {args}", expect(r, 2, "", [INPUT_ERR + TOKEN_ISSUE]))
+
+    r = t.run(["test", "get", "--test-ids", "1", "--config-file", os.path.join(t.home, "missing.json")], token="t")
+    t.check("missing configuration file", expect(r, 2, "", [INPUT_ERR + "error reading config file: "]))
+
+    r = t.run(["test", "get", "--test-ids", "1", "--env", "PROD"], token="t")
+    t.check("environment names are case-sensitive", expect(r, 2, "", [INPUT_ERR + "unknown environment: 'PROD'"]))
+
+
+def test_success_path(t):
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Stub)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = "http://127.0.0.1:%d/api" % server.server_address[1]
+    try:
+        Stub.body = json.dumps({"completed": True, "data": {"deleted": "7"}}).encode()
+        Stub.seen.clear()
+        r = t.run(["test", "delete", "--test-ids", "7", "--env", "bogus", "--version"], token="tok-1",
+                  env={"MARROWLAKE_API_URL": url})
+        sent = Stub.seen[0] if Stub.seen else ("", "", {})
+        t.check("result on stdout, success line on stderr", expect(
+            r, 0, "completed: true\ndata:\n  deleted: 7\n", ["Task Successful, returning command output...\n"],
+            ["version 1.0.0"]) +
+            ([] if sent[:2] == ("DELETE", "/api/v4/tests/7") else [f"request {sent[:2]}"]) +
+            ([] if sent[2].get("User-Agent") == "Marrowlake-CLI/1.0.0" else [f"user agent {sent[2]}"]) +
+            ([] if sent[2].get("Authorization") == "Bearer tok-1" else [f"authorization {sent[2]}"]))
+
+        r = t.run(["test", "delete", "--test-ids", "7", "--api-token", "tok-2"], token="tok-1",
+                  env={"MARROWLAKE_API_URL": url, "MARROWLAKE_VERBOSE": "3"})
+        t.check("trace lines of the pre-run", expect(
+            r, 0, None, ["[TRC] Starting command pre-run setup", "[TRC] Command pre-run setup complete"]) +
+            ([] if Stub.seen[-1][2].get("Authorization") == "Bearer tok-2" else ["--api-token does not win"]))
+
+        Stub.body = b"{}"
+        r = t.run(["test", "delete", "--test-ids", "7"], token="t", env={"MARROWLAKE_API_URL": url})
+        t.check("empty result prints nothing", expect(r, 0, "", [], ["Task Successful"]))
+    finally:
+        server.shutdown()
+
+
+def test_completion(t):
+    r = t.run(["__complete", "test", ""])
+    t.check("completion request needs no token and answers on stdout", expect(
+        r, 0, None, [], ["Error:"], [name + "\t" for name in LEAVES] + [":4\n"]))
+
+    r = t.run(["__completeNoDesc", "test", "get", "--test"])
+    t.check("option names complete", expect(r, 0, "--test-ids\n:4\n"))
+
+    bash = shutil.which("bash")
+    if bash is None:
+        t.check("bash completion (bash not installed)", [])
+        return
+    script = r"""
+source <("$CLI" completion bash 2>&1)
+complete_line() {
+    COMP_LINE="$1"; COMP_POINT=${#COMP_LINE}; COMPREPLY=()
+    read -r -a COMP_WORDS <<< "$COMP_LINE"
+    [[ "$COMP_LINE" == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 ))
+    __marrowlake_cli_complete 2>/dev/null
+    echo "${COMPREPLY[*]}"
+}
+complete -p marrowlake-cli
+complete_line "marrowlake-cli te"
+complete_line "marrowlake-cli test get-"
+complete_line "marrowlake-cli test get --output-format "
+"""
+    env = {"CLI": t.cli, "PATH": os.path.dirname(t.cli) + os.pathsep + os.environ.get("PATH", ""),
+           "MARROWLAKE_API_TOKEN": "t", "HOME": t.home}
+    r = subprocess.run([bash, "-c", script], capture_output=True, text=True, env=env, timeout=30)
+    lines = r.stdout.splitlines()
+    want = ["complete -F __marrowlake_cli_complete marrowlake-cli", "test", "get-enums get-results", "JSON Table"]
+    t.check("bash completes through the loaded script",
+            [] if lines == want else [f"got {lines!r}, expected {want!r} first; stderr={r.stderr[:400]!r}"])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cli", required=True)
+    t = Runner(parser.parse_args().cli)
+    try:
+        test_entry_and_help(t)
+        test_input_errors(t)
+        test_success_path(t)
+        test_completion(t)
+    finally:
+        shutil.rmtree(t.home, ignore_errors=True)
+    print(f"{t.passed} passed, {t.failed} failed")
+    return 1 if t.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
