@@ -116,13 +116,6 @@ def header(schema):
     w('class element;')
     w('}  // namespace simdjson::dom')
     w('')
-    w('namespace ml::apiclient {')
-    w('// Reads a model from JSON text by its rules (required keys, unknown keys, kinds).')
-    w('// Instantiated for every model.')
-    w('template <class T>')
-    w('Result<T> Decode(std::string_view json);')
-    w('}  // namespace ml::apiclient')
-    w('')
     for ns in ['apiclient', 'aliases']:
         names = [m['name'] for m in schema.models if m['namespace'] == ns]
         if not names:
@@ -141,9 +134,6 @@ def header(schema):
                 w('}  // namespace %s' % current)
                 w('')
             w('namespace %s {' % ns)
-            if m['namespace'] != 'apiclient':
-                w('using ml::apiclient::Decode;')
-                w('using ml::apiclient::MarshalJSON;')
             w('')
             current = ns
         if m['strict']:
@@ -166,9 +156,27 @@ def header(schema):
         w('};')
         w('Status WriteJson(const %s& v, std::string& out);' % name)
         w('Status ReadJson(simdjson::dom::element e, %s& out, bool strict);' % name)
+        w('Status DecodeInto(std::string_view json, %s& out);' % name)
         w('fmtx::NodePtr Describe(const %s& v);' % name)
         w('')
     w('}  // namespace %s' % current)
+    w('')
+    w('namespace ml::apiclient {')
+    w('// Reads a model from JSON text by its rules (required keys, unknown keys, kinds);')
+    w('// works for every model through its DecodeInto.')
+    w('template <class T>')
+    w('Result<T> Decode(std::string_view json) {')
+    w('  T out{};')
+    w('  Status status = DecodeInto(json, out);')
+    w('  if (!status.ok()) return status.error();')
+    w('  return out;')
+    w('}')
+    w('}  // namespace ml::apiclient')
+    w('')
+    w('namespace ml::aliases {')
+    w('using ml::apiclient::Decode;')
+    w('using ml::apiclient::MarshalJSON;')
+    w('}  // namespace ml::aliases')
     return '\n'.join(out) + '\n'
 
 
@@ -191,16 +199,8 @@ def writer(schema):
             w('')
             current = ns
         w('Status WriteJson(const %s& v, std::string& out) {' % name)
-        fields = sorted(m['fields'], key=lambda f: f['json'].encode())
-        if not fields:
-            w('  out += "{}";')
-            w('  return Status::Ok();')
-            w('}')
-            w('')
-            continue
-        w("  out += '{';")
-        w('  bool first = true;')
-        for f in fields:
+        w('  jw::ObjectWriter w(out);')
+        for f in sorted(m['fields'], key=lambda f: f['json'].encode()):
             key = cpp_string('"%s":' % f['json'])
             if f['container'] == 'list' and m.get('omit_empty_lists'):
                 helper = 'NonEmptyList'
@@ -212,9 +212,8 @@ def writer(schema):
                 helper = 'NullableField'
             else:
                 helper = 'Optional'
-            w('  ML_TRY(jw::%s(out, first, %s, v.%s));' % (helper, key, f['field']))
-        w("  out += '}';")
-        w('  return Status::Ok();')
+            w('  w.%s(%s, v.%s);' % (helper, key, f['field']))
+        w('  return w.Finish();')
         w('}')
         w('')
     w('}  // namespace %s' % current)
@@ -251,25 +250,29 @@ def reader(schema):
         w('constexpr std::string_view k%sNames[] = {%s};' % (name, ', '.join(cpp_string(f['json']) for f in fields)))
         w('')
         # The field loop: the same for every model, strict or not.
+        w('Status Read%sField(int index, jr::Element value, %s& out, bool strict) {' % (name, name))
+        w('  switch (index) {')
+        for i, f in enumerate(fields):
+            if f['kind'] == 'required' and f['container'] == 'none':
+                call = 'ReadJson(value, out.%s, strict)' % f['field']
+            elif f['kind'] == 'nullable':
+                call = 'ReadJson(value, out.%s, strict)' % f['field']
+            else:
+                call = 'jr::Optional(value, out.%s, strict)' % f['field']
+            w('    case %d:' % i)
+            w('      return %s;' % call)
+        w('  }')
+        w('  return Status::Ok();')
+        w('}')
+        w('')
         w('Status Read%sFields(simdjson::dom::object object, %s& out, bool strict) {' % (name, name))
         w('  for (auto field : object) {')
         w('    int index = jr::FindField(k%sKeys, k%sKeyCount, field.key);' % (name, name))
-        w('    Status status;')
-        w('    switch (index) {')
-        for i, f in enumerate(fields):
-            if f['container'] == 'none' and f['kind'] in ('optional', 'any'):
-                call = 'jr::Optional(field.value, out.%s, strict)' % f['field']
-            elif f['container'] != 'none':
-                call = 'jr::Optional(field.value, out.%s, strict)' % f['field']
-            else:
-                call = 'ReadJson(field.value, out.%s, strict)' % f['field']
-            w('      case %d:' % i)
-            w('        status = %s;' % call)
-            w('        break;')
-        w('      default:')
-        w('        if (strict) return jr::UnknownField(field.key);')
-        w('        continue;')
+        w('    if (index < 0) {')
+        w('      if (strict) return jr::UnknownField(field.key);')
+        w('      continue;')
         w('    }')
+        w('    Status status = Read%sField(index, field.value, out, strict);' % name)
         w('    if (!status.ok()) return jr::AddField(status.error(), %s, k%sNames[index]);' % (cpp_string(name), name))
         w('  }')
         w('  return Status::Ok();')
@@ -312,12 +315,14 @@ def reader(schema):
             w('  return Read%sFields(object, out, strict);' % name)
         w('}')
         w('')
+        w('Status DecodeInto(std::string_view json, %s& out) {' % name)
+        w('  jr::Element root;')
+        w('  ML_TRY(jr::ParseRoot(json, root));')
+        w('  return ReadJson(root, out, false);')
+        w('}')
+        w('')
     w('}  // namespace %s' % current)
     w('')
-    w('namespace ml::apiclient {')
-    for name in schema.order:
-        w('template Result<%s> Decode<%s>(std::string_view json);' % ((schema.qualified(name),) * 2))
-    w('}  // namespace ml::apiclient')
     return '\n'.join(out) + '\n'
 
 
@@ -340,7 +345,7 @@ def describer(schema):
         w('fmtx::NodePtr Describe(const %s& v) {' % name)
         w('  fmtx::StructBuilder b(%s);' % cpp_string(name))
         for f in m['fields']:
-            w('  b.Add(%s, fmtx::DescribeAny(v.%s));' % (cpp_string(f['field']), f['field']))
+            w('  ml::apiclient::DescribeField(b, %s, v.%s);' % (cpp_string(f['field']), f['field']))
         w('  return b.Build();')
         w('}')
         w('')

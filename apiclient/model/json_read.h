@@ -96,7 +96,7 @@ Status ReadJson(jsonread::Element e, jsonx::Value& out, bool strict);
 Status ReadJson(jsonread::Element e, std::map<std::string, std::string>& out, bool strict);
 
 template <class T>
-Status ReadJson(jsonread::Element e, std::vector<T>& out, bool strict) {
+[[gnu::noinline]] Status ReadJson(jsonread::Element e, std::vector<T>& out, bool strict) {
   if (e.is_null()) {
     out.clear();
     return Status::Ok();
@@ -119,7 +119,7 @@ Status ReadJson(jsonread::Element e, std::vector<T>& out, bool strict) {
 // and stays set even when reading its value fails. Its value is read by the
 // lenient rules whatever the enclosing reader does.
 template <class T>
-Status ReadJson(jsonread::Element e, Nullable<T>& out, bool /*strict*/) {
+[[gnu::noinline]] Status ReadJson(jsonread::Element e, Nullable<T>& out, bool /*strict*/) {
   if (e.is_null()) {
     out.SetNull();
     return Status::Ok();
@@ -132,7 +132,7 @@ namespace jsonread {
 // std::optional or Box: null makes it absent; a value is read into the
 // present one, or a new one.
 template <class Opt>
-Status Optional(Element e, Opt& out, bool strict) {
+[[gnu::noinline]] Status Optional(Element e, Opt& out, bool strict) {
   if (e.is_null()) {
     out.reset();
     return Status::Ok();
@@ -142,16 +142,5 @@ Status Optional(Element e, Opt& out, bool strict) {
 }
 
 }  // namespace jsonread
-
-// The body of Decode<T>, instantiated for every model in the generated reader.
-template <class T>
-Result<T> Decode(std::string_view json) {
-  jsonread::Element root;
-  ML_TRY(jsonread::ParseRoot(json, root));
-  T out{};
-  Status status = ReadJson(root, out, false);
-  if (!status.ok()) return status.error();
-  return out;
-}
 
 }  // namespace ml::apiclient

@@ -66,52 +66,66 @@ Result<std::string> MarshalJSON(const T& v) {
 
 namespace jsonwrite {
 
-// `key` is the quoted key with its colon, e.g. "\"name\":".
-inline void Key(std::string& out, bool& first, std::string_view key) {
-  if (!first) out += ',';
-  first = false;
-  out += key;
-}
-
-template <class T>
-Status Required(std::string& out, bool& first, std::string_view key, const T& v) {
-  Key(out, first, key);
-  return WriteJson(v, out);
-}
-
-// Present-or-absent fields: std::optional, Box.
-template <class Opt>
-Status Optional(std::string& out, bool& first, std::string_view key, const Opt& v) {
-  if (!v) return Status::Ok();
-  Key(out, first, key);
-  return WriteJson(*v, out);
-}
-
-template <class T>
-Status NullableField(std::string& out, bool& first, std::string_view key, const Nullable<T>& v) {
-  if (!v.IsSet()) return Status::Ok();
-  Key(out, first, key);
-  return WriteJson(v, out);
-}
-
-// A required list that holds no list is written as null.
-template <class T>
-Status RequiredList(std::string& out, bool& first, std::string_view key, const std::optional<std::vector<T>>& v) {
-  Key(out, first, key);
-  if (!v) {
-    out += "null";
-    return Status::Ok();
+// Writes one model's object. The first failure is kept and later fields are
+// skipped, so that generated code is one plain call per field.
+class ObjectWriter {
+ public:
+  explicit ObjectWriter(std::string& out) : out_(out) { out_ += '{'; }
+  Status Finish() {
+    if (status_.ok()) out_ += '}';
+    return std::move(status_);
   }
-  return WriteJson(*v, out);
-}
 
-// Records that leave out empty lists as well as absent ones.
-template <class T>
-Status NonEmptyList(std::string& out, bool& first, std::string_view key, const std::optional<std::vector<T>>& v) {
-  if (!v || v->empty()) return Status::Ok();
-  Key(out, first, key);
-  return WriteJson(*v, out);
-}
+  template <class T>
+  [[gnu::noinline]] void Required(const char* key, const T& v) {
+    if (!status_.ok()) return;
+    Key(key);
+    status_ = WriteJson(v, out_);
+  }
+  // Present-or-absent fields: std::optional, Box.
+  template <class Opt>
+  [[gnu::noinline]] void Optional(const char* key, const Opt& v) {
+    if (!status_.ok() || !v) return;
+    Key(key);
+    status_ = WriteJson(*v, out_);
+  }
+  template <class T>
+  [[gnu::noinline]] void NullableField(const char* key, const Nullable<T>& v) {
+    if (!status_.ok() || !v.IsSet()) return;
+    Key(key);
+    status_ = WriteJson(v, out_);
+  }
+  // A required list that holds no list is written as null.
+  template <class T>
+  [[gnu::noinline]] void RequiredList(const char* key, const std::optional<std::vector<T>>& v) {
+    if (!status_.ok()) return;
+    Key(key);
+    if (!v) {
+      out_ += "null";
+      return;
+    }
+    status_ = WriteJson(*v, out_);
+  }
+  // Records that leave out empty lists as well as absent ones.
+  template <class T>
+  [[gnu::noinline]] void NonEmptyList(const char* key, const std::optional<std::vector<T>>& v) {
+    if (!status_.ok() || !v || v->empty()) return;
+    Key(key);
+    status_ = WriteJson(*v, out_);
+  }
+
+ private:
+  // `key` is the quoted key with its colon, e.g. "\"name\":".
+  void Key(const char* key) {
+    if (!first_) out_ += ',';
+    first_ = false;
+    out_ += key;
+  }
+
+  std::string& out_;
+  Status status_;
+  bool first_ = true;
+};
 
 }  // namespace jsonwrite
 }  // namespace ml::apiclient

@@ -85,4 +85,11 @@ fmtx::NodePtr Describe(const Nullable<T>& v) {
   return fmtx::MakeNullable(NullableTypeName<T>(), v.IsSet(), value ? fmtx::DescribeAny(*value) : nullptr);
 }
 
+// Adds one field to a record's describe node; a call of its own keeps the
+// generated Describe functions small.
+template <class T>
+[[gnu::noinline]] void DescribeField(fmtx::StructBuilder& builder, const char* name, const T& value) {
+  builder.Add(name, fmtx::DescribeAny(value));
+}
+
 }  // namespace ml::apiclient
