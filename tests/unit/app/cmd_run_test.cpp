@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cmd/root.h"
+#include "internal/log/logger.h"
+#include "internal/types/input_errors.h"
+
+namespace ml::cmd {
+namespace {
+
+// Collects log lines for one test at verbosity 0.
+class LogLines {
+ public:
+  LogLines() {
+    log::Instance().Reset();
+    log::Instance().Configure(0);
+    log::Instance().SetSink([this](std::string_view line) { text += std::string(line); });
+  }
+  ~LogLines() {
+    log::Instance().SetSink(nullptr);
+    log::Instance().Reset();
+  }
+  std::string text;
+};
+
+struct Outcome {
+  std::string out;
+  std::string log;
+  std::vector<int> exits;
+};
+
+Outcome RunWith(Status result, std::string message = "") {
+  LogLines lines;
+  Outcome outcome;
+  std::ostringstream out;
+  Run([&](const Context& ctx) -> Status {
+        EXPECT_FALSE(ctx.IsNull());
+        return result;
+      },
+      [&] { return message; }, out, [&](int status) { outcome.exits.push_back(status); });
+  outcome.out = out.str();
+  outcome.log = lines.text;
+  return outcome;
+}
+
+TEST(CmdRun, SuccessPrintsTheFinalMessageAfterTheInfoLine) {
+  Outcome outcome = RunWith(Status::Ok(), "result text");
+  EXPECT_EQ(outcome.out, "result text\n");
+  EXPECT_EQ(outcome.log, "Task Successful, returning command output...\n");
+  EXPECT_TRUE(outcome.exits.empty());
+}
+
+TEST(CmdRun, SuccessWithoutMessagePrintsAndLogsNothing) {
+  Outcome outcome = RunWith(Status::Ok(), "");
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.log, "");
+  EXPECT_TRUE(outcome.exits.empty());
+}
+
+TEST(CmdRun, OtherErrorsLogAndExitWithOne) {
+  Outcome outcome = RunWith(Error::Wrap("failed to x: boom", Error::New("boom")), "never printed");
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.log, "Error: failed to x: boom\n");
+  EXPECT_EQ(outcome.exits, std::vector<int>{1});
+}
+
+TEST(CmdRun, InputErrorsExitWithTwoAndPrintUsageWhenAsked) {
+  cli::Command command("leaf");
+  command.run = [](cli::Command&, const std::vector<std::string>&) { return Status::Ok(); };
+  std::ostringstream usage;
+  command.SetOut(&usage);
+
+  struct Case {
+    Error error;
+    bool usage_printed;
+  };
+  std::vector<Case> cases = {
+      {types::NewInputError(&command, "bad", true), true},
+      {Error::Wrap("outer: x", types::NewInputError(&command, "bad", true)), true},
+      {types::NewInputError(&command, "bad", false), false},
+  };
+  for (const Case& c : cases) {
+    usage.str("");
+    Outcome outcome = RunWith(c.error);
+    EXPECT_EQ(outcome.exits, std::vector<int>{2});
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.log.find("Error: "), std::string::npos);
+    EXPECT_EQ(usage.str(), c.usage_printed ? "Usage:\n  leaf\n" : "") << c.error.Message();
+  }
+}
+
+TEST(CmdRun, InputErrorsTextListsEveryIssueIndented) {
+  EXPECT_EQ(types::InputErrors(nullptr, {}, true).Text(), "input validation failed with errors: (none)");
+  EXPECT_EQ(types::InputErrors(nullptr, {"a", "b\n"}, true).Text(),
+            "input validation failed with errors:\n    a\n    b");
+  types::InputErrors collected;
+  collected.AddError(Error());
+  collected.AddError(Error::New("one"));
+  EXPECT_EQ(collected.Issues, std::vector<std::string>{"one"});
+}
+
+}  // namespace
+}  // namespace ml::cmd
