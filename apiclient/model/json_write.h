@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "apiclient/model/box.h"
@@ -86,6 +87,10 @@ class ObjectWriter {
   template <class Opt>
   [[gnu::noinline]] void Optional(const char* key, const Opt& v) {
     if (!status_.ok() || !v) return;
+    // A generic value holding JSON null counts as no value at all.
+    if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, jsonx::Value>) {
+      if (v->IsNull()) return;
+    }
     Key(key);
     status_ = WriteJson(*v, out_);
   }

@@ -139,6 +139,7 @@ TEST(ModelWrite, PatchOperationValueOfAnyType) {
   ops[1].Op.Set("replace");
   ops[1].Value = jsonx::Value::MakeObject({{"id", jsonx::Value::Number(3)}});
   ops[2].From.SetNull();
+  ops[2].Value = jsonx::Value::Null();
   std::string out;
   ASSERT_TRUE(WriteJson(ops, out).ok());
   EXPECT_EQ(out,
