@@ -16,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   bash-completion curl jq python3
+  dpkg-dev groff-base
 )
 
 missing=()

@@ -51,6 +51,7 @@ ConfigValue FlagValue(const cli::Flag& flag) {
 Status ConfigStore::BindFlag(std::string_view key, cli::Flag* flag) {
   if (flag == nullptr) return Error::New("flag for \"" + std::string(key) + "\" is nil");
   flags_[NormalizeKey(key)] = flag;
+  spellings_.emplace(NormalizeKey(key), std::string(key));
   return Status::Ok();
 }
 
@@ -58,7 +59,20 @@ Status ConfigStore::BindEnv(std::string_view key, std::string_view env_var) {
   if (key.empty()) return Error::New("missing key to bind to");
   if (env_var.empty()) return Error::New("missing environment variable name for key \"" + std::string(key) + "\"");
   env_[NormalizeKey(key)] = {std::string(env_var)};
+  spellings_.emplace(NormalizeKey(key), std::string(key));
   return Status::Ok();
+}
+
+std::vector<KeyBinding> ConfigStore::Bindings() const {
+  std::vector<KeyBinding> bindings;
+  for (const auto& [normalized, spelling] : spellings_) {
+    KeyBinding binding;
+    binding.key = spelling;
+    if (auto flag = flags_.find(normalized); flag != flags_.end()) binding.flag = flag->second;
+    if (auto env = env_.find(normalized); env != env_.end()) binding.env_vars = env->second;
+    bindings.push_back(std::move(binding));
+  }
+  return bindings;
 }
 
 void ConfigStore::SetDefault(std::string_view key, ConfigValue value) {

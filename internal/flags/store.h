@@ -21,6 +21,13 @@
 
 namespace ml::flags {
 
+// A key bound to an option or to environment variables, as first spelled.
+struct KeyBinding {
+  std::string key;
+  const cli::Flag* flag = nullptr;  // null when only variables are bound
+  std::vector<std::string> env_vars;
+};
+
 class ConfigStore {
  public:
   // The option must outlive every read of the key.
@@ -58,11 +65,16 @@ class ConfigStore {
   std::optional<std::vector<std::string>> LookupStringSlice(std::string_view key) const;
   std::vector<int64_t> GetIntSlice(std::string_view key) const;
 
+  // Every bound key, ordered by its compared form; lets the manual list the
+  // keys and variables without keeping a second copy of them.
+  std::vector<KeyBinding> Bindings() const;
+
  private:
   std::optional<ConfigValue> Find(const std::string& key, bool flag_default) const;
 
   std::map<std::string, cli::Flag*> flags_;
   std::map<std::string, std::vector<std::string>> env_;
+  std::map<std::string, std::string> spellings_;
   std::map<std::string, ConfigValue> defaults_;
   std::map<std::string, ConfigValue> overrides_;
   FlatConfig config_;
