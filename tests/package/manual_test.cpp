@@ -9,6 +9,7 @@
 #include "cmd/root.h"
 #include "internal/cli/values.h"
 #include "internal/flags/store.h"
+#include "packaging/manpage/roff.h"
 
 namespace ml::manpage {
 namespace {
@@ -75,7 +76,7 @@ std::string Section(const std::string& page, const std::string& heading) {
   size_t start = page.find(".SH " + heading + "\n");
   if (start == std::string::npos) return "";
   size_t end = page.find("\n.SH ", start + 1);
-  return page.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  return page.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
 }
 
 TEST(Manual, DescribesCommandsOptionsAndTheirOtherSources) {
@@ -174,13 +175,11 @@ TEST(Manual, CoversTheProgramsCommandTree) {
   const std::vector<cli::Command*> commands = VisibleCommands(*root);
   ASSERT_GE(commands.size(), 10u);
   for (cli::Command* command : commands) {
-    EXPECT_THAT(page, HasSubstr(".SS \"" + command->CommandPath() + "\"\n"));
+    EXPECT_THAT(page, HasSubstr(".SS " + Quoted(command->CommandPath()) + "\n"));
     for (const auto& flag : command->LocalFlags().All()) {
       // -h/--help is described once for all commands.
       if (flag->hidden || flag->name == "help") continue;
-      std::string escaped;
-      for (char c : flag->name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
-      EXPECT_THAT(page, HasSubstr("\\fB\\-\\-" + escaped + "\\fR")) << command->CommandPath();
+      EXPECT_THAT(page, HasSubstr("\\fB\\-\\-" + Escape(flag->name) + "\\fR")) << command->CommandPath();
     }
   }
   const std::string environment = Section(page, "ENVIRONMENT");
