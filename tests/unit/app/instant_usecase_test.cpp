@@ -1,0 +1,249 @@
+// The instant-test use cases: flow choice, preparation order, results settings.
+#include <gtest/gtest.h>
+
+#include <any>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "instant_log_capture.h"
+#include "internal/log/logger.h"
+#include "internal/types/input_errors.h"
+#include "internal/usecase/instanttest/instant_test_results_getter.h"
+#include "internal/usecase/instanttest/instant_test_runner.h"
+
+namespace ml::usecase::instanttest {
+namespace {
+
+using builder::instanttest::FullInstantTestRequest;
+using builder::instanttest::ScheduledInstantTestRequest;
+using flags::instanttest::TestGetResultsFlags;
+using flags::instanttest::TestRunFlags;
+
+using Journal = std::vector<std::string>;
+
+class fakeRequest : public builder::instanttest::InstantTestRequest {
+ public:
+  explicit fakeRequest(Journal* journal) : journal_(journal) {}
+  types::Value<int> testID;
+  types::Value<types::SecretString> content;
+  types::Value<enums::TestType> testType;
+  Error buildError;
+
+  types::Value<int> GetTestID() const override { return testID; }
+  types::Value<types::SecretString> GetFromFileContent() const override { return content; }
+  types::Value<enums::TestType> GetTestType() const override { return testType; }
+  Result<ScheduledInstantTestRequest> BuildScheduledTestRequest() const override {
+    journal_->push_back("build scheduled");
+    if (buildError) return buildError;
+    return ScheduledInstantTestRequest{};
+  }
+  Result<FullInstantTestRequest> BuildFullTestRequest() const override {
+    journal_->push_back("build full");
+    if (buildError) return buildError;
+    return FullInstantTestRequest{};
+  }
+
+ private:
+  Journal* journal_;
+};
+
+class fakeBuilder : public builder::instanttest::InstantTestRequestBuilder {
+ public:
+  std::shared_ptr<fakeRequest> request;
+  Error error;
+  Result<std::shared_ptr<builder::instanttest::InstantTestRequest>> FromFlags(const TestRunFlags&) override {
+    if (error) return error;
+    return std::shared_ptr<builder::instanttest::InstantTestRequest>(request);
+  }
+};
+
+class fakeEnricher : public enrichment::instanttest::InstantTestRequestEnricher {
+ public:
+  explicit fakeEnricher(Journal* journal) : journal_(journal) {}
+  Error error;
+  Status EnrichFullRequest(const Context&, FullInstantTestRequest* request) override {
+    journal_->push_back("enrich full");
+    request->Url.Set("enriched");
+    return error ? Status(error) : Status::Ok();
+  }
+  Status EnrichScheduledRequest(const Context&, ScheduledInstantTestRequest* request) override {
+    journal_->push_back("enrich scheduled");
+    request->TokenIds.emplace({1});
+    return error ? Status(error) : Status::Ok();
+  }
+
+ private:
+  Journal* journal_;
+};
+
+class fakeDefaulter : public defaults::RequestDefaulter {
+ public:
+  explicit fakeDefaulter(Journal* journal) : journal_(journal) {}
+  Status ApplyDefaults(std::any request) const override {
+    if (auto** full = std::any_cast<FullInstantTestRequest*>(&request)) {
+      journal_->push_back(std::string("default full after ") + ((*full)->Url.Get() ? "enrich" : "nothing"));
+    } else if (auto** scheduled = std::any_cast<ScheduledInstantTestRequest*>(&request)) {
+      journal_->push_back(std::string("default scheduled, tokens ") +
+                          std::to_string((*scheduled)->TokenIds ? (*scheduled)->TokenIds->size() : 0));
+    } else {
+      journal_->push_back("default: unexpected kind");
+    }
+    return Status::Ok();
+  }
+
+ private:
+  Journal* journal_;
+};
+
+class fakeService : public service::instanttest::InstantTestService {
+ public:
+  explicit fakeService(Journal* journal) : journal_(journal) {}
+  std::optional<types::GetTestResultSetting> setting;
+  Result<std::string> RunFromScheduledTest(const Context&, int test_id, ScheduledInstantTestRequest) override {
+    journal_->push_back("run scheduled " + std::to_string(test_id));
+    return std::string("scheduled output");
+  }
+  Result<std::string> RunFromDefinition(const Context&, const FullInstantTestRequest&) override {
+    journal_->push_back("run definition");
+    return std::string("definition output");
+  }
+  Result<std::string> GetInstantTestResults(const Context&, const types::GetTestResultSetting& s) override {
+    setting = s;
+    return std::string("results output");
+  }
+
+ private:
+  Journal* journal_;
+};
+
+class InstantRunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    builder_->request = std::make_shared<fakeRequest>(&journal_);
+  }
+  Result<std::string> run() {
+    auto runner = NewInstantTestRunner(service_, builder_, enricher_, defaulter_);
+    return runner->ExecuteRun(Context::Background(), TestRunFlags{});
+  }
+  fakeRequest& request() { return *builder_->request; }
+
+  Journal journal_;
+  std::shared_ptr<fakeService> service_ = std::make_shared<fakeService>(&journal_);
+  std::shared_ptr<fakeBuilder> builder_ = std::make_shared<fakeBuilder>();
+  std::shared_ptr<fakeEnricher> enricher_ = std::make_shared<fakeEnricher>(&journal_);
+  std::shared_ptr<fakeDefaulter> defaulter_ = std::make_shared<fakeDefaulter>(&journal_);
+};
+
+TEST_F(InstantRunnerTest, NonZeroTestIDRunsTheScheduledFlowEvenWithAFile) {
+  request().testID = types::ValueOf(123);
+  request().content = types::ValueOf(types::SecretString("{}"));
+  auto got = run();
+  ASSERT_TRUE(got.ok()) << got.error().Message();
+  EXPECT_EQ(*got, "scheduled output");
+  EXPECT_EQ(journal_, (Journal{"build scheduled", "enrich scheduled", "default scheduled, tokens 1",
+                               "run scheduled 123"}));
+}
+
+TEST_F(InstantRunnerTest, DefinitionFlowByFileOrTestType) {
+  for (int variant = 0; variant < 3; ++variant) {
+    journal_.clear();
+    request() = fakeRequest(&journal_);
+    if (variant == 0) request().content = types::ValueOf(types::SecretString("{}"));
+    if (variant == 1) request().testType = types::ValueOf(enums::TestType(enums::TestType::kAPI));
+    if (variant == 2) {
+      request().testID = types::ValueOf(0);
+      request().content = types::ValueOf(types::SecretString("{}"));
+    }
+    auto got = run();
+    ASSERT_TRUE(got.ok()) << got.error().Message();
+    EXPECT_EQ(*got, "definition output");
+    EXPECT_EQ(journal_, (Journal{"build full", "enrich full", "default full after enrich", "run definition"}))
+        << variant;
+  }
+}
+
+TEST_F(InstantRunnerTest, NothingToRun) {
+  request().testID = types::ValueOf(0);
+  auto got = run();
+  ASSERT_FALSE(got.ok());
+  const auto* input = got.error().As<types::InputErrors>();
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->Issues, std::vector<std::string>{"invalid configuration, either specify an existing test-id or a "
+                                                    "full test definition must be provided"});
+  EXPECT_EQ(input->Command, nullptr);
+  EXPECT_FALSE(input->ShowUsage);
+  EXPECT_TRUE(journal_.empty());
+}
+
+TEST_F(InstantRunnerTest, FirstPreparationErrorStopsTheRun) {
+  builder_->error = Error::New("specified file does not exist: x");
+  auto got = run();
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().Message(), "specified file does not exist: x");
+
+  builder_->error = Error();
+  request().testID = types::ValueOf(9);
+  request().buildError = types::NewInputError(nullptr, "at least one node ID must be specified", false);
+  got = run();
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().Message(), request().buildError.Message());
+  EXPECT_EQ(journal_, Journal{"build scheduled"});
+
+  journal_.clear();
+  request().buildError = Error();
+  enricher_->error = Error::New("enumeration data not available");
+  got = run();
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().Message(), "enumeration data not available");
+  EXPECT_EQ(journal_, (Journal{"build scheduled", "enrich scheduled"}));
+}
+
+TEST(InstantResultsGetterTest, ZeroMeansNotGiven) {
+  struct Case {
+    std::optional<int> run, node, step;
+    bool run_set, node_set, step_set;
+  };
+  const Case cases[] = {
+      {5, 7, 0, true, true, false},
+      {5, 7, 2, true, true, true},
+      {0, std::nullopt, std::nullopt, false, false, false},
+  };
+  for (const auto& c : cases) {
+    Journal journal;
+    auto service = std::make_shared<fakeService>(&journal);
+    TestGetResultsFlags flags;
+    flags.InstantTestID = c.run;
+    flags.NodeID = c.node;
+    flags.StepID = c.step;
+    auto got = NewInstantTestResultsGetter(service)->ExecuteGetResults(Context::Background(), flags);
+    ASSERT_TRUE(got.ok());
+    EXPECT_EQ(*got, "results output");
+    ASSERT_TRUE(service->setting.has_value());
+    EXPECT_EQ(service->setting->InstantTestID.IsSet(), c.run_set);
+    EXPECT_EQ(service->setting->NodeID.IsSet(), c.node_set);
+    EXPECT_EQ(service->setting->StepID.IsSet(), c.step_set);
+    if (c.run_set) EXPECT_EQ(service->setting->InstantTestID.Get(), *c.run);
+    if (c.step_set) EXPECT_EQ(service->setting->StepID.Get(), *c.step);
+  }
+}
+
+TEST(InstantResultsGetterTest, DebugLineShowsTheSetting) {
+  testing_support::InstantLogCapture capture(2);
+  Journal journal;
+  TestGetResultsFlags flags;
+  flags.InstantTestID = 5;
+  flags.NodeID = 7;
+  flags.StepID = 0;
+  auto got = NewInstantTestResultsGetter(std::make_shared<fakeService>(&journal))
+                 ->ExecuteGetResults(Context::Background(), flags);
+  ASSERT_TRUE(got.ok());
+  const auto& lines = capture.lines;
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("Get instant test results with settings: "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("[int64]{value: 5, set: true}"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("[int32]{value: <none>, set: false}"), std::string::npos) << lines[0];
+}
+
+}  // namespace
+}  // namespace ml::usecase::instanttest
