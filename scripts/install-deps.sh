@@ -17,6 +17,7 @@ packages=(
   libbenchmark-dev
   bash-completion curl jq python3
   dpkg-dev groff-base
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -27,3 +27,8 @@ if [ "${1:-}" != "--quick" ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DML_SANITIZE=ON
 fi
+
+if [ "${1:-}" != "--quick" ]; then
+  echo "== fuzzing (5 s per target) =="
+  bash scripts/fuzz.sh 5
+fi

@@ -8,6 +8,15 @@
 
 namespace ml::flags {
 
+ConfigValue::ConfigValue() = default;
+ConfigValue::~ConfigValue() = default;
+ConfigValue::ConfigValue(const ConfigValue&) = default;
+ConfigValue::ConfigValue(ConfigValue&&) noexcept = default;
+ConfigValue& ConfigValue::operator=(const ConfigValue&) = default;
+ConfigValue& ConfigValue::operator=(ConfigValue&&) noexcept = default;
+
+ConfigValue ConfigValue::Null() { return ConfigValue(); }
+
 ConfigValue ConfigValue::Bool(bool v) {
   ConfigValue c;
   c.kind = Kind::kBool;

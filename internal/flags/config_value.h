@@ -23,7 +23,16 @@ struct ConfigValue {
   std::vector<ConfigValue> list;                             // kList
   std::vector<std::pair<std::string, ConfigValue>> entries;  // kMap (only inside lists; sections are flattened)
 
-  static ConfigValue Null() { return ConfigValue{}; }
+  // The special members are defined out of line: clang cannot instantiate the
+  // map entries' pair while the record that the pair holds is incomplete.
+  ConfigValue();
+  ~ConfigValue();
+  ConfigValue(const ConfigValue&);
+  ConfigValue(ConfigValue&&) noexcept;
+  ConfigValue& operator=(const ConfigValue&);
+  ConfigValue& operator=(ConfigValue&&) noexcept;
+
+  static ConfigValue Null();
   static ConfigValue Bool(bool v);
   static ConfigValue Int(int64_t v);
   static ConfigValue Double(double v);

@@ -58,6 +58,8 @@ std::string SanitizeUtf8(std::string_view in) {
 Status ParseDom(std::string_view json, simdjson::dom::element& root) {
   thread_local simdjson::dom::parser parser;
   thread_local std::string sanitized;
+  // An empty view may carry a null pointer, which the parser would copy from.
+  if (json.empty()) return Error::New("unexpected end of JSON input");
   auto result = parser.parse(json.data(), json.size(), true);
   if (result.error() == simdjson::UTF8_ERROR) {
     sanitized = SanitizeUtf8(json);

@@ -37,6 +37,8 @@ std::optional<int> Digits(std::string_view text, size_t pos, size_t width) {
 struct Parsed {
   TimePoint point;
   bool has_zone;
+  // A valid date-time that the clock cannot hold (before 1678 or after 2261).
+  bool out_of_range = false;
 };
 
 // 2006-01-02T15:04:05[.fraction][Z|+07:00|-07:00]
@@ -93,9 +95,15 @@ std::optional<Parsed> ParseLayout(std::string_view text) {
   }
   if (pos != text.size()) return std::nullopt;
 
-  TimePoint point = std::chrono::sys_days(date) + hours(*hour) + minutes(*minute) + seconds(*second);
-  point += duration_cast<TimePoint::duration>(fraction);
-  point -= offset;
+  // The clock counts nanoseconds in 64 bits: converting a later or earlier
+  // instant would overflow, so check the range in whole seconds first.
+  std::chrono::sys_seconds whole = std::chrono::sys_days(date) + hours(*hour) + minutes(*minute) + seconds(*second);
+  whole -= offset;
+  constexpr auto kLimit = duration_cast<seconds>(TimePoint::duration::max()) - seconds(1);
+  if (whole.time_since_epoch() > kLimit || whole.time_since_epoch() < -kLimit) {
+    return Parsed{TimePoint{}, has_zone, true};
+  }
+  TimePoint point = TimePoint(whole) + duration_cast<TimePoint::duration>(fraction);
   return Parsed{point, has_zone};
 }
 
@@ -103,7 +111,10 @@ std::optional<Parsed> ParseLayout(std::string_view text) {
 
 Result<TimePoint> ParseToUTC(std::string_view text) {
   // Both layouts share their date-time part; only the zone is optional.
-  if (auto parsed = ParseLayout(text)) return parsed->point;
+  if (auto parsed = ParseLayout(text)) {
+    if (parsed->out_of_range) return Error::New("parsing time " + fmtx::Quote(text) + ": year out of range");
+    return parsed->point;
+  }
   return Error::New("parsing time " + fmtx::Quote(text) + " as RFC3339: invalid format");
 }
 

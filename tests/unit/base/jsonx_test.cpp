@@ -160,6 +160,10 @@ TEST(JsonxParse, MalformedInputIsAnError) {
   for (const char* in : inputs) EXPECT_FALSE(Parse(in).ok()) << in;
   auto empty = Parse("");
   EXPECT_EQ(empty.error().Message(), "unexpected end of JSON input");
+  // Found by fuzzing: a default view has a null pointer, which reached the parser's copy.
+  auto null_view = Parse(std::string_view());
+  ASSERT_FALSE(null_view.ok());
+  EXPECT_EQ(null_view.error().Message(), "unexpected end of JSON input");
 }
 
 TEST(JsonxParse, DeepNestingIsRefusedNotACrash) {

@@ -48,6 +48,21 @@ TEST(TimeTest, SetNormalisesToUtcWholeSeconds) {
   }
 }
 
+// Found by fuzzing: a year past 2262 overflowed the nanosecond clock.
+TEST(TimeTest, InstantsTheClockCannotHoldAreRefused) {
+  for (const std::string text : {"2417-03-01T08:00:00", "9999-12-31T23:59:59Z", "0001-01-01T00:00:00Z",
+                                 "2262-04-11T23:47:17Z"}) {
+    SCOPED_TRACE(text);
+    Time time;
+    Status status = time.Set(text);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().Message(), "parsing time \"" + text + "\": year out of range");
+  }
+  Time last;
+  ASSERT_TRUE(last.Set("2262-04-11T23:47:15+01:00").ok());
+  EXPECT_EQ(last.String(), "2262-04-11T22:47:15Z");
+}
+
 TEST(TimeTest, FailedSetKeepsPreviousValue) {
   Time time;
   ASSERT_TRUE(time.Set("2025-03-01T10:00:00Z").ok());

@@ -1,0 +1,36 @@
+// Every answer envelope the operations read. A model that reads must also
+// write, and what it writes must read back.
+#include <cstdlib>
+
+#include "apiclient/api_instant_test.h"
+#include "apiclient/api_test.h"
+#include "apiclient/models.h"
+#include "fuzz/fuzz_input.h"
+
+namespace {
+
+template <class T>
+void ReadWriteRead(std::string_view text) {
+  ml::Result<T> model = ml::apiclient::Decode<T>(text);
+  if (!model.ok()) return;
+  ml::Result<std::string> written = ml::apiclient::MarshalJSON(*model);
+  if (!written.ok()) return;
+  if (!ml::apiclient::Decode<T>(*written).ok()) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace ml::apiclient;
+  auto [selector, text] = ml::fuzz::SplitSelector(data, size);
+  switch (selector % 7) {
+    case 0: ReadWriteRead<TestsGetResponse>(text); break;
+    case 1: ReadWriteRead<TestsDeleteResponse>(text); break;
+    case 2: ReadWriteRead<TestsStatusResponse>(text); break;
+    case 3: ReadWriteRead<TestsPostResponse>(text); break;
+    case 4: ReadWriteRead<TestsEnumerationResponse>(text); break;
+    case 5: ReadWriteRead<InstantTestPostResponse>(text); break;
+    case 6: ReadWriteRead<InstantTestGetResponse>(text); break;
+  }
+  return 0;
+}

@@ -1,0 +1,54 @@
+// The output processor with arbitrary --output-fields over arbitrary JSON.
+// Input: a selector byte (format), the fields separated by tabs, a line feed,
+// then the answer text.
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_input.h"
+#include "internal/enums/formatter_type.h"
+#include "internal/output/output_processor.h"
+
+namespace {
+
+// jq is a full language: a query can loop or allocate without bound on its
+// own (`repeat(.)`, `[range(1e12)]`, `def f: f; f`, `.[1e9] = 1`, `"a" * 1e9`,
+// a backtracking regular expression). That is the query the user asked for,
+// not a fault of the processor, so those forms are left out. jq 1.6 also
+// aborts inside `implode` and `@base64d` on some inputs (its own faults).
+bool MayNotTerminate(std::string_view fields) {
+  static constexpr std::string_view kUnbounded[] = {
+      "def", "range", "repeat", "while", "until", "recurse", "limit", "..", "input", "foreach", "reduce",
+      "label", "walk", "paths", "stream", "combinations", "=", "*", "pow", "exp", "implode", "@base64d",
+      "test", "match", "capture", "scan", "split", "sub", "$__loc__", "getpath", "env"};
+  for (std::string_view word : kUnbounded) {
+    if (fields.find(word) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace ml;
+  auto [selector, text] = fuzz::SplitSelector(data, size);
+  size_t newline = text.find('\n');
+  if (newline == std::string_view::npos) return 0;
+  std::string_view field_text = text.substr(0, newline);
+  if (field_text.size() > 256 || MayNotTerminate(field_text)) return 0;
+  std::string_view answer = text.substr(newline + 1);
+
+  std::vector<std::string> fields;
+  size_t start = 0;
+  while (start <= field_text.size() && !field_text.empty()) {
+    size_t tab = field_text.find('\t', start);
+    if (tab == std::string_view::npos) tab = field_text.size();
+    fields.emplace_back(field_text.substr(start, tab - start));
+    start = tab + 1;
+  }
+  auto format = selector % 2 == 0 ? enums::FormatterType(enums::FormatterType::kJSON)
+                                    : enums::FormatterType(enums::FormatterType::kTable);
+  Result<std::shared_ptr<output::OutputProcessor>> processor = output::NewOutputProcessor(format, fields);
+  if (!processor.ok()) return 0;
+  (void)(*processor)->ProcessResponse(answer);
+  return 0;
+}

@@ -1,0 +1,10 @@
+// The value of `test update`, read the way it is sent in the JSON Patch.
+#include <string>
+
+#include "fuzz/fuzz_input.h"
+#include "internal/usecase/test/test_updater.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  (void)ml::usecase::test::parseValueForAPI(std::string(ml::fuzz::AsText(data, size)));
+  return 0;
+}

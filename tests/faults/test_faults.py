@@ -1,0 +1,235 @@
+#!/usr/bin/env python3
+"""Fault injection: every command against a loopback stub that misbehaves on purpose.
+
+    python3 tests/faults/test_faults.py --cli build/marrowlake-cli [--table]
+
+Each run must end with a clear message on standard error, nothing on standard
+output and status 1 (a slow or enormous but valid answer succeeds), never with
+a crash, a sanitizer report or a hang. --table prints case, message and status.
+"""
+import argparse
+import http.server
+import json
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+TOKEN = "fault-test-token-5d1e"
+RUN_TIMEOUT = 60  # a run that takes longer counts as a hang
+SANITIZER_MARKS = ("AddressSanitizer", "runtime error:", "LeakSanitizer", "Segmentation fault")
+ENVELOPE_ERROR = "service says no (fault)"
+
+DEFINITION = {"testType": {"name": "API"}, "name": "faulty", "division": {"id": 1}, "product": {"id": 2},
+              "testRequestData": {"transactionScript": "x"}}
+
+# name, arguments ({dir} is the work folder)
+COMMANDS = [
+    ("get", ["test", "get", "--test-ids", "1"]),
+    ("create", ["test", "create", "--test-type", "API", "--test-name", "F", "--division-id", "1",
+                "--product-id", "2", "--test-script", "x"]),
+    ("update", ["test", "update", "--test-id", "1", "--path", "/name", "--value", "n"]),
+    ("delete", ["test", "delete", "--test-ids", "1"]),
+    ("enable", ["test", "enable", "--test-ids", "1"]),
+    ("disable", ["test", "disable", "--test-ids", "1"]),
+    ("get-enums", ["test", "get-enums", "--sections", "DomainStatus"]),
+    ("run", ["test", "run", "--test-id", "1", "--node-ids", "101"]),
+    ("get-results", ["test", "get-results", "--instant-test-id", "1", "--node-id", "1"]),
+]
+
+
+def envelope(status_text):
+    return json.dumps({"completed": False, "errors": [{"message": ENVELOPE_ERROR + " " + status_text}]}).encode()
+
+
+class Misbehaving(http.server.BaseHTTPRequestHandler):
+    """Answers every request the way the server's current `fault` says."""
+
+    protocol_version = "HTTP/1.1"
+    server_version = "faulty"
+
+    def _send(self, status, body, content_type="application/json", length=None):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body) if length is None else length))
+        self.end_headers()
+        self.wfile.write(body)
+        self.wfile.flush()
+
+    def _handle(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        if length:
+            self.rfile.read(length)
+        fault = self.server.fault
+        kind, _, arg = fault.partition("=")
+        if kind == "close-mid-body":
+            self._send(200, b'{"completed": true, "data": {"te', length=4096)
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+        elif kind == "close-before-answer":
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+        elif kind == "truncated":
+            self._send(200, b'{"completed": true, "data": [{"id": 1, "na')
+        elif kind == "malformed":
+            self._send(200, b'{"completed": tru, ]')
+        elif kind == "wrong-type":
+            self._send(200, b"<html><body>maintenance</body></html>", content_type="text/html")
+        elif kind == "status":
+            self._send(int(arg), envelope(arg))
+        elif kind == "bare-status":
+            self._send(int(arg), b"<html>gateway trouble</html>", content_type="text/html")
+        elif kind == "empty-status":
+            self._send(int(arg), b"")
+        elif kind == "slow":
+            time.sleep(float(arg))
+            self._send(200, self.server.success)
+        elif kind == "enormous":
+            self._send(200, self.server.enormous)
+        else:
+            self._send(200, self.server.success)
+
+    do_GET = do_POST = do_PATCH = do_DELETE = _handle
+
+    def log_message(self, *args):
+        pass
+
+
+class Stub:
+    def __init__(self):
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Misbehaving)
+        self.server.daemon_threads = True
+        self.server.fault = ""
+        self.server.success = json.dumps({"completed": True, "data": {"id": 7}}).encode()
+        # about 24 MB: many messages, each a valid message model
+        big = [{"message": "m%07d" % i + "x" * 300} for i in range(75000)]
+        self.server.enormous = json.dumps({"completed": True, "data": {"id": 7}, "messages": big}).encode()
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    @property
+    def url(self):
+        return "http://127.0.0.1:%d" % self.server.server_address[1]
+
+
+def closed_port():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+# name, fault, how to reach the service, expected status, texts stderr must hold
+CASES = [
+    ("connection refused", "", "refused", 1, ["Error: ", "Couldn't connect to server"]),
+    ("unresolvable host", "", "unresolvable", 1, ["Error: ", "resolve"]),
+    ("closed before the answer", "close-before-answer", "stub", 1, ["Error: "]),
+    ("closed mid-body", "close-mid-body", "stub", 1, ["Error: "]),
+    ("truncated JSON", "truncated", "stub", 1, ["Error: "]),
+    ("malformed JSON", "malformed", "stub", 1, ["Error: "]),
+    ("wrong content type", "wrong-type", "stub", 1, ["Error: "]),
+    ("401 with envelope", "status=401", "stub", 1, ["Error: ", "401"]),
+    ("404 with envelope", "status=404", "stub", 1, ["Error: ", "404"]),
+    ("429 with envelope", "status=429", "stub", 1, ["Error: ", "429"]),
+    ("500 with envelope", "status=500", "stub", 1, ["Error: ", "500"]),
+    ("502 with envelope", "status=502", "stub", 1, ["Error: ", "502"]),
+    ("503 with envelope", "status=503", "stub", 1, ["Error: ", "503"]),
+    ("401 without envelope", "bare-status=401", "stub", 1, ["Error: ", "401"]),
+    ("404 without envelope", "bare-status=404", "stub", 1, ["Error: ", "404"]),
+    ("429 without envelope", "bare-status=429", "stub", 1, ["Error: ", "429"]),
+    ("500 without envelope", "bare-status=500", "stub", 1, ["Error: ", "500"]),
+    ("502 without envelope", "bare-status=502", "stub", 1, ["Error: ", "502"]),
+    ("503 empty body", "empty-status=503", "stub", 1, ["Error: ", "503"]),
+    ("slow answer (2 s)", "slow=2", "stub", 0, []),
+    ("enormous answer (24 MB)", "enormous", "stub", 0, []),
+]
+# The status commands read the body of any answer as JSON first, so an answer
+# that is not JSON fails with the reader's error instead of the status line.
+NON_JSON_BODY = {"bare-status"}
+STATUS_COMMANDS = {"enable", "disable"}
+# Answers a command reads differently: the service's messages are logged for
+# non-500 envelopes (the 500 body only at debug level).
+ENVELOPE_LOGGED = {"401", "404", "429", "502", "503"}
+
+
+def run(cli, url, args, workdir):
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith("MARROWLAKE_") and k.lower() not in ("http_proxy", "https_proxy", "all_proxy")}
+    env.update({"MARROWLAKE_API_URL": url, "MARROWLAKE_API_TOKEN": TOKEN, "HOME": workdir,
+                "NO_PROXY": "127.0.0.1,localhost"})
+    started = time.time()
+    try:
+        done = subprocess.run([cli, *args], capture_output=True, text=True, env=env, cwd=workdir,
+                              timeout=RUN_TIMEOUT, errors="replace")
+    except subprocess.TimeoutExpired:
+        return None, "", "hang: no exit within %d s" % RUN_TIMEOUT, RUN_TIMEOUT
+    return done.returncode, done.stdout, done.stderr, time.time() - started
+
+
+def first_error_line(stderr):
+    lines = [line for line in stderr.splitlines() if line.startswith("Error: ")]
+    return lines[-1] if lines else (stderr.strip().splitlines() or [""])[-1]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cli", required=True)
+    parser.add_argument("--table", action="store_true", help="print case, message and status")
+    parser.add_argument("-k", default="", help="run only cases whose name contains this text")
+    opts = parser.parse_args()
+    cli = os.path.abspath(opts.cli)
+    stub = Stub()
+    refused = "http://127.0.0.1:%d" % closed_port()
+    passed = failed = 0
+    rows = []
+    with tempfile.TemporaryDirectory() as workdir:
+        for case, fault, target, want_status, texts in CASES:
+            if opts.k and opts.k not in case:
+                continue
+            stub.server.fault = fault
+            url = {"stub": stub.url, "refused": refused, "unresolvable": "http://no-such-host.invalid"}[target]
+            for name, args in COMMANDS:
+                code, out, err, elapsed = run(cli, url, args, workdir)
+                problems = []
+                if code != want_status:
+                    problems.append("status %r, want %d" % (code, want_status))
+                if any(mark in err for mark in SANITIZER_MARKS):
+                    problems.append("sanitizer report or crash")
+                if want_status != 0:
+                    if out != "":
+                        problems.append("standard output not empty: %r" % out[:200])
+                    wanted = texts
+                    if fault.partition("=")[0] in NON_JSON_BODY and name in STATUS_COMMANDS:
+                        wanted = ["Error: invalid JSON: "]
+                    for text in wanted:
+                        if text not in err:
+                            problems.append("stderr lacks %r" % text)
+                    kind, _, arg = fault.partition("=")
+                    if kind == "status" and arg in ENVELOPE_LOGGED and "API Error: " + ENVELOPE_ERROR not in err \
+                            and name not in ("enable", "disable"):
+                        problems.append("the service's message is not logged")
+                else:
+                    if not out:
+                        problems.append("no result on standard output")
+                if target != "stub" and elapsed > 10:
+                    problems.append("took %.1f s to fail" % elapsed)
+                if TOKEN in out or TOKEN in err:
+                    problems.append("the token was printed")
+                if problems:
+                    failed += 1
+                    print("FAIL %s / %s: %s\n  stderr: %r" % (case, name, "; ".join(problems), err[-600:]))
+                else:
+                    passed += 1
+                rows.append((case, name, first_error_line(err) if want_status else "(result printed)", code))
+    if opts.table:
+        for case, name, message, code in rows:
+            print("| %s | %s | %s | %s |" % (case, name, message.replace("|", "\\|")[:160], code))
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
