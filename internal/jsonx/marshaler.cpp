@@ -1,5 +1,7 @@
 #include "internal/jsonx/marshaler.h"
 
+#include "internal/jsonx/from_dom.h"
+
 namespace ml::jsonx {
 
 Result<std::string> Marshaler::Marshal(const Value& value) {
@@ -14,11 +16,21 @@ Result<std::string> Marshaler::MarshalIndent(const Value& value, std::string_vie
   return out;
 }
 
+Status Marshaler::MarshalIndentDomTo(DomElement value, std::string_view prefix, std::string_view indent,
+                                     std::string& out) {
+  return MarshalIndentTo(FromDom(value), prefix, indent, out);
+}
+
 Status defaultJSONMarshaler::MarshalTo(const Value& value, std::string& out) { return Write(value, out); }
 
 Status defaultJSONMarshaler::MarshalIndentTo(const Value& value, std::string_view prefix, std::string_view indent,
                                              std::string& out) {
   return WriteIndent(value, out, prefix, indent);
+}
+
+Status defaultJSONMarshaler::MarshalIndentDomTo(DomElement value, std::string_view prefix, std::string_view indent,
+                                                std::string& out) {
+  return WriteIndentDom(value, out, prefix, indent);
 }
 
 std::shared_ptr<Marshaler> NewDefaultJSONMarshaler() { return std::make_shared<defaultJSONMarshaler>(); }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "internal/errors/error.h"
+#include "internal/jsonx/dom.h"
 #include "internal/jsonx/value.h"
 
 namespace ml::jsonx {
@@ -20,6 +21,10 @@ class Marshaler {
   virtual Status MarshalTo(const Value& value, std::string& out) = 0;
   virtual Status MarshalIndentTo(const Value& value, std::string_view prefix, std::string_view indent,
                                  std::string& out) = 0;
+  // A parsed answer written without a tree of generic values; by default it is
+  // converted to one, so that a writer need only handle generic values.
+  virtual Status MarshalIndentDomTo(DomElement value, std::string_view prefix, std::string_view indent,
+                                    std::string& out);
 
   Result<std::string> Marshal(const Value& value);
   Result<std::string> MarshalIndent(const Value& value, std::string_view prefix, std::string_view indent);
@@ -30,6 +35,8 @@ class defaultJSONMarshaler : public Marshaler {
   Status MarshalTo(const Value& value, std::string& out) override;
   Status MarshalIndentTo(const Value& value, std::string_view prefix, std::string_view indent,
                          std::string& out) override;
+  Status MarshalIndentDomTo(DomElement value, std::string_view prefix, std::string_view indent,
+                            std::string& out) override;
 };
 
 std::shared_ptr<Marshaler> NewDefaultJSONMarshaler();

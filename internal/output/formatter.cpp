@@ -1,10 +1,15 @@
 #include "internal/output/formatter.h"
 
+#include "internal/jsonx/from_dom.h"
 #include "internal/jsonx/marshaler.h"
 #include "internal/output/json_formatter.h"
 #include "internal/output/table_formatter.h"
 
 namespace ml::output {
+
+Status Formatter::AppendDirectDom(jsonx::DomElement value, std::string& out) {
+  return AppendDirect(jsonx::FromDom(value), out);
+}
 
 Result<std::string> Formatter::FormatDirect(const jsonx::Value& value) {
   std::string out;

@@ -6,6 +6,7 @@
 
 #include "internal/enums/formatter_type.h"
 #include "internal/errors/error.h"
+#include "internal/jsonx/dom.h"
 #include "internal/jsonx/value.h"
 
 namespace ml::output {
@@ -21,6 +22,10 @@ class Formatter {
   virtual Status AppendDirect(const jsonx::Value& value, std::string& out) = 0;
   // Compact: one value of several that are printed one per line.
   virtual Status AppendCompact(const jsonx::Value& value, std::string& out) = 0;
+  // Direct, from a parsed answer whose keys are ordered (jsonx::HasOrderedKeys):
+  // the same text as AppendDirect of its generic values. By default it is
+  // converted to them; the formatters render it as it is.
+  virtual Status AppendDirectDom(jsonx::DomElement value, std::string& out);
 
   Result<std::string> FormatDirect(const jsonx::Value& value);
   Result<std::string> FormatCompact(const jsonx::Value& value);

@@ -90,11 +90,16 @@ Result<std::vector<jsonx::Value>> CollectResults(jq_state* jq) {
 }  // namespace
 
 std::string NormalizeQuery(std::string_view field) {
-  if (field.empty() || field.front() != '.') return "." + std::string(field);
-  return std::string(field);
+  std::string query;
+  query.reserve(field.size() + 1);
+  if (field.empty() || field.front() != '.') query += '.';
+  query.append(field);
+  return query;
 }
 
 JqInput::JqInput(const jsonx::Value& value) : value_(ToJv(value)) {}
+
+JqInput::JqInput(jsonx::DomElement value) : value_(ToJv(value)) {}
 
 JqInput::~JqInput() { jv_free(value_); }
 

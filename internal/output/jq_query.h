@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "internal/errors/error.h"
+#include "internal/jsonx/dom.h"
 #include "internal/jsonx/value.h"
 
 namespace ml::output {
@@ -18,6 +19,8 @@ std::string NormalizeQuery(std::string_view field);
 class JqInput {
  public:
   explicit JqInput(const jsonx::Value& value);
+  // For a DOM whose keys are ordered (jsonx::HasOrderedKeys).
+  explicit JqInput(jsonx::DomElement value);
   ~JqInput();
   JqInput(const JqInput&) = delete;
   JqInput& operator=(const JqInput&) = delete;

@@ -14,6 +14,16 @@ Status jsonFormatter::AppendDirect(const jsonx::Value& value, std::string& out) 
   return Status::Ok();
 }
 
+Status jsonFormatter::AppendDirectDom(jsonx::DomElement value, std::string& out) {
+  const size_t start = out.size();
+  Status status = marshaler_->MarshalIndentDomTo(value, "", "  ", out);
+  if (!status.ok()) {
+    out.resize(start);
+    return Error::Wrap(fmtx::Sprintf("failed to marshal JSON: %s", status.error().Message()), status.error());
+  }
+  return Status::Ok();
+}
+
 Status jsonFormatter::AppendCompact(const jsonx::Value& value, std::string& out) {
   const size_t start = out.size();
   Status status = marshaler_->MarshalTo(value, out);

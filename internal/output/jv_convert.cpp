@@ -66,33 +66,39 @@ Result<jsonx::Value> FromJvAt(jv value, int depth) {
   }
 }
 
-}  // namespace
-
-jv ToJv(const jsonx::Value& value) {
-  switch (value.type()) {
+template <class Node>
+jv NodeToJv(const Node& value) {
+  switch (jsonx::node::TypeOf(value)) {
     case jsonx::Value::Type::kNull: return jv_null();
-    case jsonx::Value::Type::kBool: return jv_bool(value.AsBool());
-    case jsonx::Value::Type::kNumber: return jv_number(value.AsNumber());
+    case jsonx::Value::Type::kBool: return jv_bool(jsonx::node::BoolOf(value));
+    case jsonx::Value::Type::kNumber: return jv_number(jsonx::node::NumberOf(value));
     case jsonx::Value::Type::kString: {
-      const std::string& text = value.AsString();
+      std::string_view text = jsonx::node::StringOf(value);
       return jv_string_sized(text.data(), static_cast<int>(text.size()));
     }
     case jsonx::Value::Type::kArray: {
-      const auto& elements = value.AsArray();
-      jv array = jv_array_sized(static_cast<int>(elements.size()));
-      for (const auto& element : elements) array = jv_array_append(array, ToJv(element));
+      jv array = jv_array();
+      for (const auto& element : jsonx::node::ElementsOf(value)) array = jv_array_append(array, NodeToJv(element));
       return array;
     }
     case jsonx::Value::Type::kObject: {
       jv object = jv_object();
-      for (const auto& [key, member] : value.AsObject()) {
-        object = jv_object_set(object, jv_string_sized(key.data(), static_cast<int>(key.size())), ToJv(member));
+      for (const auto& member : jsonx::node::MembersOf(value)) {
+        std::string_view key = jsonx::node::KeyOf(member);
+        object = jv_object_set(object, jv_string_sized(key.data(), static_cast<int>(key.size())),
+                               NodeToJv(jsonx::node::ValueOf(member)));
       }
       return object;
     }
   }
   return jv_null();
 }
+
+}  // namespace
+
+jv ToJv(const jsonx::Value& value) { return NodeToJv(value); }
+
+jv ToJv(jsonx::DomElement value) { return NodeToJv(value); }
 
 Result<jsonx::Value> FromJv(jv value) { return FromJvAt(value, 0); }
 

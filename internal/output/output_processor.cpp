@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "internal/jsonx/from_dom.h"
 #include "internal/output/output_processor_impl.h"
 
 namespace ml::output {
@@ -17,20 +18,35 @@ Result<std::shared_ptr<OutputProcessor>> NewOutputProcessor(enums::FormatterType
       std::make_shared<outputProcessorImpl>(std::move(formatter).value(), std::move(fields)));
 }
 
-Result<jsonx::Value> NormalizeResponse(std::string_view response_json) {
-  Result<jsonx::Value> parsed = jsonx::Parse(response_json);
+Status NormalizeResponseDom(std::string_view response_json, jsonx::DomElement& root) {
+  Status parsed = jsonx::ParseDom(response_json, root);
   if (!parsed.ok()) {
     Error step = Error::Wrap(
         fmtx::Sprintf("failed to unmarshal JSON back to interface{}: %s", parsed.error().Message()), parsed.error());
     return Error::Wrap(fmtx::Sprintf("failed to normalize response: %s", step.Message()), step);
   }
-  return parsed;
+  return Status::Ok();
+}
+
+Result<jsonx::Value> NormalizeResponse(std::string_view response_json) {
+  jsonx::DomElement root;
+  ML_TRY(NormalizeResponseDom(response_json, root));
+  return jsonx::FromDom(root);
 }
 
 Result<std::string> outputProcessorImpl::ProcessResponse(std::string_view response_json) {
-  ML_ASSIGN_OR_RETURN(jsonx::Value response, NormalizeResponse(response_json));
+  jsonx::DomElement root;
+  ML_TRY(NormalizeResponseDom(response_json, root));
   // The rendered text is usually about as long as the answer itself.
   const size_t size_hint = response_json.size();
+  // Model answers always come with ordered keys; generic values are built only
+  // for other JSON, whose keys they sort and de-duplicate.
+  if (jsonx::HasOrderedKeys(root)) return Process(root, size_hint);
+  return Process(jsonx::FromDom(root), size_hint);
+}
+
+template <class Response>
+Result<std::string> outputProcessorImpl::Process(const Response& response, size_t size_hint) {
   if (ShouldReturnWholeResponse()) return FormatDirect(response, size_hint);
   if (fields_.size() == 1) return ProcessSingleField(response, size_hint);
   return ProcessMultipleFields(response, size_hint);
@@ -47,15 +63,24 @@ Result<std::string> outputProcessorImpl::FormatDirect(const jsonx::Value& value,
   return out;
 }
 
+Result<std::string> outputProcessorImpl::FormatDirect(jsonx::DomElement value, size_t size_hint) {
+  std::string out;
+  out.reserve(size_hint);
+  ML_TRY(formatter_->AppendDirectDom(value, out));
+  return out;
+}
+
 // A field that cannot be used never fails the command: the whole answer is
 // shown instead, so the user still sees what came back.
-Result<std::string> outputProcessorImpl::ProcessSingleField(const jsonx::Value& response, size_t size_hint) {
+template <class Response>
+Result<std::string> outputProcessorImpl::ProcessSingleField(const Response& response, size_t size_hint) {
   Result<jsonx::Value> selected = ApplyQuery(JqInput(response), fields_.front());
   if (!selected.ok()) return FormatDirect(response, size_hint);
   return FormatDirect(*selected, 0);
 }
 
-Result<std::string> outputProcessorImpl::ProcessMultipleFields(const jsonx::Value& response, size_t size_hint) {
+template <class Response>
+Result<std::string> outputProcessorImpl::ProcessMultipleFields(const Response& response, size_t size_hint) {
   std::vector<jsonx::Value> results = ExtractMultipleFields(JqInput(response));
   if (results.empty()) return FormatDirect(response, size_hint);
   if (results.size() == 1) return FormatDirect(results.front(), 0);

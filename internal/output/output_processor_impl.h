@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "internal/jsonx/dom.h"
 #include "internal/jsonx/value.h"
 #include "internal/output/formatter.h"
 #include "internal/output/jq_query.h"
@@ -21,10 +22,17 @@ class outputProcessorImpl : public OutputProcessor {
   Result<std::string> ProcessResponse(std::string_view response_json) override;
 
  private:
+  // The answer is either generic values or, when its keys are ordered as the
+  // model writer leaves them, the parsed DOM itself, which renders the same.
+  template <class Response>
+  Result<std::string> Process(const Response& response, size_t size_hint);
   bool ShouldReturnWholeResponse() const;
   Result<std::string> FormatDirect(const jsonx::Value& value, size_t size_hint);
-  Result<std::string> ProcessSingleField(const jsonx::Value& response, size_t size_hint);
-  Result<std::string> ProcessMultipleFields(const jsonx::Value& response, size_t size_hint);
+  Result<std::string> FormatDirect(jsonx::DomElement value, size_t size_hint);
+  template <class Response>
+  Result<std::string> ProcessSingleField(const Response& response, size_t size_hint);
+  template <class Response>
+  Result<std::string> ProcessMultipleFields(const Response& response, size_t size_hint);
   std::vector<jsonx::Value> ExtractMultipleFields(const JqInput& input);
   std::string FormatMultipleResults(const std::vector<jsonx::Value>& results);
 
@@ -34,5 +42,8 @@ class outputProcessorImpl : public OutputProcessor {
 
 // Reads the written answer back as generic JSON values.
 Result<jsonx::Value> NormalizeResponse(std::string_view response_json);
+// Parses the written answer; the element is valid until the next parse on
+// this thread.
+Status NormalizeResponseDom(std::string_view response_json, jsonx::DomElement& root);
 
 }  // namespace ml::output

@@ -29,10 +29,11 @@ void AppendWhole(double d, std::string& out) {
 
 // A scalar in its default print form: whole numbers without decimals, other
 // numbers in shortest general form, texts bare.
-void AppendScalar(const jsonx::Value& value, std::string& out) {
-  switch (value.type()) {
+template <class Node>
+void AppendScalar(const Node& value, std::string& out) {
+  switch (jsonx::node::TypeOf(value)) {
     case jsonx::Value::Type::kNumber: {
-      double d = value.AsNumber();
+      double d = jsonx::node::NumberOf(value);
       if (IsExactWhole(d)) {
         AppendWhole(d, out);
       } else {
@@ -40,34 +41,41 @@ void AppendScalar(const jsonx::Value& value, std::string& out) {
       }
       return;
     }
-    case jsonx::Value::Type::kString: out += value.AsString(); return;
-    case jsonx::Value::Type::kBool: out += value.AsBool() ? "true" : "false"; return;
+    case jsonx::Value::Type::kString: out += jsonx::node::StringOf(value); return;
+    case jsonx::Value::Type::kBool: out += jsonx::node::BoolOf(value) ? "true" : "false"; return;
     default: return;
   }
 }
 
-void AppendArray(const jsonx::Value::Array& array, int depth, std::string& out) {
+template <class Node>
+void AppendValue(const Node& value, int depth, std::string& out);
+
+template <class Node>
+void AppendArray(const Node& array, int depth, std::string& out) {
   char buf[24];
-  for (size_t i = 0; i < array.size(); ++i) {
+  size_t i = 0;
+  for (const auto& element : jsonx::node::ElementsOf(array)) {
     AppendIndent(depth, out);
     out += '[';
-    auto res = std::to_chars(buf, buf + sizeof buf, i);
+    auto res = std::to_chars(buf, buf + sizeof buf, i++);
     out.append(buf, res.ptr);
     out += "]:\n";
-    AppendTableValue(array[i], depth + 1, out);
+    AppendValue(element, depth + 1, out);
   }
 }
 
-void AppendObject(const jsonx::Value::Object& object, int depth, std::string& out) {
-  for (const auto& [key, value] : object) {
+template <class Node>
+void AppendObject(const Node& object, int depth, std::string& out) {
+  for (const auto& member : jsonx::node::MembersOf(object)) {
+    const auto& value = jsonx::node::ValueOf(member);
     AppendIndent(depth, out);
-    out += key;
-    switch (value.type()) {
+    out += jsonx::node::KeyOf(member);
+    switch (jsonx::node::TypeOf(value)) {
       case jsonx::Value::Type::kNull: out += ": \n"; break;
       case jsonx::Value::Type::kArray:
       case jsonx::Value::Type::kObject:
         out += ":\n";
-        AppendTableValue(value, depth + 1, out);
+        AppendValue(value, depth + 1, out);
         break;
       default:
         out += ": ";
@@ -78,13 +86,12 @@ void AppendObject(const jsonx::Value::Object& object, int depth, std::string& ou
   }
 }
 
-}  // namespace
-
-void AppendTableValue(const jsonx::Value& value, int depth, std::string& out) {
-  switch (value.type()) {
+template <class Node>
+void AppendValue(const Node& value, int depth, std::string& out) {
+  switch (jsonx::node::TypeOf(value)) {
     case jsonx::Value::Type::kNull: return;
-    case jsonx::Value::Type::kArray: AppendArray(value.AsArray(), depth, out); return;
-    case jsonx::Value::Type::kObject: AppendObject(value.AsObject(), depth, out); return;
+    case jsonx::Value::Type::kArray: AppendArray(value, depth, out); return;
+    case jsonx::Value::Type::kObject: AppendObject(value, depth, out); return;
     default:
       AppendIndent(depth, out);
       AppendScalar(value, out);
@@ -93,10 +100,27 @@ void AppendTableValue(const jsonx::Value& value, int depth, std::string& out) {
   }
 }
 
+void DropFinalLineFeed(size_t start, std::string& out) {
+  if (out.size() > start && out.back() == '\n') out.pop_back();
+}
+
+}  // namespace
+
+void AppendTableValue(const jsonx::Value& value, int depth, std::string& out) { AppendValue(value, depth, out); }
+
+void AppendTableValue(jsonx::DomElement value, int depth, std::string& out) { AppendValue(value, depth, out); }
+
 Status tableFormatter::AppendDirect(const jsonx::Value& value, std::string& out) {
   const size_t start = out.size();
   AppendTableValue(value, 0, out);
-  if (out.size() > start && out.back() == '\n') out.pop_back();
+  DropFinalLineFeed(start, out);
+  return Status::Ok();
+}
+
+Status tableFormatter::AppendDirectDom(jsonx::DomElement value, std::string& out) {
+  const size_t start = out.size();
+  AppendTableValue(value, 0, out);
+  DropFinalLineFeed(start, out);
   return Status::Ok();
 }
 

@@ -13,10 +13,12 @@ class tableFormatter : public Formatter {
   // Both forms are the same and never fail.
   Status AppendDirect(const jsonx::Value& value, std::string& out) override;
   Status AppendCompact(const jsonx::Value& value, std::string& out) override;
+  Status AppendDirectDom(jsonx::DomElement value, std::string& out) override;
 };
 
 // The listing of `value` at the given nesting depth, appended to `out`, with
 // every line ended by a line feed (null adds nothing).
 void AppendTableValue(const jsonx::Value& value, int depth, std::string& out);
+void AppendTableValue(jsonx::DomElement value, int depth, std::string& out);
 
 }  // namespace ml::output

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "internal/jsonx/from_dom.h"
 #include "internal/jsonx/marshaler.h"
 
 namespace ml::output {
@@ -31,6 +32,12 @@ TEST(JSONFormatterTest, WriterErrorsAreWrappedAndLeaveNothingBehind) {
   Status compact = formatter.AppendCompact(jsonx::Value::Null(), out);
   ASSERT_FALSE(compact.ok());
   EXPECT_EQ(compact.error().Message(), "failed to marshal compact JSON: boom");
+  // A parsed answer goes through the same writer.
+  jsonx::DomElement root;
+  ASSERT_TRUE(jsonx::ParseDom("[1]", root).ok());
+  Status dom = formatter.AppendDirectDom(root, out);
+  ASSERT_FALSE(dom.ok());
+  EXPECT_EQ(dom.error().Message(), "failed to marshal JSON: bang");
   EXPECT_EQ(out, "kept");
 }
 

@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Side-by-side benchmark of marrowlake-cli against `curl | jq` and `curl | gojq`.
+
+    python3 bench/bench.py --cli build-bench/marrowlake-cli --answers build-bench/answers
+
+Serves the answers written by gen_answers.py on loopback, runs every command of
+one answer size in turn (round robin, so that a busy moment of the machine hits
+all of them alike), and prints medians of wall time and peak memory with the
+ratios ours / theirs. Peak memory of a pipeline is that of its largest process.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from answer_server import AnswerServer  # noqa: E402
+
+# Answer IDs the server knows: (kind, size label) -> numeric ID.
+IDS = {("tests", "small"): 1000, ("tests", "1mb"): 1001, ("tests", "10mb"): 1010, ("tests", "50mb"): 1050,
+       ("instant", "1mb"): 2001, ("instant", "10mb"): 2010, ("instant", "50mb"): 2050}
+SIZES = ("1mb", "10mb", "50mb")
+REPS = {"1mb": 7, "10mb": 5, "50mb": 3}
+TESTS_FIELD = "data.tests[].id"
+INSTANT_FIELD = "data.instantTestRecord.testResult.webRecords.items[].navigationUrl"
+
+
+def measure(argv, env=None):
+    """Runs a command with its output discarded: (wall seconds, peak RSS bytes, exit status)."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    return wall, usage.ru_maxrss * 1024, proc.returncode
+
+
+def shell(command):
+    return ["bash", "-o", "pipefail", "-c", command]
+
+
+class Case:
+    def __init__(self, name, argv, env=None):
+        self.name, self.argv, self.env = name, argv, env
+        self.walls, self.rss = [], []
+
+    def run(self):
+        wall, rss, status = measure(self.argv, self.env)
+        if status != 0:
+            sys.exit(f"bench: {self.name} failed with exit status {status}: {' '.join(self.argv)}")
+        self.walls.append(wall)
+        self.rss.append(rss)
+
+    @property
+    def wall(self):
+        return statistics.median(self.walls)
+
+    @property
+    def peak(self):
+        return statistics.median(self.rss)
+
+
+def run_round_robin(cases, reps):
+    for case in cases:  # warm-up: page cache, server's first answer
+        measure(case.argv, case.env)
+    for _ in range(reps):
+        for case in cases:
+            case.run()
+
+
+def cli_env(base_url):
+    env = {k: v for k, v in os.environ.items() if not k.startswith("MARROWLAKE_")}
+    env.update({"MARROWLAKE_API_URL": base_url, "MARROWLAKE_API_TOKEN": "bench-token", "HOME": "/nonexistent"})
+    return env
+
+
+def size_cases(cli, env, base_url, kind, size):
+    answer_id = IDS[(kind, size)]
+    if kind == "tests":
+        ours = [cli, "test", "get", "--test-ids", str(answer_id)]
+        url = f"{base_url}/v4/tests/{answer_id}"
+        field = TESTS_FIELD
+    else:
+        ours = [cli, "test", "get-results", "--instant-test-id", str(answer_id), "--node-id", "1"]
+        url = f"{base_url}/v4/instanttests/{answer_id}"
+        field = INSTANT_FIELD
+    return {
+        "ours JSON": Case("ours JSON", ours + ["--output-format", "JSON"], env),
+        "ours Table": Case("ours Table", ours, env),
+        "ours field": Case("ours field", ours + ["--output-format", "JSON", "--output-fields", field], env),
+        "jq -S .": Case("jq -S .", shell(f"curl -s '{url}' | jq -S .")),
+        "gojq .": Case("gojq .", shell(f"curl -s '{url}' | gojq .")),
+        "jq field": Case("jq field", shell(f"curl -s '{url}' | jq -S '.{field}'")),
+    }
+
+
+def fmt_ratio(value, limit):
+    mark = "ok" if value <= limit else "MISSED"
+    return f"{value:6.3f} (<= {limit:g} {mark})"
+
+
+def report_size(kind, size, answer_bytes, cases):
+    print(f"\n== {kind} {size}: answer {answer_bytes / 1e6:.1f} MB, {len(cases['ours JSON'].walls)} runs each")
+    print(f"  {'command':<12} {'median s':>9} {'peak MB':>9} {'bytes/in':>9}")
+    for case in cases.values():
+        print(f"  {case.name:<12} {case.wall:9.3f} {case.peak / 1e6:9.1f} {case.peak / answer_bytes:9.2f}")
+    jq, gojq, jq_field = cases["jq -S ."], cases["gojq ."], cases["jq field"]
+    big = size != "1mb"  # the targets are set for the large answers
+    misses = 0
+    for name in ("ours JSON", "ours Table"):
+        ours = cases[name]
+        r_jq, r_gojq, r_mem = ours.wall / jq.wall, ours.wall / gojq.wall, ours.peak / jq.peak
+        print(f"  {name}: time / jq -S . {fmt_ratio(r_jq, 0.25)}; time / gojq . {fmt_ratio(r_gojq, 0.5)}; "
+              f"peak / jq -S . {fmt_ratio(r_mem, 1.0)}")
+        if big:
+            misses += (r_jq > 0.25) + (r_gojq > 0.5) + (r_mem > 1.0)
+    r_field = cases["ours field"].wall / jq_field.wall
+    r_field_mem = cases["ours field"].peak / jq.peak
+    print(f"  ours field: time / jq field {fmt_ratio(r_field, 1.0)}; peak / jq -S . {fmt_ratio(r_field_mem, 1.0)}")
+    if big:
+        misses += (r_field > 1.0) + (r_field_mem > 1.0)
+    return misses
+
+
+def report_growth(kind, results):
+    """Peak memory growth between the 10 MB and 50 MB answers, per input byte."""
+    (s10, c10), (s50, c50) = (results[(kind, "10mb")], results[(kind, "50mb")])
+    for name in ("ours JSON", "ours Table", "ours field", "jq -S ."):
+        slope = (c50[name].peak - c10[name].peak) / (s50 - s10)
+        print(f"  {kind} {name:<11} grows {slope:5.2f} bytes per input byte (10 MB -> 50 MB)")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cli", required=True)
+    parser.add_argument("--answers", required=True)
+    parser.add_argument("--kinds", default="tests,instant")
+    parser.add_argument("--sizes", default=",".join(SIZES), help="a subset of " + ",".join(SIZES))
+    args = parser.parse_args()
+    for tool in ("curl", "jq", "gojq"):
+        if shutil.which(tool) is None:
+            sys.exit(f"bench: {tool} is not installed (scripts/install-deps.sh installs it)")
+    cli = os.path.abspath(args.cli)
+    files = {answer_id: os.path.join(args.answers, f"{kind}-{size}.json") for (kind, size), answer_id in IDS.items()}
+    server = AnswerServer(files)
+    env = cli_env(server.base_url)
+    misses = 0
+    try:
+        print("marrowlake-cli benchmark: medians; ratios are ours / theirs from the same run")
+        # Start-up and a small answer.
+        version = Case("ours --version", [cli, "--version"])
+        jq_version = Case("jq --version", ["jq", "--version"])
+        small = Case("ours small", [cli, "test", "get", "--test-ids", str(IDS[("tests", "small")])], env)
+        run_round_robin([version, jq_version, small], 21)
+        r_version = version.wall / jq_version.wall
+        print(f"\n== start-up: --version {version.wall * 1e3:.2f} ms, jq --version {jq_version.wall * 1e3:.2f} ms: "
+              f"{fmt_ratio(r_version, 1.5)}")
+        small_bytes = os.path.getsize(files[IDS[("tests", "small")]])
+        print(f"== small test get ({small_bytes / 1e3:.0f} KB over loopback): {small.wall * 1e3:.2f} ms "
+              f"(<= 20 ms {'ok' if small.wall <= 0.020 else 'MISSED'}), peak {small.peak / 1e6:.1f} MB")
+        misses += (r_version > 1.5) + (small.wall > 0.020)
+
+        results = {}
+        for kind in args.kinds.split(","):
+            for size in args.sizes.split(","):
+                cases = size_cases(cli, env, server.base_url, kind, size)
+                run_round_robin(list(cases.values()), REPS[size])
+                answer_bytes = os.path.getsize(files[IDS[(kind, size)]])
+                results[(kind, size)] = (answer_bytes, cases)
+                misses += report_size(kind, size, answer_bytes, cases)
+        if all((kind, size) in results for kind in args.kinds.split(",") for size in ("10mb", "50mb")):
+            print("\n== memory growth")
+            for kind in args.kinds.split(","):
+                report_growth(kind, results)
+    finally:
+        server.close()
+    print(f"\ntargets missed: {misses}")
+
+
+if __name__ == "__main__":
+    main()
