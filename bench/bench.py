@@ -14,6 +14,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -29,13 +30,17 @@ INSTANT_FIELD = "data.instantTestRecord.testResult.webRecords.items[].navigation
 
 
 def measure(argv, env=None):
-    """Runs a command with its output discarded: (wall seconds, peak RSS bytes, exit status)."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-    _, status, usage = os.wait4(proc.pid, 0)
-    wall = time.perf_counter() - start
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    return wall, usage.ru_maxrss * 1024, proc.returncode
+    """Runs a command with its output discarded: (wall seconds, peak RSS bytes, exit status).
+
+    Peak memory comes from GNU time: a child forked straight from this process
+    would start with this process's own memory as its high-water mark."""
+    with tempfile.NamedTemporaryFile("r") as rss_file:
+        start = time.perf_counter()
+        status = subprocess.call(["/usr/bin/time", "-f", "%M", "-o", rss_file.name] + argv,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+        wall = time.perf_counter() - start
+        lines = rss_file.read().split()
+    return wall, int(lines[-1]) * 1024 if lines else 0, status
 
 
 def shell(command):
