@@ -17,7 +17,7 @@ packages=(
   libbenchmark-dev
   bash-completion curl jq python3
   dpkg-dev groff-base
-  gojq time linux-perf valgrind
+  gojq time
   clang-14 libclang-rt-14-dev
 )
 

@@ -27,7 +27,9 @@ Outcome check(const Status& status, cli::Command* cmd) {
   const auto* input = status.error().As<types::InputErrors>();
   if (input == nullptr) return {{"not an InputErrors: " + status.error().Message()}, false};
   EXPECT_EQ(input->Command != nullptr, input->ShowUsage) << "command and usage go together here";
-  if (input->Command != nullptr) EXPECT_EQ(input->Command, cmd);
+  if (input->Command != nullptr) {
+    EXPECT_EQ(input->Command, cmd);
+  }
   return {input->Issues, input->Command != nullptr};
 }
 
