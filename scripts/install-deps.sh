@@ -18,7 +18,7 @@ packages=(
   bash-completion curl jq python3
   dpkg-dev groff-base
   gojq time
-  clang-14 libclang-rt-14-dev
+  clang clang-14 libclang-rt-14-dev
 )
 
 missing=()
