@@ -2,25 +2,9 @@
 
 #include "apiclient/client.h"
 #include "apiclient/decode.h"
+#include "apiclient/operation_call.h"
 
 namespace ml::apiclient {
-
-namespace {
-
-const std::vector<std::string> kAccepts = {"application/json", "text/json", "text/plain"};
-const std::vector<std::string> kContentTypes = {"application/*+json", "application/json",
-                                                "application/json-patch+json", "text/json"};
-
-OperationCall Call(std::string key, std::string method, std::string path) {
-  OperationCall call;
-  call.operation_key = std::move(key);
-  call.method = std::move(method);
-  call.path_template = std::move(path);
-  call.accepts = kAccepts;
-  return call;
-}
-
-}  // namespace
 
 ApiResult<InstantTestPostResponse> ApiV4InstanttestsPostRequest::Execute() const {
   return ApiService->V4InstanttestsPostExecute(*this);
@@ -33,45 +17,37 @@ ApiResult<InstantTestGetResponse> ApiV4InstanttestsInstantTestIdGetRequest::Exec
 }
 
 ApiV4InstanttestsPostRequest InstantTestAPIService::V4InstanttestsPost(const Context& ctx) {
-  ApiV4InstanttestsPostRequest r;
-  r.ctx = ctx;
-  r.ApiService = this;
-  return r;
+  return NewOperationRequest<ApiV4InstanttestsPostRequest>(ctx, this);
 }
 
 ApiResult<InstantTestPostResponse> InstantTestAPIService::V4InstanttestsPostExecute(
     const ApiV4InstanttestsPostRequest& r) {
-  OperationCall call = Call("InstantTestAPIService.V4InstanttestsPost", "POST", "/v4/instanttests");
-  if (r.onDemand) parameterAddToHeaderOrQuery(call.query, "onDemand", *r.onDemand);
-  call.content_types = kContentTypes;
-  call.body = ModelBody(r.marrowlakeTarnwickRESTCommonResponseV25InstantTestInstantTestAPIModel);
+  OperationCall call = NewOperationCall("InstantTestAPIService.V4InstanttestsPost", "POST", "/v4/instanttests");
+  AddOptionalQuery(call.query, "onDemand", r.onDemand);
+  SetOperationBody(call, ModelBody(r.marrowlakeTarnwickRESTCommonResponseV25InstantTestInstantTestAPIModel));
   return ExecuteAndDecode<InstantTestPostResponse>(*client_, r.ctx, call);
 }
 
 ApiV4InstanttestsTestIdPostRequest InstantTestAPIService::V4InstanttestsTestIdPost(const Context& ctx,
                                                                                    int64_t testId) {
-  ApiV4InstanttestsTestIdPostRequest r;
-  r.ctx = ctx;
-  r.ApiService = this;
+  auto r = NewOperationRequest<ApiV4InstanttestsTestIdPostRequest>(ctx, this);
   r.testId = testId;
   return r;
 }
 
 ApiResult<InstantTestPostResponse> InstantTestAPIService::V4InstanttestsTestIdPostExecute(
     const ApiV4InstanttestsTestIdPostRequest& r) {
-  OperationCall call = Call("InstantTestAPIService.V4InstanttestsTestIdPost", "POST", "/v4/instanttests/{testId}");
+  OperationCall call =
+      NewOperationCall("InstantTestAPIService.V4InstanttestsTestIdPost", "POST", "/v4/instanttests/{testId}");
   call.path_params = {{"testId", parameterValueToString(r.testId)}};
-  if (r.onDemand) parameterAddToHeaderOrQuery(call.query, "onDemand", *r.onDemand);
-  call.content_types = kContentTypes;
-  call.body = ModelBody(r.marrowlakeTarnwickRESTCommonRequestsV20InstantTestPostRequest);
+  AddOptionalQuery(call.query, "onDemand", r.onDemand);
+  SetOperationBody(call, ModelBody(r.marrowlakeTarnwickRESTCommonRequestsV20InstantTestPostRequest));
   return ExecuteAndDecode<InstantTestPostResponse>(*client_, r.ctx, call);
 }
 
 ApiV4InstanttestsInstantTestIdGetRequest InstantTestAPIService::V4InstanttestsInstantTestIdGet(
     const Context& ctx, int64_t instantTestId) {
-  ApiV4InstanttestsInstantTestIdGetRequest r;
-  r.ctx = ctx;
-  r.ApiService = this;
+  auto r = NewOperationRequest<ApiV4InstanttestsInstantTestIdGetRequest>(ctx, this);
   r.instantTestId = instantTestId;
   return r;
 }
@@ -89,10 +65,10 @@ ApiResult<InstantTestGetResponse> InstantTestAPIService::V4InstanttestsInstantTe
     result.error = reportError("nodeId is required and must be specified");
     return result;
   }
-  OperationCall call = Call(key, "GET", "/v4/instanttests/{instantTestId}");
+  OperationCall call = NewOperationCall(key, "GET", "/v4/instanttests/{instantTestId}");
   call.path_params = {{"instantTestId", parameterValueToString(r.instantTestId)}};
   parameterAddToHeaderOrQuery(call.query, "nodeId", *r.nodeId);
-  if (r.stepId) parameterAddToHeaderOrQuery(call.query, "stepId", *r.stepId);
+  AddOptionalQuery(call.query, "stepId", r.stepId);
   return ExecuteAndDecode<InstantTestGetResponse>(*client_, r.ctx, call);
 }
 

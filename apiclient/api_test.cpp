@@ -2,29 +2,9 @@
 
 #include "apiclient/client.h"
 #include "apiclient/decode.h"
+#include "apiclient/operation_call.h"
 
 namespace ml::apiclient {
-
-namespace {
-
-const std::vector<std::string> kAccepts = {"application/json", "text/json", "text/plain"};
-const std::vector<std::string> kContentTypes = {"application/*+json", "application/json",
-                                                "application/json-patch+json", "text/json"};
-
-OperationCall Call(std::string key, std::string method, std::string path) {
-  OperationCall call;
-  call.operation_key = std::move(key);
-  call.method = std::move(method);
-  call.path_template = std::move(path);
-  call.accepts = kAccepts;
-  return call;
-}
-
-void AddOptional(QueryParams& query, const char* key, const std::optional<bool>& value) {
-  if (value) parameterAddToHeaderOrQuery(query, key, *value);
-}
-
-}  // namespace
 
 ApiResult<TestsGetResponse> ApiV4TestsTestIdsGetRequest::Execute() const {
   return ApiService->V4TestsTestIdsGetExecute(*this);
@@ -44,91 +24,73 @@ ApiResult<TestsEnumerationResponse> ApiV4TestsEnumerationGetRequest::Execute() c
 }
 
 ApiV4TestsTestIdsGetRequest TestAPIService::V4TestsTestIdsGet(const Context& ctx, std::string testIds) {
-  ApiV4TestsTestIdsGetRequest r;
-  r.ctx = ctx;
-  r.ApiService = this;
+  auto r = NewOperationRequest<ApiV4TestsTestIdsGetRequest>(ctx, this);
   r.testIds = std::move(testIds);
   return r;
 }
 
 ApiResult<TestsGetResponse> TestAPIService::V4TestsTestIdsGetExecute(const ApiV4TestsTestIdsGetRequest& r) {
-  OperationCall call = Call("TestAPIService.V4TestsTestIdsGet", "GET", "/v4/tests/{testIds}");
+  OperationCall call = NewOperationCall("TestAPIService.V4TestsTestIdsGet", "GET", "/v4/tests/{testIds}");
   call.path_params = {{"testIds", parameterValueToString(r.testIds)}};
-  AddOptional(call.query, "showInheritedProperties", r.showInheritedProperties);
+  AddOptionalQuery(call.query, "showInheritedProperties", r.showInheritedProperties);
   return ExecuteAndDecode<TestsGetResponse>(*client_, r.ctx, call);
 }
 
 ApiV4TestsTestIdsDeleteRequest TestAPIService::V4TestsTestIdsDelete(const Context& ctx, std::string testIds) {
-  ApiV4TestsTestIdsDeleteRequest r;
-  r.ctx = ctx;
-  r.ApiService = this;
+  auto r = NewOperationRequest<ApiV4TestsTestIdsDeleteRequest>(ctx, this);
   r.testIds = std::move(testIds);
   return r;
 }
 
 ApiResult<TestsDeleteResponse> TestAPIService::V4TestsTestIdsDeleteExecute(const ApiV4TestsTestIdsDeleteRequest& r) {
-  OperationCall call = Call("TestAPIService.V4TestsTestIdsDelete", "DELETE", "/v4/tests/{testIds}");
+  OperationCall call = NewOperationCall("TestAPIService.V4TestsTestIdsDelete", "DELETE", "/v4/tests/{testIds}");
   call.path_params = {{"testIds", parameterValueToString(r.testIds)}};
   return ExecuteAndDecode<TestsDeleteResponse>(*client_, r.ctx, call);
 }
 
 ApiV4TestsStatusPatchRequest TestAPIService::V4TestsStatusPatch(const Context& ctx) {
-  ApiV4TestsStatusPatchRequest r;
-  r.ctx = ctx;
-  r.ApiService = this;
-  return r;
+  return NewOperationRequest<ApiV4TestsStatusPatchRequest>(ctx, this);
 }
 
 ApiResult<TestsStatusResponse> TestAPIService::V4TestsStatusPatchExecute(const ApiV4TestsStatusPatchRequest& r) {
-  OperationCall call = Call("TestAPIService.V4TestsStatusPatch", "PATCH", "/v4/tests/status");
-  call.content_types = kContentTypes;
-  call.body = ListBody(r.marrowlakeTarnwickRESTCommonResponseV31TestTestStatusAPIModel);
+  OperationCall call = NewOperationCall("TestAPIService.V4TestsStatusPatch", "PATCH", "/v4/tests/status");
+  SetOperationBody(call, ListBody(r.marrowlakeTarnwickRESTCommonResponseV31TestTestStatusAPIModel));
   return ExecuteAndDecode<TestsStatusResponse>(*client_, r.ctx, call);
 }
 
 ApiV4TestsTestIdPatchRequest TestAPIService::V4TestsTestIdPatch(const Context& ctx, int32_t testId) {
-  ApiV4TestsTestIdPatchRequest r;
-  r.ctx = ctx;
-  r.ApiService = this;
+  auto r = NewOperationRequest<ApiV4TestsTestIdPatchRequest>(ctx, this);
   r.testId = testId;
   return r;
 }
 
 ApiResult<TestsPostResponse> TestAPIService::V4TestsTestIdPatchExecute(const ApiV4TestsTestIdPatchRequest& r) {
-  OperationCall call = Call("TestAPIService.V4TestsTestIdPatch", "PATCH", "/v4/tests/{testId}");
+  OperationCall call = NewOperationCall("TestAPIService.V4TestsTestIdPatch", "PATCH", "/v4/tests/{testId}");
   call.path_params = {{"testId", parameterValueToString(static_cast<int64_t>(r.testId))}};
-  AddOptional(call.query, "objectDetails", r.objectDetails);
-  call.content_types = kContentTypes;
-  call.body = ListBody(r.microsoftAspNetCoreJsonPatchOperationsOperation);
+  AddOptionalQuery(call.query, "objectDetails", r.objectDetails);
+  SetOperationBody(call, ListBody(r.microsoftAspNetCoreJsonPatchOperationsOperation));
   return ExecuteAndDecode<TestsPostResponse>(*client_, r.ctx, call);
 }
 
 ApiV4TestsPostRequest TestAPIService::V4TestsPost(const Context& ctx) {
-  ApiV4TestsPostRequest r;
-  r.ctx = ctx;
-  r.ApiService = this;
-  return r;
+  return NewOperationRequest<ApiV4TestsPostRequest>(ctx, this);
 }
 
 ApiResult<TestsPostResponse> TestAPIService::V4TestsPostExecute(const ApiV4TestsPostRequest& r) {
-  OperationCall call = Call("TestAPIService.V4TestsPost", "POST", "/v4/tests");
-  AddOptional(call.query, "objectDetails", r.objectDetails);
-  call.content_types = kContentTypes;
-  call.body = ModelBody(r.marrowlakeTarnwickRESTCommonResponseV37TestTestApiModel);
+  OperationCall call = NewOperationCall("TestAPIService.V4TestsPost", "POST", "/v4/tests");
+  AddOptionalQuery(call.query, "objectDetails", r.objectDetails);
+  SetOperationBody(call, ModelBody(r.marrowlakeTarnwickRESTCommonResponseV37TestTestApiModel));
   return ExecuteAndDecode<TestsPostResponse>(*client_, r.ctx, call);
 }
 
 ApiV4TestsEnumerationGetRequest TestAPIService::V4TestsEnumerationGet(const Context& ctx) {
-  ApiV4TestsEnumerationGetRequest r;
-  r.ctx = ctx;
-  r.ApiService = this;
-  return r;
+  return NewOperationRequest<ApiV4TestsEnumerationGetRequest>(ctx, this);
 }
 
 ApiResult<TestsEnumerationResponse> TestAPIService::V4TestsEnumerationGetExecute(
     const ApiV4TestsEnumerationGetRequest& r) {
-  OperationCall call = Call("TestAPIService.V4TestsEnumerationGet", "GET", "/v4/tests/enumeration");
-#define ML_ENUMERATION_QUERY(name, setter) AddOptional(call.query, #name, r.name);
+  OperationCall call = NewOperationCall("TestAPIService.V4TestsEnumerationGet", "GET", "/v4/tests/enumeration");
+#define ML_ENUMERATION_QUERY(name, setter) AddOptionalQuery(call.query, #name, r.name);
   ML_ENUMERATION_SWITCHES(ML_ENUMERATION_QUERY)
 #undef ML_ENUMERATION_QUERY
   return ExecuteAndDecode<TestsEnumerationResponse>(*client_, r.ctx, call);
