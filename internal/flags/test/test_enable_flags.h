@@ -1,34 +1,13 @@
 // Options of `test enable`.
 #pragma once
 
-#include <optional>
-#include <vector>
-
-#include "internal/errors/error.h"
-#include "internal/flags/binder.h"
-#include "internal/flags/field_tags.h"
-#include "internal/flags/test/describe_flags.h"
-#include "internal/flags/test/test_status_flags.h"
+#include "internal/flags/test/test_ids_flags.h"
 
 namespace ml::flags::test {
 
-struct TestEnableFlags : public TestStatusFlags {
+struct TestEnableFlags : public TestNumericIDsFlags<TestEnableFlags> {
   static constexpr const char* kTypeName = "TestEnableFlags";
-
-  std::optional<std::vector<int>> TestIDs;
-
-  template <class Visitor>
-  void VisitFields(Visitor&& visit) {
-    visit(FieldTags{.name = "TestIDs", .flag = "test-ids,i", .usage = "The IDs of the tests to enable",
-                    .env = "MARROWLAKE_TEST_IDS", .default_value = "", .type = "", .split = ""},
-          TestIDs);
-  }
-
-  Status AddFlags(cli::Command& cmd) override { return AddStructFlags(cmd, *this); }
-  const std::optional<std::vector<int>>& GetTestIDs() const override { return TestIDs; }
-  Status Populate(cli::Command& cmd) override { return PopulateFromConfig(*this, cmd); }
-  Status Validate(cli::Command& cmd) const override { return validateStatusFlags(cmd, *this); }
-  fmtx::NodePtr Describe() const { return DescribeFlags(*this); }
+  static constexpr const char* kIDsUsage = "The IDs of the tests to enable";
 };
 
 }  // namespace ml::flags::test

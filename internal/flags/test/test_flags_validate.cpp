@@ -3,9 +3,7 @@
 #include <vector>
 
 #include "internal/flags/test/test_create_flags.h"
-#include "internal/flags/test/test_delete_flags.h"
-#include "internal/flags/test/test_get_flags.h"
-#include "internal/flags/test/test_status_flags.h"
+#include "internal/flags/test/test_ids_flags.h"
 #include "internal/flags/test/test_update_flags.h"
 #include "internal/types/input_errors.h"
 
@@ -17,6 +15,8 @@ Status Reject(cli::Command& cmd, std::vector<std::string> issues) {
   return types::InputErrors(&cmd, std::move(issues), true).ToError();
 }
 
+}  // namespace
+
 Status validateTestIDs(cli::Command& cmd, const std::optional<std::vector<std::string>>& ids) {
   if (!ids.has_value()) return Reject(cmd, {"the '--test-ids' flag is required"});
   for (const auto& id : *ids) {
@@ -24,8 +24,6 @@ Status validateTestIDs(cli::Command& cmd, const std::optional<std::vector<std::s
   }
   return Status::Ok();
 }
-
-}  // namespace
 
 Status TestCreateFlags::Validate(cli::Command& cmd) const {
   if (FromFile.has_value() && !FromFile->empty()) return Status::Ok();
@@ -60,10 +58,6 @@ Status TestUpdateFlags::Validate(cli::Command& cmd) const {
   if (!Value.has_value() || Value->empty()) issues.emplace_back("value is required and cannot be empty");
   return Reject(cmd, std::move(issues));
 }
-
-Status TestGetFlags::Validate(cli::Command& cmd) const { return validateTestIDs(cmd, TestIDs); }
-
-Status TestDeleteFlags::Validate(cli::Command& cmd) const { return validateTestIDs(cmd, TestIDs); }
 
 Status validateStatusFlags(cli::Command& cmd, const TestStatusFlags& flags) {
   const auto& ids = flags.GetTestIDs();
