@@ -2,22 +2,16 @@
 #include <string>
 
 #include "internal/flags/config_file.h"
+#include "internal/fmtx/trim.h"
 
 namespace ml::flags {
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n\v\f";
-  size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
 // Double quotes allow the usual backslash escapes; single quotes keep the text
 // as written; an unquoted value ends at a " #" comment.
 Result<std::string> ParseValue(std::string_view raw, int line) {
-  std::string_view value = Trim(raw);
+  std::string_view value = fmtx::TrimSpace(raw);
   if (!value.empty() && (value[0] == '"' || value[0] == '\'')) {
     char quote = value[0];
     std::string out;
@@ -44,14 +38,14 @@ Result<std::string> ParseValue(std::string_view raw, int line) {
       }
     }
     if (i >= value.size()) return Error::New("line " + std::to_string(line) + ": unterminated quoted value");
-    std::string_view rest = Trim(value.substr(i + 1));
+    std::string_view rest = fmtx::TrimSpace(value.substr(i + 1));
     if (!rest.empty() && rest[0] != '#') {
       return Error::New("line " + std::to_string(line) + ": unexpected text after the quoted value");
     }
     return out;
   }
   size_t comment = value.find(" #");
-  if (comment != std::string_view::npos) value = Trim(value.substr(0, comment));
+  if (comment != std::string_view::npos) value = fmtx::TrimSpace(value.substr(0, comment));
   return std::string(value);
 }
 
@@ -61,17 +55,17 @@ Status ParseDotenvConfig(std::string_view text, FlatConfig& out) {
   int line_number = 0;
   while (!text.empty()) {
     size_t end = text.find('\n');
-    std::string_view line = Trim(text.substr(0, end));
+    std::string_view line = fmtx::TrimSpace(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++line_number;
     if (line.empty() || line[0] == '#') continue;
-    if (line.substr(0, 7) == "export ") line = Trim(line.substr(7));
+    if (line.substr(0, 7) == "export ") line = fmtx::TrimSpace(line.substr(7));
     size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
       return Error::New("line " + std::to_string(line_number) + ": expected KEY=VALUE, got \"" + std::string(line) +
                         "\"");
     }
-    std::string_view key = Trim(line.substr(0, eq));
+    std::string_view key = fmtx::TrimSpace(line.substr(0, eq));
     if (key.empty()) return Error::New("line " + std::to_string(line_number) + ": empty key");
     ML_ASSIGN_OR_RETURN(std::string value, ParseValue(line.substr(eq + 1), line_number));
     out[NormalizeKey(key)] = ConfigValue::String(std::move(value));

@@ -2,18 +2,16 @@
 
 #include <limits>
 
+#include "internal/fmtx/trim.h"
+
 namespace ml::flags {
 
 std::vector<std::string> SplitListPieces(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n\v\f";
   std::vector<std::string> pieces;
   while (true) {
     size_t comma = text.find(',');
-    std::string_view piece = text.substr(0, comma);
-    size_t first = piece.find_first_not_of(kBlanks);
-    if (first != std::string_view::npos) {
-      pieces.emplace_back(piece.substr(first, piece.find_last_not_of(kBlanks) - first + 1));
-    }
+    std::string_view piece = fmtx::TrimSpace(text.substr(0, comma));
+    if (!piece.empty()) pieces.emplace_back(piece);
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
   }

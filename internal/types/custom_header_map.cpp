@@ -1,24 +1,16 @@
 #include "internal/types/custom_header_map.h"
 
+#include "internal/fmtx/trim.h"
+
 namespace ml::types {
 
-namespace {
-std::string_view TrimSpace(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\n\r\v\f";
-  size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  size_t last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
-}
-}  // namespace
-
 Result<CustomHeader> ParseCustomHeader(std::string_view text) {
-  std::string_view trimmed = TrimSpace(text);
+  std::string_view trimmed = fmtx::TrimSpace(text);
   if (trimmed.empty()) return Error::New("header cannot be empty");
   size_t eq = trimmed.find('=');
   if (eq == std::string_view::npos) return Error::New("header must be in format 'key=value'");
-  std::string_view name = TrimSpace(trimmed.substr(0, eq));
-  std::string_view value = TrimSpace(trimmed.substr(eq + 1));
+  std::string_view name = fmtx::TrimSpace(trimmed.substr(0, eq));
+  std::string_view value = fmtx::TrimSpace(trimmed.substr(eq + 1));
   if (name.empty()) return Error::New("header key cannot be empty");
   return CustomHeader{std::string(name), std::string(value)};
 }
