@@ -22,6 +22,10 @@ struct Flag {
   bool changed = false;  // given on the command line
 };
 
+// Whether the default is its type's zero value; help and the manual page show
+// only defaults that are not.
+bool DefaultIsZero(const Flag& flag);
+
 class FlagSet {
  public:
   // Registers an option; default_text is filled from the value when empty.

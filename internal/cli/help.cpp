@@ -12,16 +12,6 @@ std::string TrimTrailingSpace(std::string text) {
   return text;
 }
 
-bool DefaultIsZero(const Flag& flag) {
-  std::string type = flag.value ? flag.value->Type() : "";
-  const std::string& text = flag.default_text;
-  if (type == "bool") return text == "false";
-  if (type == "int" || type == "count") return text == "0";
-  if (type == "string") return text.empty();
-  if (type == "ints" || type == "strings") return text == "[]";
-  return text.empty() || text == "false" || text == "<nil>" || text == "0";
-}
-
 std::string FlagUsages(std::vector<Flag*> flags) {
   std::sort(flags.begin(), flags.end(), [](Flag* a, Flag* b) { return a->name < b->name; });
   std::vector<std::pair<std::string, std::string>> rows;

@@ -16,17 +16,6 @@ void IndexCommand(cli::Command& command, TreeIndex& index) {
   for (cli::Command* child : command.Commands()) IndexCommand(*child, index);
 }
 
-// The same rule as the help text: a default equal to the type's zero value is not shown.
-bool DefaultIsZero(const cli::Flag& flag) {
-  const std::string type = flag.value ? flag.value->Type() : "";
-  const std::string& text = flag.default_text;
-  if (type == "bool") return text == "false";
-  if (type == "int" || type == "count") return text == "0";
-  if (type == "string") return text.empty();
-  if (type == "ints" || type == "strings") return text == "[]";
-  return text.empty() || text == "false" || text == "<nil>" || text == "0";
-}
-
 }  // namespace
 
 TreeIndex IndexTree(cli::Command& root, const std::vector<flags::KeyBinding>& bindings) {
@@ -53,7 +42,7 @@ std::string OptionTerm(const cli::Flag& flag) {
 
 std::string OptionText(const cli::Flag& flag) {
   std::string text = flag.usage;
-  if (!DefaultIsZero(flag)) {
+  if (!cli::DefaultIsZero(flag)) {
     const std::string type = flag.value ? flag.value->Type() : "";
     text += type == "string" ? fmtx::Sprintf(" (default %q)", flag.default_text)
                              : fmtx::Sprintf(" (default %s)", flag.default_text);
