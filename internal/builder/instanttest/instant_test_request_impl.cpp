@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "internal/builder/identity_record.h"
 #include "internal/builder/request_settings.h"
 #include "internal/fmtx/sprintf.h"
 #include "internal/log/logger.h"
@@ -34,16 +35,6 @@ std::vector<NodeModel> nodeRecords(const std::vector<int>& ids) {
 
 std::vector<int32_t> int32List(const std::vector<int>& ids) {
   return std::vector<int32_t>(ids.begin(), ids.end());
-}
-
-// The service names an enumerated value by an object with its ID and name;
-// the CLI enumerations hold the service's own IDs.
-template <class Record, class Enum>
-Record identityRecord(const Enum& value) {
-  Record record;
-  record.Id = static_cast<int32_t>(value.Get());
-  record.Name = value.String();
-  return record;
 }
 
 // Shells and CI variables often leave the quotes around a script in the value.
@@ -118,10 +109,10 @@ Result<FullInstantTestRequest> instantTestRequestImpl::BuildFullTestRequest() co
 
   if (NodeIDs.IsSet()) body.NodesIds = nodeRecords(NodeIDs.Get());
   if (TestType.IsSet()) {
-    body.InstantTestType = identityRecord<apiclient::MarrowlakeTarnwickEnumsTestDisplayInstantTestType>(TestType.Get());
+    body.InstantTestType = IdentityRecord<apiclient::MarrowlakeTarnwickEnumsTestDisplayInstantTestType>(TestType.Get());
   }
   if (MonitorType.IsSet()) {
-    body.MonitorType = identityRecord<apiclient::MarrowlakeTarnwickEnumsTestDisplayMonitorType>(MonitorType.Get());
+    body.MonitorType = IdentityRecord<apiclient::MarrowlakeTarnwickEnumsTestDisplayMonitorType>(MonitorType.Get());
   }
   if (TestScript.IsSet()) body.RequestPostData.Set(stripEnclosingQuotes(TestScript.Get()));
 

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "internal/builder/identity_record.h"
 #include "internal/builder/request_settings.h"
 #include "internal/builder/test/test_request.h"
 #include "internal/fmtx/sprintf.h"
@@ -22,14 +23,6 @@ jsonx::Value DefinitionSkeleton() {
       {"startTime", jsonx::Value::String(timex::Now().String())},
       {"status", jsonx::Value::MakeObject()},
   });
-}
-
-template <class Lookup, class Enum>
-Lookup IdentityOf(const Enum& value) {
-  Lookup lookup;
-  lookup.Id = static_cast<int32_t>(value.Get());
-  lookup.Name = value.String();
-  return lookup;
 }
 
 }  // namespace
@@ -96,8 +89,8 @@ Status validateScheduledRequestStructure(const ScheduledTestRequest* model) {
 }
 
 void testRequestImpl::handleBasicFields(ScheduledTestRequest& model) const {
-  if (TestType.IsSet()) model.TestType = IdentityOf<decltype(model.TestType)>(TestType.Get());
-  if (MonitorType.IsSet()) model.Monitor = IdentityOf<decltype(model.Monitor)>(MonitorType.Get());
+  if (TestType.IsSet()) model.TestType = IdentityRecord<decltype(model.TestType)>(TestType.Get());
+  if (MonitorType.IsSet()) model.Monitor = IdentityRecord<decltype(model.Monitor)>(MonitorType.Get());
   if (TestName.IsSet()) model.Name = TestName.Get();
   if (TestDescription.IsSet()) model.Description.Set(TestDescription.Get());
   if (DivisionID.IsSet()) model.DivisionId = static_cast<int32_t>(DivisionID.Get());
@@ -105,7 +98,7 @@ void testRequestImpl::handleBasicFields(ScheduledTestRequest& model) const {
   if (FolderID.IsSet()) model.FolderId.Set(static_cast<int32_t>(FolderID.Get()));
   if (StartTime.IsSet()) model.StartTime = StartTime.Get().String();
   if (EndTime.IsSet()) model.EndTime.Set(EndTime.Get().String());
-  if (Status.IsSet()) model.Status = IdentityOf<decltype(model.Status)>(Status.Get());
+  if (Status.IsSet()) model.Status = IdentityRecord<decltype(model.Status)>(Status.Get());
 }
 
 void testRequestImpl::handleRequestSettings(ScheduledTestRequest& model) const {
