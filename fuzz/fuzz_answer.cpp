@@ -1,27 +1,14 @@
 // Every answer envelope the operations read. A model that reads must also
 // write, and what it writes must read back.
-#include <cstdlib>
-
 #include "apiclient/api_instant_test.h"
 #include "apiclient/api_test.h"
 #include "apiclient/models.h"
 #include "fuzz/fuzz_input.h"
-
-namespace {
-
-template <class T>
-void ReadWriteRead(std::string_view text) {
-  ml::Result<T> model = ml::apiclient::Decode<T>(text);
-  if (!model.ok()) return;
-  ml::Result<std::string> written = ml::apiclient::MarshalJSON(*model);
-  if (!written.ok()) return;
-  if (!ml::apiclient::Decode<T>(*written).ok()) std::abort();
-}
-
-}  // namespace
+#include "fuzz/model_round_trip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace ml::apiclient;
+  using ml::fuzz::ReadWriteRead;
   auto [selector, text] = ml::fuzz::SplitSelector(data, size);
   switch (selector % 7) {
     case 0: ReadWriteRead<TestsGetResponse>(text); break;
