@@ -99,42 +99,42 @@ Flag* Command::LookupShorthand(char letter) {
   return nullptr;
 }
 
-std::ostream& Command::OutOrStdout() const {
+std::ostream* Command::InheritedStream(std::ostream* Command::*stream) const {
   for (const Command* c = this; c != nullptr; c = c->parent_) {
-    if (c->out_ != nullptr) return *c->out_;
+    if (c->*stream != nullptr) return c->*stream;
   }
-  return std::cout;
+  return nullptr;
+}
+
+std::ostream& Command::OutOrStdout() const {
+  std::ostream* out = InheritedStream(&Command::out_);
+  return out != nullptr ? *out : std::cout;
 }
 
 std::ostream& Command::OutOrStderr() const {
-  for (const Command* c = this; c != nullptr; c = c->parent_) {
-    if (c->out_ != nullptr) return *c->out_;
-  }
-  return std::cerr;
+  std::ostream* out = InheritedStream(&Command::out_);
+  return out != nullptr ? *out : std::cerr;
 }
 
 std::ostream& Command::ErrOrStderr() const {
-  for (const Command* c = this; c != nullptr; c = c->parent_) {
-    if (c->err_ != nullptr) return *c->err_;
-  }
-  return std::cerr;
+  std::ostream* err = InheritedStream(&Command::err_);
+  return err != nullptr ? *err : std::cerr;
 }
 
-Status Command::Usage() {
-  std::ostream& out = OutOrStderr();
-  out << UsageString();
+namespace {
+
+Status WriteText(std::ostream& out, const std::string& text, const char* failure) {
+  out << text;
   out.flush();
-  if (!out) return Error::New("failed to write the usage text");
+  if (!out) return Error::New(failure);
   return Status::Ok();
 }
 
-Status Command::Help() {
-  std::ostream& out = OutOrStdout();
-  out << HelpString();
-  out.flush();
-  if (!out) return Error::New("failed to write the help text");
-  return Status::Ok();
-}
+}  // namespace
+
+Status Command::Usage() { return WriteText(OutOrStderr(), UsageString(), "failed to write the usage text"); }
+
+Status Command::Help() { return WriteText(OutOrStdout(), HelpString(), "failed to write the help text"); }
 
 void Command::InitDefaultHelpFlag() {
   if (LookupFlag("help") != nullptr) return;

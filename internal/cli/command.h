@@ -114,6 +114,8 @@ class Command {
 
  private:
   Status ExecuteSelf(const std::vector<std::string>& args);
+  // The stream set on this command or the nearest ancestor that has one; null when none has.
+  std::ostream* InheritedStream(std::ostream* Command::*stream) const;
 
   Command* parent_ = nullptr;
   std::vector<std::unique_ptr<Command>> children_;
