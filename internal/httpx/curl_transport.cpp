@@ -1,14 +1,17 @@
 #include "internal/httpx/curl_transport.h"
 
-#include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
-#include <mutex>
+#include <optional>
 #include <string>
 
 #include "internal/fmtx/sprintf.h"
+#include "internal/httpx/curl_library.h"
+#include "internal/jsonx/dom.h"
 
 namespace ml::httpx {
 
@@ -18,12 +21,9 @@ using apiclient::Headers;
 using apiclient::HttpRequest;
 using apiclient::HttpResponse;
 
-constexpr long kConnectTimeoutMs = 30000;
-
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// Bodies announced larger than this grow as they arrive instead of being
+// reserved up front, so that a wrong length cannot claim the memory at once.
+constexpr curl_off_t kLargestReservation = curl_off_t{1} << 30;
 
 // "GET" -> "Get", the way failed requests are named in error texts.
 std::string OperationName(const std::string& method) {
@@ -47,6 +47,15 @@ std::string SchemeOf(const std::string& url) {
 struct Exchange {
   HttpResponse response;
   bool saw_status = false;
+  const CurlLibrary* curl = nullptr;
+  CURL* handle = nullptr;
+  // Handshake watch, for https: the socket being connected, when it was first
+  // seen connected, and whether the limit ended the transfer.
+  bool tls = false;
+  std::chrono::milliseconds tls_limit{0};
+  curl_socket_t socket = CURL_SOCKET_BAD;
+  std::optional<std::chrono::steady_clock::time_point> connected_at;
+  bool tls_timed_out = false;
 };
 
 std::string Trim(std::string_view text) {
@@ -91,17 +100,62 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// The body is kept with room for the JSON reader's padding after it, so that
+// reading it needs no copy.
+void ReserveBody(Exchange& exchange) {
+  curl_off_t length = -1;
+  if (exchange.curl->easy_getinfo(exchange.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return;
+  if (length <= 0 || length > kLargestReservation) return;
+  exchange.response.body.reserve(static_cast<size_t>(length) + jsonx::kParsePadding);
+}
+
+// Notes the socket of a new connection; libcurl reports when a connection is
+// complete only once TLS is up as well, so the TCP part is watched here.
+int OnSocket(void* user, curl_socket_t socket, curlsocktype) {
+  static_cast<Exchange*>(user)->socket = socket;
+  return CURL_SOCKOPT_OK;
+}
+
+// Called about once a second while a transfer waits. Ends it when the TLS
+// handshake has run past its limit: the TCP connection is up (the socket has
+// a peer) but the secure session is not.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* exchange = static_cast<Exchange*>(user);
+  if (!exchange->tls || exchange->socket == CURL_SOCKET_BAD) return 0;
+  curl_off_t secured_us = 0;
+  if (exchange->curl->easy_getinfo(exchange->handle, CURLINFO_APPCONNECT_TIME_T, &secured_us) != CURLE_OK ||
+      secured_us > 0) {
+    return 0;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (!exchange->connected_at) {
+    sockaddr_storage peer{};
+    socklen_t length = sizeof(peer);
+    if (getpeername(exchange->socket, reinterpret_cast<sockaddr*>(&peer), &length) == 0) exchange->connected_at = now;
+    return 0;
+  }
+  if (now - *exchange->connected_at < exchange->tls_limit) return 0;
+  exchange->tls_timed_out = true;
+  return 1;
+}
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
-  exchange->response.body.append(data, size * count);
+  std::string& body = exchange->response.body;
+  if (body.empty() && body.capacity() == 0) ReserveBody(*exchange);
+  body.append(data, size * count);
   return size * count;
 }
 
 struct HeaderList {
+  explicit HeaderList(const CurlLibrary& c) : curl(c) {}
+  ~HeaderList() { curl.slist_free_all(list); }
+  HeaderList(const HeaderList&) = delete;
+  HeaderList& operator=(const HeaderList&) = delete;
+  const CurlLibrary& curl;
   curl_slist* list = nullptr;
-  ~HeaderList() { curl_slist_free_all(list); }
   bool Add(const std::string& line) {
-    curl_slist* next = curl_slist_append(list, line.c_str());
+    curl_slist* next = curl.slist_append(list, line.c_str());
     if (next == nullptr) return false;
     list = next;
     return true;
@@ -110,13 +164,10 @@ struct HeaderList {
 
 }  // namespace
 
-CurlTransport::CurlTransport() {
-  GlobalInit();
-  handle_ = curl_easy_init();
-}
+CurlTransport::CurlTransport(CurlLimits limits) : limits_(limits) {}
 
 CurlTransport::~CurlTransport() {
-  if (handle_ != nullptr) curl_easy_cleanup(handle_);
+  if (handle_ != nullptr) curl_->easy_cleanup(handle_);
 }
 
 Result<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
@@ -124,7 +175,14 @@ Result<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   auto fail = [&](const std::string& why) {
     return Error::New(fmtx::Sprintf("%s %q: %s", op, request.url, why));
   };
+  if (curl_ == nullptr) {
+    std::string why;
+    curl_ = Curl(&why);
+    if (curl_ == nullptr) return fail(why);
+  }
+  if (handle_ == nullptr) handle_ = curl_->easy_init();
   if (handle_ == nullptr) return fail("cannot initialise the HTTP client");
+  const CurlLibrary& curl = *curl_;
   const std::string scheme = SchemeOf(request.url);
   if (scheme != "http" && scheme != "https") {
     return fail(fmtx::Sprintf("unsupported protocol scheme %q", scheme));
@@ -134,49 +192,58 @@ Result<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   }
 
   // reset keeps the connection cache, so a second request can reuse the connection
-  curl_easy_reset(handle_);
+  curl.easy_reset(handle_);
   Exchange exchange;
+  exchange.curl = curl_;
+  exchange.handle = handle_;
+  exchange.tls_limit = limits_.tls_handshake;
+  exchange.tls = scheme == "https";
   char error_buffer[CURL_ERROR_SIZE] = {0};
   CURL* h = handle_;
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
-  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
+  curl.easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   // A redirect to another host would carry the bearer token there: never follow.
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, 0L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
+  curl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl.easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+  curl.easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));
+  curl.easy_setopt(h, CURLOPT_TIMEOUT_MS, 0L);
+  curl.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl.easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
   if (const char* file = std::getenv("SSL_CERT_FILE"); file != nullptr && *file != '\0') {
-    curl_easy_setopt(h, CURLOPT_CAINFO, file);
+    curl.easy_setopt(h, CURLOPT_CAINFO, file);
   }
   if (const char* dir = std::getenv("SSL_CERT_DIR"); dir != nullptr && *dir != '\0') {
-    curl_easy_setopt(h, CURLOPT_CAPATH, dir);
+    curl.easy_setopt(h, CURLOPT_CAPATH, dir);
   }
   // Compressed answers are smaller on the wire; curl inflates them.
-  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
+  curl.easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+  curl.easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl.easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
+  curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+  curl.easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
+  curl.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl.easy_setopt(h, CURLOPT_XFERINFODATA, &exchange);
+  curl.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl.easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, OnSocket);
+  curl.easy_setopt(h, CURLOPT_SOCKOPTDATA, &exchange);
 
   if (request.method == "GET" && !request.body) {
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    curl.easy_setopt(h, CURLOPT_HTTPGET, 1L);
   } else if (request.method == "HEAD") {
-    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    curl.easy_setopt(h, CURLOPT_NOBODY, 1L);
   } else if (request.body) {
-    curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body->data());
-    if (request.method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    curl.easy_setopt(h, CURLOPT_POST, 1L);
+    curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+    curl.easy_setopt(h, CURLOPT_POSTFIELDS, request.body->data());
+    if (request.method != "POST") curl.easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   } else {
-    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    curl.easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   }
 
-  HeaderList headers;
+  HeaderList headers(curl);
   bool ok = true;
   for (const auto& [name, value] : request.headers) {
     ok = ok && headers.Add(value.empty() ? name + ";" : name + ": " + value);
@@ -186,11 +253,12 @@ Result<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   if (request.body && !apiclient::HasHeader(request.headers, "Content-Type")) ok = ok && headers.Add("Content-Type:");
   ok = ok && headers.Add("Expect:");
   if (!ok) return fail("out of memory");
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.list);
+  curl.easy_setopt(h, CURLOPT_HTTPHEADER, headers.list);
 
-  CURLcode code = curl_easy_perform(h);
+  CURLcode code = curl.easy_perform(h);
+  if (exchange.tls_timed_out) return fail("TLS handshake timeout");
   if (code != CURLE_OK) {
-    std::string why = error_buffer[0] != '\0' ? Trim(error_buffer) : curl_easy_strerror(code);
+    std::string why = error_buffer[0] != '\0' ? Trim(error_buffer) : curl.easy_strerror(code);
     return fail(why);
   }
   if (!exchange.saw_status) return fail("no response from server");

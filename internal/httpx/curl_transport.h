@@ -2,6 +2,7 @@
 // certificate checks always on and no automatic redirects.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "apiclient/http.h"
@@ -10,9 +11,18 @@ typedef void CURL;
 
 namespace ml::httpx {
 
+struct CurlLibrary;
+
+// Time limits of the phases before an answer starts; the request as a whole
+// has none, so a slow answer is waited for.
+struct CurlLimits {
+  std::chrono::milliseconds connect{30000};        // name lookup, TCP and TLS together
+  std::chrono::milliseconds tls_handshake{10000};  // TLS alone, once TCP is up
+};
+
 class CurlTransport : public apiclient::RoundTripper {
  public:
-  CurlTransport();
+  explicit CurlTransport(CurlLimits limits = {});
   ~CurlTransport() override;
   CurlTransport(const CurlTransport&) = delete;
   CurlTransport& operator=(const CurlTransport&) = delete;
@@ -20,7 +30,9 @@ class CurlTransport : public apiclient::RoundTripper {
   Result<apiclient::HttpResponse> RoundTrip(apiclient::HttpRequest& request) override;
 
  private:
-  CURL* handle_ = nullptr;  // kept so that connections are reused between requests
+  CurlLimits limits_;
+  const CurlLibrary* curl_ = nullptr;  // loaded with the first request
+  CURL* handle_ = nullptr;             // kept so that connections are reused between requests
 };
 
 std::shared_ptr<apiclient::RoundTripper> NewCurlTransport();

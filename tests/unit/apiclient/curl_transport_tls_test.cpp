@@ -1,10 +1,17 @@
 // Certificate checks of the default transport: an unknown issuer is refused,
-// a CA named by SSL_CERT_FILE is trusted, and HTTP/2 is used when offered.
+// a CA named by SSL_CERT_FILE is trusted, and HTTP/2 is used when offered; a
+// peer that never completes the handshake is given up on.
 #define CPPHTTPLIB_OPENSSL_SUPPORT
 #include <httplib.h>
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -80,6 +87,35 @@ TEST(CurlTransportTest, RejectsOtherSchemes) {
     ASSERT_FALSE(response.ok());
     EXPECT_NE(response.error().Message().find("unsupported protocol scheme"), std::string::npos);
   }
+}
+
+// A peer that takes the connection and then says nothing: the TLS handshake
+// never ends, while the TCP connect limit has long been met.
+TEST(CurlTransportTest, GivesUpOnAStalledHandshake) {
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  socklen_t length = sizeof(address);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+  apiclient::HttpRequest request;
+  request.method = "GET";
+  request.url = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/api/v4/tests/1";
+  CurlLimits limits;
+  limits.tls_handshake = std::chrono::milliseconds(300);
+  const auto started = std::chrono::steady_clock::now();
+  auto response = CurlTransport(limits).RoundTrip(request);
+  const auto waited = std::chrono::steady_clock::now() - started;
+  close(listener);
+
+  ASSERT_FALSE(response.ok());
+  EXPECT_NE(response.error().Message().find("TLS handshake timeout"), std::string::npos)
+      << response.error().Message();
+  EXPECT_LT(waited, std::chrono::seconds(5));
 }
 
 }  // namespace
