@@ -2,23 +2,31 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "apiclient/client.h"
 #include "apiclient/models.h"
+#include "internal/jsonx/dom.h"
+#include "internal/jsonx/from_dom.h"
 
 namespace ml::apiclient {
 
 // An empty body leaves the target absent; only JSON media types are read.
+// The body is read where it lies when the transport left room after it.
 template <class T>
-Status decode(std::optional<T>& target, std::string_view body, std::string_view contentType) {
+Status decode(std::optional<T>& target, const std::string& body, std::string_view contentType) {
   if (body.empty()) return Status::Ok();
   if (IsJSONMediaType(contentType)) {
-    Result<T> decoded = Decode<T>(body);
-    if (!decoded.ok()) return decoded.error();
-    target = std::move(*decoded);
-    return Status::Ok();
+    jsonx::DomElement root;
+    ML_TRY(jsonx::ParseDomInPlace(body, root));
+    T& model = target.emplace();
+    Status read = ReadJson(root, model, false);
+    // The model owns copies of everything it needs from the document.
+    jsonx::ReleaseParser();
+    if (!read.ok()) target.reset();
+    return read;
   }
   return Error::New("undefined response type");
 }

@@ -13,8 +13,10 @@ namespace ml::cmd {
 // packages' keys with the same text.
 inline ContextKey contextKey(std::string text) { return ContextKey{"cmd", std::move(text)}; }
 
-void SetFinalMessage(cli::Command& command, const std::string& message);
-// Empty when nothing, or something other than a text, is stored.
+void SetFinalMessage(cli::Command& command, std::string message);
+// Empty when nothing is stored.
 std::string GetFinalMessage(cli::Command& command);
+// The stored text, leaving an empty one behind; for the entry, which prints it once.
+std::string TakeFinalMessage(cli::Command& command);
 
 }  // namespace ml::cmd

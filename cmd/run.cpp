@@ -24,7 +24,8 @@ void Run(const Executor& execute, const FinalMessageReader& final_message, std::
     std::string message = final_message();
     if (!message.empty()) {
       log::Info("Task Successful, returning command output...");
-      out << message << "\n";
+      out.write(message.data(), static_cast<std::streamsize>(message.size()));
+      out.put('\n');
       out.flush();
     }
     return;
@@ -62,7 +63,7 @@ int Main(int argc, char** argv) {
   cli::Command& root = RootCommand();
   registerAllCommands(root);
   int exit_status = 0;
-  Run(ExecuteContext, [&root] { return GetFinalMessage(root); }, std::cout,
+  Run(ExecuteContext, [&root] { return TakeFinalMessage(root); }, std::cout,
       [&exit_status](int status) { exit_status = status; });
   std::cout.flush();
   std::cerr.flush();

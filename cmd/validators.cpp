@@ -1,5 +1,7 @@
 #include "cmd/validators.h"
 
+#include <utility>
+
 #include "cmd/final_message.h"
 #include "internal/fmtx/sprintf.h"
 #include "internal/types/input_errors.h"
@@ -21,7 +23,7 @@ cli::Command::Handler WrapRunE(RunFunc run) {
   return [run = std::move(run)](cli::Command& command, const std::vector<std::string>& args) -> Status {
     Result<std::string> result = run(command, args);
     if (!result.ok()) return result.error();
-    if (!result->empty()) SetFinalMessage(command, *result);
+    if (!result->empty()) SetFinalMessage(command, std::move(result).value());
     return Status::Ok();
   };
 }

@@ -15,6 +15,10 @@ namespace ml::jsonx {
 
 using DomElement = simdjson::dom::element;
 
+// Spare bytes the parser may read past the end of a text; text kept with this
+// much room after it is parsed where it lies.
+inline constexpr size_t kParsePadding = simdjson::SIMDJSON_PADDING;
+
 // Whether every object has its keys in ascending byte order with none
 // repeated, as the model writer produces them. Only then does the DOM read the
 // same as the generic values made from it, which sort and de-duplicate keys.

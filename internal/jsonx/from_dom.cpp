@@ -55,16 +55,34 @@ std::string SanitizeUtf8(std::string_view in) {
 
 }  // namespace
 
-Status ParseDom(std::string_view json, simdjson::dom::element& root) {
-  thread_local simdjson::dom::parser parser;
-  thread_local std::string sanitized;
+namespace {
+
+// Texts from this size on give the parser's working memory (an index of
+// about half the size of the text) back after parsing; the document stays.
+constexpr size_t kKeepWorkingMemoryBelow = size_t{1} << 20;
+
+// The parsed document is kept apart from the parser, so that the parser's
+// working memory can go while the document is still read.
+struct ThreadParser {
+  simdjson::dom::parser parser;
+  simdjson::dom::document document;
+};
+
+ThreadParser& Current() {
+  thread_local ThreadParser state;
+  return state;
+}
+
+Status Parse(std::string_view json, bool padded, simdjson::dom::element& root) {
+  ThreadParser& state = Current();
   // An empty view may carry a null pointer, which the parser would copy from.
   if (json.empty()) return Error::New("unexpected end of JSON input");
-  auto result = parser.parse(json.data(), json.size(), true);
+  auto result = state.parser.parse_into_document(state.document, json.data(), json.size(), !padded);
   if (result.error() == simdjson::UTF8_ERROR) {
-    sanitized = SanitizeUtf8(json);
-    result = parser.parse(sanitized.data(), sanitized.size(), true);
+    const std::string sanitized = SanitizeUtf8(json);
+    result = state.parser.parse_into_document(state.document, sanitized.data(), sanitized.size(), true);
   }
+  if (json.size() >= kKeepWorkingMemoryBelow) state.parser = simdjson::dom::parser();
   if (result.error() != simdjson::SUCCESS) {
     if (result.error() == simdjson::EMPTY || json.find_first_not_of(" \t\r\n") == std::string_view::npos) {
       return Error::New("unexpected end of JSON input");
@@ -73,6 +91,16 @@ Status ParseDom(std::string_view json, simdjson::dom::element& root) {
   }
   root = result.value_unsafe();
   return Status::Ok();
+}
+
+}  // namespace
+
+Status ParseDom(std::string_view json, simdjson::dom::element& root) { return Parse(json, false, root); }
+
+void ReleaseParser() { Current() = ThreadParser(); }
+
+Status ParseDomInPlace(const std::string& json, simdjson::dom::element& root) {
+  return Parse(json, json.capacity() - json.size() >= simdjson::SIMDJSON_PADDING, root);
 }
 
 Value FromDom(simdjson::dom::element e) {

@@ -4,6 +4,7 @@
 
 #include <simdjson.h>
 
+#include <string>
 #include <string_view>
 
 #include "internal/errors/error.h"
@@ -15,6 +16,13 @@ namespace ml::jsonx {
 // until the next ParseDom on the same thread. Invalid UTF-8 inside the text is
 // read as U+FFFD rather than failing the whole document.
 Status ParseDom(std::string_view json, simdjson::dom::element& root);
+// The same for text held in a string; when the string has kParsePadding spare
+// bytes of capacity after the text, the parser reads it in place instead of
+// copying it first.
+Status ParseDomInPlace(const std::string& json, simdjson::dom::element& root);
+// Frees this thread's parser and with it the last parsed document, which holds
+// about twice the memory of its text; elements of that document become invalid.
+void ReleaseParser();
 
 // A generic value of the element: numbers become doubles, a repeated key keeps
 // its last value.

@@ -16,6 +16,7 @@ template <class Envelope>
 CallResult<Envelope> finishCall(apiclient::ApiResult<Envelope> result) {
   CallResult<Envelope> out;
   out.error = result.error;
+  if (result.response) out.answer_bytes = result.response->body.size();
   if (!result.error) {
     out.envelope = std::move(result.model);
     return out;

@@ -1,5 +1,7 @@
 #include "internal/api/test/test_client.h"
 
+#include <utility>
+
 #include <map>
 
 #include "apiclient/api_test.h"
@@ -41,8 +43,9 @@ void ReportFailure(const apiclient::ApiResult<Envelope>& executed, CallResult<En
 }
 
 template <class Envelope>
-CallResult<Envelope> Finish(const apiclient::ApiResult<Envelope>& executed) {
-  CallResult<Envelope> result{executed.model, executed.error};
+CallResult<Envelope> Finish(apiclient::ApiResult<Envelope>&& executed) {
+  CallResult<Envelope> result{std::move(executed.model), executed.error};
+  if (executed.response) result.answer_bytes = executed.response->body.size();
   if (executed.error) ReportFailure(executed, result);
   return result;
 }
@@ -57,7 +60,7 @@ class testClientImpl : public TestClient {
     log::Trace("Calling V4TestsTestIdsGet API");
     auto executed = client->V4TestsTestIdsGet(ctx, test_ids).ShowInheritedProperties(false).Execute();
     log::Trace("Received response from V4TestsTestIdsGet API");
-    return Finish(executed);
+    return Finish(std::move(executed));
   }
 
   CallResult<DeleteResponse> DeleteTest(const Context& ctx, const std::string& test_ids) override {
@@ -65,7 +68,7 @@ class testClientImpl : public TestClient {
     log::Trace("Calling V4TestsTestIdsDelete API");
     auto executed = client->V4TestsTestIdsDelete(ctx, test_ids).Execute();
     log::Trace("Received response from V4TestsTestIdsDelete API");
-    return Finish(executed);
+    return Finish(std::move(executed));
   }
 
   CallResult<StatusResponse> PatchTestStatus(const Context& ctx, const std::vector<StatusItem>& items) override;
@@ -81,7 +84,7 @@ class testClientImpl : public TestClient {
                         .MarrowlakeTarnwickRESTCommonResponseV37TestTestApiModel(std::move(definition))
                         .Execute();
     log::Trace("Received response from V4TestsPost API");
-    return Finish(executed);
+    return Finish(std::move(executed));
   }
 
   CallResult<TestPostResponse> UpdateTest(const Context& ctx, int32_t test_id,
@@ -93,7 +96,7 @@ class testClientImpl : public TestClient {
                         .MicrosoftAspNetCoreJsonPatchOperationsOperation(operations)
                         .Execute();
     log::Trace("Received response from V4TestsTestIdPatch API");
-    return Finish(executed);
+    return Finish(std::move(executed));
   }
 
  private:
@@ -135,7 +138,7 @@ CallResult<EnumerationResponse> testClientImpl::GetEnumerations(const Context& c
   if (executed.response.has_value()) {
     log::Trace("V4TestsEnumerationGet API call completed with HTTP status: %s", executed.response->status);
   }
-  CallResult<EnumerationResponse> result = Finish(executed);
+  CallResult<EnumerationResponse> result = Finish(std::move(executed));
   // The enrichment relies on complete lists; a partial answer is a failure.
   if (result.envelope.has_value() && !result.envelope->Completed.value_or(false)) {
     result.error = Error::New("enumeration fetch returned incomplete status");

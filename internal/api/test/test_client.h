@@ -35,6 +35,7 @@ template <class T>
 struct CallResult {
   std::optional<T> envelope;
   Error error;
+  size_t answer_bytes = 0;  // size of the body the envelope was read from
 };
 
 class TestClient {

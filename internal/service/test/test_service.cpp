@@ -1,13 +1,14 @@
 #include "internal/service/test/test_service.h"
 
+#include <utility>
+
 namespace ml::service::test {
 
+// An answer without a body (204) is processed as null.
 template <class T>
-Result<std::string> testServiceImpl::Format(const api::test::CallResult<T>& result) {
+Result<std::string> testServiceImpl::Format(api::test::CallResult<T>&& result) {
   if (result.error) return result.error;
-  // An answer without a body (204) prints as nothing.
-  if (!result.envelope.has_value()) return processor_->ProcessResponse("null");
-  return output::ProcessModel(*processor_, *result.envelope);
+  return output::ProcessModel(*processor_, std::move(result.envelope), result.answer_bytes);
 }
 
 Result<std::string> testServiceImpl::GetTestByIDs(const Context& ctx, const std::string& test_ids) {

@@ -48,7 +48,7 @@ class testServiceImpl : public TestService {
 
  private:
   template <class T>
-  Result<std::string> Format(const api::test::CallResult<T>& result);
+  Result<std::string> Format(api::test::CallResult<T>&& result);
 
   std::shared_ptr<api::test::TestClient> client_;
   std::shared_ptr<output::OutputProcessor> processor_;
