@@ -1,6 +1,7 @@
 #include "internal/jsonx/marshaler.h"
 
 #include "internal/jsonx/from_dom.h"
+#include "internal/jsonx/reindent.h"
 
 namespace ml::jsonx {
 
@@ -21,6 +22,10 @@ Status Marshaler::MarshalIndentDomTo(DomElement value, std::string_view prefix, 
   return MarshalIndentTo(FromDom(value), prefix, indent, out);
 }
 
+bool Marshaler::MarshalIndentWrittenTo(std::string_view, std::string_view, std::string_view, std::string&) {
+  return false;
+}
+
 Status defaultJSONMarshaler::MarshalTo(const Value& value, std::string& out) { return Write(value, out); }
 
 Status defaultJSONMarshaler::MarshalIndentTo(const Value& value, std::string_view prefix, std::string_view indent,
@@ -31,6 +36,11 @@ Status defaultJSONMarshaler::MarshalIndentTo(const Value& value, std::string_vie
 Status defaultJSONMarshaler::MarshalIndentDomTo(DomElement value, std::string_view prefix, std::string_view indent,
                                                 std::string& out) {
   return WriteIndentDom(value, out, prefix, indent);
+}
+
+bool defaultJSONMarshaler::MarshalIndentWrittenTo(std::string_view written, std::string_view prefix,
+                                                  std::string_view indent, std::string& out) {
+  return ReindentWritten(written, out, prefix, indent);
 }
 
 std::shared_ptr<Marshaler> NewDefaultJSONMarshaler() { return std::make_shared<defaultJSONMarshaler>(); }

@@ -25,6 +25,11 @@ class Marshaler {
   // converted to one, so that a writer need only handle generic values.
   virtual Status MarshalIndentDomTo(DomElement value, std::string_view prefix, std::string_view indent,
                                     std::string& out);
+  // Indents text this program's writers produced, when the result is the same
+  // as MarshalIndentDomTo of the parsed text; false when it cannot (nothing is
+  // appended then). By default it never does.
+  virtual bool MarshalIndentWrittenTo(std::string_view written, std::string_view prefix, std::string_view indent,
+                                      std::string& out);
 
   Result<std::string> Marshal(const Value& value);
   Result<std::string> MarshalIndent(const Value& value, std::string_view prefix, std::string_view indent);
@@ -37,6 +42,8 @@ class defaultJSONMarshaler : public Marshaler {
                          std::string& out) override;
   Status MarshalIndentDomTo(DomElement value, std::string_view prefix, std::string_view indent,
                             std::string& out) override;
+  bool MarshalIndentWrittenTo(std::string_view written, std::string_view prefix, std::string_view indent,
+                              std::string& out) override;
 };
 
 std::shared_ptr<Marshaler> NewDefaultJSONMarshaler();

@@ -200,8 +200,14 @@ void WriteString(std::string_view text, std::string& out) {
 
 Status WriteDouble(double value, std::string& out) {
   if (!std::isfinite(value)) return UnsupportedValue(value);
-  char buffer[64];
   double magnitude = std::fabs(value);
+  // Whole numbers below 10^15 are exact and their shortest form is their
+  // digits; negative zero keeps its sign through the general path.
+  if (magnitude < 1e15 && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
+    WriteInt(static_cast<int64_t>(value), out);
+    return Status::Ok();
+  }
+  char buffer[64];
   bool exponent = magnitude != 0 && (magnitude < 1e-6 || magnitude >= 1e21);
   auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific);
   AppendNumber(buffer, result.ptr, exponent, out);

@@ -11,6 +11,8 @@ Status Formatter::AppendDirectDom(jsonx::DomElement value, std::string& out) {
   return AppendDirect(jsonx::FromDom(value), out);
 }
 
+bool Formatter::AppendDirectWritten(std::string_view, std::string&) { return false; }
+
 Result<std::string> Formatter::FormatDirect(const jsonx::Value& value) {
   std::string out;
   ML_TRY(AppendDirect(value, out));

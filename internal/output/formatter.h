@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "internal/enums/formatter_type.h"
 #include "internal/errors/error.h"
@@ -26,6 +27,10 @@ class Formatter {
   // the same text as AppendDirect of its generic values. By default it is
   // converted to them; the formatters render it as it is.
   virtual Status AppendDirectDom(jsonx::DomElement value, std::string& out);
+  // Direct, from the compact text the model writers produced, without parsing
+  // it; false when the formatter cannot vouch for the same text as
+  // AppendDirectDom of the parsed text (nothing is appended then).
+  virtual bool AppendDirectWritten(std::string_view written, std::string& out);
 
   Result<std::string> FormatDirect(const jsonx::Value& value);
   Result<std::string> FormatCompact(const jsonx::Value& value);

@@ -24,6 +24,10 @@ Status jsonFormatter::AppendDirectDom(jsonx::DomElement value, std::string& out)
   return Status::Ok();
 }
 
+bool jsonFormatter::AppendDirectWritten(std::string_view written, std::string& out) {
+  return marshaler_->MarshalIndentWrittenTo(written, "", "  ", out);
+}
+
 Status jsonFormatter::AppendCompact(const jsonx::Value& value, std::string& out) {
   const size_t start = out.size();
   Status status = marshaler_->MarshalTo(value, out);

@@ -16,6 +16,7 @@ class jsonFormatter : public Formatter {
   Status AppendDirect(const jsonx::Value& value, std::string& out) override;
   Status AppendCompact(const jsonx::Value& value, std::string& out) override;
   Status AppendDirectDom(jsonx::DomElement value, std::string& out) override;
+  bool AppendDirectWritten(std::string_view written, std::string& out) override;
 
  private:
   std::shared_ptr<jsonx::Marshaler> marshaler_;

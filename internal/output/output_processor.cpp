@@ -1,11 +1,28 @@
 #include "internal/output/output_processor.h"
 
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "internal/jsonx/from_dom.h"
 #include "internal/output/output_processor_impl.h"
+#include "internal/output/plain_path.h"
 
 namespace ml::output {
+
+namespace {
+
+// Indented output of nested answers runs to about twice the compact text;
+// capacity that is never written costs address space only.
+size_t RenderedSizeHint(size_t text_size) { return text_size * 5 / 2 + 4096; }
+
+Error NormalizeError(const Error& parsed) {
+  Error step = Error::Wrap(
+      fmtx::Sprintf("failed to unmarshal JSON back to interface{}: %s", parsed.Message()), parsed);
+  return Error::Wrap(fmtx::Sprintf("failed to normalize response: %s", step.Message()), step);
+}
+
+}  // namespace
 
 Result<std::shared_ptr<OutputProcessor>> NewOutputProcessor(enums::FormatterType format,
                                                             std::vector<std::string> fields) {
@@ -20,11 +37,7 @@ Result<std::shared_ptr<OutputProcessor>> NewOutputProcessor(enums::FormatterType
 
 Status NormalizeResponseDom(std::string_view response_json, jsonx::DomElement& root) {
   Status parsed = jsonx::ParseDom(response_json, root);
-  if (!parsed.ok()) {
-    Error step = Error::Wrap(
-        fmtx::Sprintf("failed to unmarshal JSON back to interface{}: %s", parsed.error().Message()), parsed.error());
-    return Error::Wrap(fmtx::Sprintf("failed to normalize response: %s", step.Message()), step);
-  }
+  if (!parsed.ok()) return NormalizeError(parsed.error());
   return Status::Ok();
 }
 
@@ -37,8 +50,27 @@ Result<jsonx::Value> NormalizeResponse(std::string_view response_json) {
 Result<std::string> outputProcessorImpl::ProcessResponse(std::string_view response_json) {
   jsonx::DomElement root;
   ML_TRY(NormalizeResponseDom(response_json, root));
-  // The rendered text is usually about as long as the answer itself.
-  const size_t size_hint = response_json.size();
+  return ProcessParsed(root, RenderedSizeHint(response_json.size()));
+}
+
+Result<std::string> outputProcessorImpl::ProcessOwnedResponse(std::string response_json) {
+  // The whole answer as JSON is the written text indented, when the formatter
+  // can vouch for the same bytes as rendering the parsed text.
+  if (ShouldReturnWholeResponse()) {
+    std::string out;
+    out.reserve(RenderedSizeHint(response_json.size()));
+    if (formatter_->AppendDirectWritten(response_json, out)) return out;
+  }
+  jsonx::DomElement root;
+  Status parsed = jsonx::ParseDomInPlace(response_json, root);
+  if (!parsed.ok()) return NormalizeError(parsed.error());
+  const size_t size_hint = RenderedSizeHint(response_json.size());
+  // The document holds its own copy of every string.
+  std::string().swap(response_json);
+  return ProcessParsed(root, size_hint);
+}
+
+Result<std::string> outputProcessorImpl::ProcessParsed(jsonx::DomElement root, size_t size_hint) {
   // Model answers always come with ordered keys; generic values are built only
   // for other JSON, whose keys they sort and de-duplicate.
   if (jsonx::HasOrderedKeys(root)) return Process(root, size_hint);
@@ -74,26 +106,55 @@ Result<std::string> outputProcessorImpl::FormatDirect(jsonx::DomElement value, s
 // shown instead, so the user still sees what came back.
 template <class Response>
 Result<std::string> outputProcessorImpl::ProcessSingleField(const Response& response, size_t size_hint) {
-  Result<jsonx::Value> selected = ApplyQuery(JqInput(response), fields_.front());
+  std::optional<JqInput> jq;
+  Result<jsonx::Value> selected = SelectField(response, fields_.front(), jq);
   if (!selected.ok()) return FormatDirect(response, size_hint);
   return FormatDirect(*selected, 0);
 }
 
 template <class Response>
 Result<std::string> outputProcessorImpl::ProcessMultipleFields(const Response& response, size_t size_hint) {
-  std::vector<jsonx::Value> results = ExtractMultipleFields(JqInput(response));
+  std::vector<jsonx::Value> results = ExtractMultipleFields(response);
   if (results.empty()) return FormatDirect(response, size_hint);
   if (results.size() == 1) return FormatDirect(results.front(), 0);
   return FormatMultipleResults(results);
 }
 
-std::vector<jsonx::Value> outputProcessorImpl::ExtractMultipleFields(const JqInput& input) {
+template <class Response>
+std::vector<jsonx::Value> outputProcessorImpl::ExtractMultipleFields(const Response& response) {
   std::vector<jsonx::Value> results;
+  std::optional<JqInput> jq;  // converted once, for the first field that needs jq
   for (const std::string& field : fields_) {
-    Result<jsonx::Value> selected = ApplyQuery(input, field);
+    Result<jsonx::Value> selected = SelectField(response, field, jq);
     if (selected.ok()) results.push_back(std::move(selected).value());
   }
   return results;
+}
+
+// Plain paths are followed on the parsed answer itself; anything else goes to
+// jq, with the answer converted for it on first use.
+template <class Response>
+Result<jsonx::Value> outputProcessorImpl::SelectField(const Response& response, const std::string& field,
+                                                     std::optional<JqInput>& jq) {
+  if constexpr (std::is_same_v<Response, jsonx::DomElement>) {
+    PlainPathResult plain = EvaluatePlainPath(response, NormalizeQuery(field));
+    switch (plain.outcome) {
+      case PlainPathResult::Outcome::kResults: {
+        if (plain.results.empty()) return Error::New(fmtx::Sprintf("no results from jq query %q", NormalizeQuery(field)));
+        if (plain.results.size() == 1) return jsonx::FromDom(plain.results.front());
+        std::vector<jsonx::Value> values;
+        values.reserve(plain.results.size());
+        for (jsonx::DomElement e : plain.results) values.push_back(jsonx::FromDom(e));
+        return jsonx::Value::MakeArray(std::move(values));
+      }
+      case PlainPathResult::Outcome::kFailed:
+        return Error::New(fmtx::Sprintf("jq query %q failed", NormalizeQuery(field)));
+      case PlainPathResult::Outcome::kUnsupported:
+        break;
+    }
+  }
+  if (!jq) jq.emplace(response);
+  return ApplyQuery(*jq, field);
 }
 
 std::string outputProcessorImpl::FormatMultipleResults(const std::vector<jsonx::Value>& results) {

@@ -4,13 +4,16 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "internal/enums/formatter_type.h"
 #include "internal/errors/error.h"
 #include "internal/fmtx/sprintf.h"
+#include "internal/memory/release.h"
 
 namespace ml::output {
 
@@ -19,6 +22,11 @@ class OutputProcessor {
   virtual ~OutputProcessor() = default;
   // `response_json` is the answer as written by its model's JSON writer.
   virtual Result<std::string> ProcessResponse(std::string_view response_json) = 0;
+  // The same for text the processor may take over and free once it has read
+  // it, before the output is built.
+  virtual Result<std::string> ProcessOwnedResponse(std::string response_json) {
+    return ProcessResponse(response_json);
+  }
 };
 
 // Fails with "failed to create formatter: unsupported format" for a format
@@ -37,6 +45,29 @@ Result<std::string> ProcessModel(OutputProcessor& processor, const T& response) 
     return Error::Wrap(fmtx::Sprintf("failed to normalize response: %s", step.Message()), step);
   }
   return processor.ProcessResponse(*json);
+}
+
+// The same for an answer the caller no longer needs: the model, which can take
+// several times the memory of its text, is let go as soon as it is written,
+// and the text as soon as it is read. `text_size_hint` (the size of the answer
+// as received) lets the text be written without growing its buffer. An absent
+// answer is processed as the JSON null it stands for.
+template <class T>
+Result<std::string> ProcessModel(OutputProcessor& processor, std::optional<T>&& response, size_t text_size_hint = 0) {
+  if (!response.has_value()) return processor.ProcessResponse("null");
+  std::string json;
+  // Untouched capacity costs address space only; the spare bytes after the
+  // text also let the reader parse it in place.
+  json.reserve(text_size_hint + text_size_hint / 2 + 4096);
+  Status written = WriteJson(*response, json);
+  response.reset();
+  memory::ReleaseFreed();
+  if (!written.ok()) {
+    Error step = Error::Wrap(fmtx::Sprintf("failed to marshal response to JSON: %s", written.error().Message()),
+                             written.error());
+    return Error::Wrap(fmtx::Sprintf("failed to normalize response: %s", step.Message()), step);
+  }
+  return processor.ProcessOwnedResponse(std::move(json));
 }
 
 }  // namespace ml::output

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +21,12 @@ class outputProcessorImpl : public OutputProcessor {
       : formatter_(std::move(formatter)), fields_(std::move(fields)) {}
 
   Result<std::string> ProcessResponse(std::string_view response_json) override;
+  Result<std::string> ProcessOwnedResponse(std::string response_json) override;
 
  private:
   // The answer is either generic values or, when its keys are ordered as the
   // model writer leaves them, the parsed DOM itself, which renders the same.
+  Result<std::string> ProcessParsed(jsonx::DomElement root, size_t size_hint);
   template <class Response>
   Result<std::string> Process(const Response& response, size_t size_hint);
   bool ShouldReturnWholeResponse() const;
@@ -33,7 +36,10 @@ class outputProcessorImpl : public OutputProcessor {
   Result<std::string> ProcessSingleField(const Response& response, size_t size_hint);
   template <class Response>
   Result<std::string> ProcessMultipleFields(const Response& response, size_t size_hint);
-  std::vector<jsonx::Value> ExtractMultipleFields(const JqInput& input);
+  template <class Response>
+  std::vector<jsonx::Value> ExtractMultipleFields(const Response& response);
+  template <class Response>
+  Result<jsonx::Value> SelectField(const Response& response, const std::string& field, std::optional<JqInput>& jq);
   std::string FormatMultipleResults(const std::vector<jsonx::Value>& results);
 
   std::shared_ptr<Formatter> formatter_;
