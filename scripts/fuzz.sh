@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-10}
 build=${ML_FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${ML_FUZZ_JOBS:-2}
-targets=(fuzz_answer fuzz_definition fuzz_config fuzz_values fuzz_patch_value fuzz_output)
+targets=(fuzz_answer fuzz_definition fuzz_config fuzz_values fuzz_patch_value fuzz_reindent fuzz_output)
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

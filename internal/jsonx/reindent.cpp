@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "internal/jsonx/dom.h"
 #include "internal/jsonx/value.h"
 
 namespace ml::jsonx {
@@ -20,6 +21,8 @@ class Reindenter {
       : in_(in), out_(out), prefix_(prefix), indent_(indent) {}
 
   bool Run() {
+    // The document reader would mend invalid UTF-8; the writers never leave any.
+    if (!simdjson::validate_utf8(in_.data(), in_.size())) return false;
     if (!Value()) return false;
     return pos_ == in_.size();
   }
@@ -28,8 +31,8 @@ class Reindenter {
   bool Value() {
     if (pos_ >= in_.size()) return false;
     switch (in_[pos_]) {
-      case '{': return Object();
-      case '[': return Array();
+      case '{': return Container('{', '}');
+      case '[': return Container('[', ']');
       case '"': return String(nullptr);
       case 't': return Literal("true");
       case 'f': return Literal("false");
@@ -55,74 +58,54 @@ class Reindenter {
     }
   }
 
-  bool Object() {
+  // An object or an array: members are keys (in order, free of escapes) and
+  // values, elements are values.
+  bool Container(char open, char close) {
+    const bool object = open == '{';
     ++pos_;
-    if (pos_ < in_.size() && in_[pos_] == '}') {
+    if (pos_ < in_.size() && in_[pos_] == close) {
       ++pos_;
-      out_ += "{}";
+      out_ += open;
+      out_ += close;
       return true;
     }
-    out_ += '{';
+    out_ += open;
     ++depth_;
     std::string_view previous;
     for (bool first = true;; first = false) {
       if (!first) out_ += ',';
       Newline();
-      std::string_view key;
-      if (pos_ >= in_.size() || in_[pos_] != '"' || !String(&key)) return false;
-      // The document writer would sort and merge these keys.
-      if (!first && !(previous < key)) return false;
-      previous = key;
-      if (pos_ >= in_.size() || in_[pos_] != ':') return false;
-      ++pos_;
-      out_ += ": ";
-      if (!Value()) return false;
-      if (pos_ >= in_.size()) return false;
+      if (object && !Key(first, previous)) return false;
+      if (!Value() || pos_ >= in_.size()) return false;
       if (in_[pos_] == ',') {
         ++pos_;
         continue;
       }
-      if (in_[pos_] != '}') return false;
+      if (in_[pos_] != close) return false;
       ++pos_;
       break;
     }
     --depth_;
     Newline();
-    out_ += '}';
+    out_ += close;
     return true;
   }
 
-  bool Array() {
+  bool Key(bool first, std::string_view& previous) {
+    std::string_view key;
+    if (pos_ >= in_.size() || in_[pos_] != '"' || !String(&key)) return false;
+    // The document writer would sort and merge these keys.
+    if (!first && !(previous < key)) return false;
+    previous = key;
+    if (pos_ >= in_.size() || in_[pos_] != ':') return false;
     ++pos_;
-    if (pos_ < in_.size() && in_[pos_] == ']') {
-      ++pos_;
-      out_ += "[]";
-      return true;
-    }
-    out_ += '[';
-    ++depth_;
-    for (bool first = true;; first = false) {
-      if (!first) out_ += ',';
-      Newline();
-      if (!Value()) return false;
-      if (pos_ >= in_.size()) return false;
-      if (in_[pos_] == ',') {
-        ++pos_;
-        continue;
-      }
-      if (in_[pos_] != ']') return false;
-      ++pos_;
-      break;
-    }
-    --depth_;
-    Newline();
-    out_ += ']';
+    out_ += ": ";
     return true;
   }
 
-  // A string as the writer escaped it is copied unchanged: reading and
-  // writing it again gives the same bytes, except where invalid UTF-8 became
-  // \ufffd, which reads back as the character itself. Keys must be free of
+  // A string as the writer escaped it is copied unchanged, since reading and
+  // writing it again gives the same bytes; a string in any other form (one the
+  // writer would have written differently) is declined. Keys must be free of
   // escapes so that their order can be compared as written.
   bool String(std::string_view* key) {
     const size_t start = pos_++;
@@ -131,10 +114,17 @@ class Reindenter {
       if (hit == nullptr) return false;
       const size_t quote = static_cast<size_t>(static_cast<const char*>(hit) - in_.data());
       const std::string_view body = in_.substr(pos_, quote - pos_);
+      // Characters the writer always escapes cannot appear as they are.
+      for (char c : body) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == '&') return false;
+      }
+      if (body.find("\xE2\x80\xA8") != std::string_view::npos || body.find("\xE2\x80\xA9") != std::string_view::npos) {
+        return false;
+      }
       for (size_t b = body.find('\\'); b != std::string_view::npos; b = body.find('\\', b + 2)) {
         if (key != nullptr) return false;
         if (b + 1 >= body.size()) break;  // the escaped quote is handled below
-        if (body[b + 1] == 'u' && body.substr(b + 2, 4) == "fffd") return false;
+        if (!ValidEscape(body.substr(b + 1))) return false;
       }
       // A quote preceded by an odd number of backslashes is part of the text.
       size_t slashes = 0;
@@ -146,6 +136,55 @@ class Reindenter {
     if (key != nullptr) *key = text.substr(1, text.size() - 2);
     out_ += text;
     return true;
+  }
+
+  // The escape after a backslash, kept only when the writer would write the
+  // character it stands for in the same way: the short forms, \u00XX for other
+  // control characters, and \u003c \u003e \u0026 \u2028 \u2029, in lower case.
+  // (\ufffd, for one, marks invalid UTF-8 and reads back as the character.)
+  static bool ValidEscape(std::string_view rest) {
+    switch (rest.front()) {
+      case '"': case '\\': case 'b': case 'f': case 'n': case 'r': case 't':
+        return true;
+      case 'u': {
+        if (rest.size() < 5) return false;
+        const std::string_view hex = rest.substr(1, 4);
+        if (hex == "003c" || hex == "003e" || hex == "0026" || hex == "2028" || hex == "2029") return true;
+        if (hex.substr(0, 2) != "00" || (hex[2] != '0' && hex[2] != '1')) return false;
+        const char last = hex[3];
+        const bool digit = (last >= '0' && last <= '9') || (last >= 'a' && last <= 'f');
+        const bool short_form = hex == "0008" || hex == "0009" || hex == "000a" || hex == "000c" || hex == "000d";
+        return digit && !short_form;
+      }
+      default:
+        return false;
+    }
+  }
+
+  // JSON's number grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+  static bool ValidNumber(std::string_view t) {
+    size_t i = 0;
+    auto digits = [&] {
+      size_t start = i;
+      while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+      return i > start;
+    };
+    if (i < t.size() && t[i] == '-') ++i;
+    if (i < t.size() && t[i] == '0') {
+      ++i;
+    } else if (!digits()) {
+      return false;
+    }
+    if (i < t.size() && t[i] == '.') {
+      ++i;
+      if (!digits()) return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+      ++i;
+      if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+      if (!digits()) return false;
+    }
+    return i == t.size();
   }
 
   // Numbers print as the document writer prints them: read as doubles the way
@@ -163,7 +202,7 @@ class Reindenter {
       ++pos_;
     }
     const std::string_view token = in_.substr(start, pos_ - start);
-    if (token.empty()) return false;
+    if (!ValidNumber(token)) return false;
     const char* first = token.data();
     const char* last = token.data() + token.size();
     const size_t digits = token.size() - (token.front() == '-' ? 1 : 0);

@@ -54,6 +54,16 @@ TEST(JsonxReindent, DeclinesWhatItCannotVouchFor) {
       R"({"a":{"y":1,"x":2}})",  // unordered further in
       R"({"a\"b":1})",           // escapes in a key
       R"("bad byte \ufffd")",    // reads back as the character itself
+      R"("\uffff")",             // the writer puts the character itself
+      R"("\/")",                 // the writer puts a plain slash
+      R"("\u001F")",             // the writer uses lower case
+      R"("\u000a")",             // the writer uses \n
+      R"({"b>l":1})",            // the writer escapes <, > and &
+      "\"line\xE2\x80\xA8sep\"",  // and U+2028
+      "\"raw\x01control\"",
+      "\"bad \xC3 UTF-8\"",
+      "[\"\\u003c\\uff\x01\"]",
+      "-", "1.", ".5", "1e", "--1", "01",
       "",
       "{",
       R"({"a":1)",
