@@ -6,7 +6,10 @@
 
 #include "fuzz/fuzz_input.h"
 #include "internal/enums/formatter_type.h"
+#include "internal/jsonx/from_dom.h"
+#include "internal/output/jq_query.h"
 #include "internal/output/output_processor.h"
+#include "internal/output/plain_path.h"
 
 namespace {
 
@@ -24,6 +27,35 @@ bool MayNotTerminate(std::string_view fields) {
     if (fields.find(word) != std::string_view::npos) return true;
   }
   return false;
+}
+
+std::string Compact(const ml::jsonx::Value& value) {
+  std::string out;
+  (void)ml::jsonx::Write(value, out);
+  return out;
+}
+
+// Plain paths are followed without jq; wherever that answers, jq must agree.
+void CheckPlainPaths(std::string_view answer, const std::vector<std::string>& fields) {
+  using namespace ml;
+  using Outcome = output::PlainPathResult::Outcome;
+  jsonx::DomElement root;
+  if (!jsonx::ParseDom(answer, root).ok() || !jsonx::HasOrderedKeys(root)) return;
+  for (const std::string& field : fields) {
+    output::PlainPathResult plain = output::EvaluatePlainPath(root, output::NormalizeQuery(field));
+    if (plain.outcome == Outcome::kUnsupported) continue;
+    output::JqInput input(root);
+    Result<jsonx::Value> jq = output::ApplyQuery(input, field);
+    if (plain.outcome == Outcome::kFailed || plain.results.empty()) {
+      if (jq.ok()) __builtin_trap();
+      continue;
+    }
+    if (!jq.ok()) __builtin_trap();
+    std::vector<jsonx::Value> values;
+    for (jsonx::DomElement e : plain.results) values.push_back(jsonx::FromDom(e));
+    jsonx::Value gathered = values.size() == 1 ? values.front() : jsonx::Value::MakeArray(std::move(values));
+    if (Compact(gathered) != Compact(*jq)) __builtin_trap();
+  }
 }
 
 }  // namespace
@@ -50,5 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Result<std::shared_ptr<output::OutputProcessor>> processor = output::NewOutputProcessor(format, fields);
   if (!processor.ok()) return 0;
   (void)(*processor)->ProcessResponse(answer);
+  CheckPlainPaths(answer, fields);
   return 0;
 }

@@ -14,6 +14,9 @@ jobs=${ML_FUZZ_JOBS:-2}
 targets=(fuzz_answer fuzz_definition fuzz_config fuzz_values fuzz_patch_value fuzz_reindent fuzz_output)
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
+export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan-suppressions.txt
+# Targets that run jq need full allocation stacks for the suppressions to match.
+slow_unwind=(fuzz_output)
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 cmake -S . -B "$build" -G Ninja \
@@ -35,14 +38,16 @@ for t in "${targets[@]}"; do
   # Inputs that once failed must keep passing.
   regressions=(fuzz/regressions/"$t"/*)
   if [ -e "${regressions[0]}" ]; then
-    if ! "$bin" -timeout=10 -rss_limit_mb=2048 "${regressions[@]}" >"$log.replay" 2>&1; then
+    if ! ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0" "$bin" -timeout=10 -rss_limit_mb=2048 "${regressions[@]}" >"$log.replay" 2>&1; then
       echo "fuzz: $t fails on a saved regression input (see $log.replay)" >&2
       status=1
     fi
   fi
 
+  unwind=""
+  for s in "${slow_unwind[@]}"; do [ "$s" = "$t" ] && unwind=":fast_unwind_on_malloc=0"; done
   start=$(date +%s)
-  "$bin" "$corpus" fuzz/corpus/"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  ASAN_OPTIONS="$ASAN_OPTIONS$unwind" "$bin" "$corpus" fuzz/corpus/"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=8192 -print_final_stats=1 -artifact_prefix="$findings/" >"$log" 2>&1
   rc=$?
   elapsed=$(( $(date +%s) - start ))
