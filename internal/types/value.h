@@ -52,9 +52,15 @@ class Value {
     set_ = true;
   }
 
+  // Built by appending: "[" + std::string&& trips a false -Wrestrict in g++ 12 at -O3.
   std::string String() const {
-    if (!set_) return "[" + TypeName<T>::Get() + "]{value: <none>, set: false}";
-    return "[" + TypeName<T>::Get() + "]{value: " + HeldText(value_) + ", set: true}";
+    std::string out = "[";
+    out += TypeName<T>::Get();
+    if (!set_) return out += "]{value: <none>, set: false}";
+    out += "]{value: ";
+    out += HeldText(value_);
+    out += ", set: true}";
+    return out;
   }
   fmtx::NodePtr Describe() const { return fmtx::MakeText(String()); }
 
