@@ -34,16 +34,18 @@ class OutputProcessor {
 Result<std::shared_ptr<OutputProcessor>> NewOutputProcessor(enums::FormatterType format,
                                                             std::vector<std::string> fields);
 
+// The error of a model that could not be written.
+inline Error MarshalResponseError(const Error& cause) {
+  Error step = Error::Wrap(fmtx::Sprintf("failed to marshal response to JSON: %s", cause.Message()), cause);
+  return Error::Wrap(fmtx::Sprintf("failed to normalize response: %s", step.Message()), step);
+}
+
 // Writes a typed answer with its model's MarshalJSON (found by argument-dependent
 // lookup) and processes it.
 template <class T>
 Result<std::string> ProcessModel(OutputProcessor& processor, const T& response) {
   Result<std::string> json = MarshalJSON(response);
-  if (!json.ok()) {
-    Error step = Error::Wrap(fmtx::Sprintf("failed to marshal response to JSON: %s", json.error().Message()),
-                             json.error());
-    return Error::Wrap(fmtx::Sprintf("failed to normalize response: %s", step.Message()), step);
-  }
+  if (!json.ok()) return MarshalResponseError(json.error());
   return processor.ProcessResponse(*json);
 }
 
@@ -62,11 +64,7 @@ Result<std::string> ProcessModel(OutputProcessor& processor, std::optional<T>&& 
   Status written = WriteJson(*response, json);
   response.reset();
   memory::ReleaseFreed();
-  if (!written.ok()) {
-    Error step = Error::Wrap(fmtx::Sprintf("failed to marshal response to JSON: %s", written.error().Message()),
-                             written.error());
-    return Error::Wrap(fmtx::Sprintf("failed to normalize response: %s", step.Message()), step);
-  }
+  if (!written.ok()) return MarshalResponseError(written.error());
   return processor.ProcessOwnedResponse(std::move(json));
 }
 
