@@ -117,6 +117,9 @@ TEST_F(ConfigFileTest, Errors) {
       {"bad.json", "{\"a\": ", "While parsing config: [json.exception.parse_error.101] parse error at line 1"},
       {"bad.yaml", "a: [1, 2\nb: c", "While parsing config: yaml-cpp: error at line"},
       {"bad.toml", "a = \n", "While parsing config: toml: line 1"},
+      // A table header opening with a byte no key may start with.
+      {"header.toml", std::string("a = 1\n[\0\0ags]\n", 14), "While parsing config: toml: line 2"},
+      {"header2.toml", "[\x01x]\n", "While parsing config: toml: line 1"},
       {"bad.env", "JUSTAWORD\n", "While parsing config: line 1: expected KEY=VALUE"},
       {"list.json", "[1, 2]", "While parsing config: the top level must be an object"},
   };
@@ -149,6 +152,41 @@ TEST_F(ConfigFileTest, YamlScalarsKeepTheirKind) {
   EXPECT_EQ(ToInt(config->at("h")), 1000);
   EXPECT_EQ(config->at("i").kind, ConfigValue::Kind::kString);
   EXPECT_EQ(config->at("j").kind, ConfigValue::Kind::kDouble);
+}
+
+// Characters beyond ASCII are TOML only inside strings and comments; anywhere else the file is
+// refused with the place named (the TOML reader once fell into unreachable code on some of them).
+TEST(TomlConfigTest, CharactersBeyondAsciiOnlyInStringsAndComments) {
+  struct Case {
+    std::string text;
+    std::string want_name;   // value of "name" when the file reads
+    std::string want_error;  // otherwise the error's start
+  };
+  const std::vector<Case> cases = {
+      {"name = \"Café\" # très bien\n", "Café", ""},
+      {"# ñ\nname = 'Ünïcode'\n", "Ünïcode", ""},
+      {"\xEF\xBB\xBFname = \"bom\"\n", "bom", ""},
+      {"name = \"q\\\"é\"\n", "q\"é", ""},
+      {"name = \"\"\"a\"\"\"\"\nb = 1 # é\n", "a\"", ""},
+      {"name = '''x''''\n# ü\n", "x'", ""},
+      {"name = \"\"\"é\\\n  é\"\"\"\n", "éé", ""},
+      {"clé = 1\n", "", "While parsing config: toml: line 1, column 3:"},
+      {"a = 1\n[tëst]\n", "", "While parsing config: toml: line 2, column 3:"},
+      {"a = {b = 1, é = 2}\n", "", "While parsing config: toml: line 1, column 13:"},
+      {"x = \"\"\"q\"\"\"\"\ny.ж = 1\n", "", "While parsing config: toml: line 2, column 3:"},
+      {"a = \"é\"  é\n", "", "While parsing config: toml: line 1, column 10:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Result<FlatConfig> config = ParseConfigText(c.text, "toml");
+    if (c.want_error.empty()) {
+      ASSERT_TRUE(config.ok()) << config.error().Message();
+      EXPECT_EQ(ToText(config->at("name")), c.want_name);
+    } else {
+      ASSERT_FALSE(config.ok());
+      EXPECT_EQ(config.error().Message().rfind(c.want_error, 0), 0u) << config.error().Message();
+    }
+  }
 }
 
 TEST_F(ConfigFileTest, DotenvQuotingAndComments) {
