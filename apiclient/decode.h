@@ -10,6 +10,7 @@
 #include "apiclient/models.h"
 #include "internal/jsonx/dom.h"
 #include "internal/jsonx/from_dom.h"
+#include "internal/memory/large_data.h"
 
 namespace ml::apiclient {
 
@@ -19,6 +20,8 @@ template <class T>
 Status decode(std::optional<T>& target, const std::string& body, std::string_view contentType) {
   if (body.empty()) return Status::Ok();
   if (IsJSONMediaType(contentType)) {
+    // Answers that came without a length get the allocator ready here.
+    memory::ExpectLargeData(body.size());
     jsonx::DomElement root;
     ML_TRY(jsonx::ParseDomInPlace(body, root));
     T& model = target.emplace();

@@ -24,8 +24,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Runtime dependencies are read off the binary by dpkg-shlibdeps (package dpkg-dev).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libcurl is opened at run time, so the binary does not name it: say it here.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.74.0)")
+# libcurl and libjq are opened at run time, so the binary does not name them: say it here.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.74.0), libjq1 (>= 1.6)")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 
 include(CPack)

@@ -8,7 +8,6 @@ packages=(
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libjq-dev libonig-dev
   libsimdjson-dev
-  libjemalloc-dev
   nlohmann-json3-dev
   libyaml-cpp-dev
   libtomlplusplus-dev

@@ -12,6 +12,7 @@
 #include "internal/fmtx/sprintf.h"
 #include "internal/httpx/curl_library.h"
 #include "internal/jsonx/dom.h"
+#include "internal/memory/large_data.h"
 
 namespace ml::httpx {
 
@@ -47,6 +48,7 @@ std::string SchemeOf(const std::string& url) {
 struct Exchange {
   HttpResponse response;
   bool saw_status = false;
+  bool body_started = false;
   const CurlLibrary* curl = nullptr;
   CURL* handle = nullptr;
   // Handshake watch, for https: the socket being connected, when it was first
@@ -103,9 +105,13 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 // The body is kept with room for the JSON reader's padding after it, so that
 // reading it needs no copy.
 void ReserveBody(Exchange& exchange) {
+  // A compressed body announces its compressed length.
+  const std::string encoding = apiclient::HeaderValue(exchange.response.headers, "Content-Encoding");
+  if (!encoding.empty() && encoding != "identity") return;
   curl_off_t length = -1;
   if (exchange.curl->easy_getinfo(exchange.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return;
   if (length <= 0 || length > kLargestReservation) return;
+  memory::ExpectLargeData(static_cast<size_t>(length));
   exchange.response.body.reserve(static_cast<size_t>(length) + jsonx::kParsePadding);
 }
 
@@ -142,7 +148,10 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
   std::string& body = exchange->response.body;
-  if (body.empty() && body.capacity() == 0) ReserveBody(*exchange);
+  if (!exchange->body_started) {
+    exchange->body_started = true;
+    ReserveBody(*exchange);
+  }
   body.append(data, size * count);
   return size * count;
 }

@@ -15,27 +15,27 @@ namespace {
 // standard error; they are collected here instead, since a failed field is
 // not the user's concern at this point.
 void CollectMessage(void* data, jv message) {
-  jv formatted = jq_format_error(message);
-  if (jv_get_kind(formatted) == JV_KIND_STRING) {
+  jv formatted = Jq().jq_format_error(message);
+  if (Jq().jv_get_kind(formatted) == JV_KIND_STRING) {
     auto* messages = static_cast<std::string*>(data);
-    std::string text = jv_string_value(formatted);
+    std::string text = Jq().jv_string_value(formatted);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
     if (!messages->empty()) messages->append("; ");
     messages->append(text);
   }
-  jv_free(formatted);
+  Jq().jv_free(formatted);
 }
 
 // libjq dereferences these callbacks without checking for their absence
 // (`debug` and `input` would crash the process), so harmless ones are set.
-void IgnoreDebugMessage(void*, jv message) { jv_free(message); }
-jv NoMoreInputs(jq_state*, void*) { return jv_invalid_with_msg(jv_string("No more inputs")); }
+void IgnoreDebugMessage(void*, jv message) { Jq().jv_free(message); }
+jv NoMoreInputs(jq_state*, void*) { return Jq().jv_invalid_with_msg(Jq().jv_string("No more inputs")); }
 
 class JqState {
  public:
-  JqState() : jq_(jq_init()) {}
+  JqState() : jq_(Jq().jq_init()) {}
   ~JqState() {
-    if (jq_ != nullptr) jq_teardown(&jq_);
+    if (jq_ != nullptr) Jq().jq_teardown(&jq_);
   }
   JqState(const JqState&) = delete;
   JqState& operator=(const JqState&) = delete;
@@ -48,13 +48,13 @@ class JqState {
 // The text of an error value: strings as they are, other values as JSON.
 std::string ErrorText(jv message) {
   std::string text;
-  if (jv_get_kind(message) == JV_KIND_STRING) {
-    text = jv_string_value(message);
-    jv_free(message);
+  if (Jq().jv_get_kind(message) == JV_KIND_STRING) {
+    text = Jq().jv_string_value(message);
+    Jq().jv_free(message);
   } else {
-    jv dumped = jv_dump_string(message, 0);
-    text = jv_string_value(dumped);
-    jv_free(dumped);
+    jv dumped = Jq().jv_dump_string(message, 0);
+    text = Jq().jv_string_value(dumped);
+    Jq().jv_free(dumped);
   }
   return text;
 }
@@ -67,22 +67,22 @@ Error QueryError(const std::string& text) {
 Result<std::vector<jsonx::Value>> CollectResults(jq_state* jq) {
   std::vector<jsonx::Value> results;
   for (;;) {
-    jv next = jq_next(jq);
-    if (!jv_is_valid(next)) {
-      if (jv_invalid_has_msg(jv_copy(next))) return QueryError(ErrorText(jv_invalid_get_msg(next)));
-      jv_free(next);
+    jv next = Jq().jq_next(jq);
+    if (!JvIsValid(next)) {
+      if (Jq().jv_invalid_has_msg(Jq().jv_copy(next))) return QueryError(ErrorText(Jq().jv_invalid_get_msg(next)));
+      Jq().jv_free(next);
       break;
     }
     Result<jsonx::Value> value = FromJv(next);
     if (!value.ok()) return QueryError(value.error().Message());
     results.push_back(std::move(value).value());
   }
-  if (jq_halted(jq)) {
+  if (Jq().jq_halted(jq)) {
     // `halt` ends the results normally; `halt_error` sets an exit code and is a failure.
-    jv exit_code = jq_get_exit_code(jq);
-    bool failed = jv_is_valid(exit_code);
-    jv_free(exit_code);
-    if (failed) return QueryError(ErrorText(jq_get_error_message(jq)));
+    jv exit_code = Jq().jq_get_exit_code(jq);
+    bool failed = JvIsValid(exit_code);
+    Jq().jv_free(exit_code);
+    if (failed) return QueryError(ErrorText(Jq().jq_get_error_message(jq)));
   }
   return results;
 }
@@ -97,30 +97,37 @@ std::string NormalizeQuery(std::string_view field) {
   return query;
 }
 
-JqInput::JqInput(const jsonx::Value& value) : value_(ToJv(value)) {}
+JqInput::JqInput(const jsonx::Value& value) : loaded_(LoadJq(nullptr) != nullptr) {
+  if (loaded_) value_ = ToJv(value);
+}
 
-JqInput::JqInput(jsonx::DomElement value) : value_(ToJv(value)) {}
+JqInput::JqInput(jsonx::DomElement value) : loaded_(LoadJq(nullptr) != nullptr) {
+  if (loaded_) value_ = ToJv(value);
+}
 
-JqInput::~JqInput() { jv_free(value_); }
+JqInput::~JqInput() {
+  if (loaded_) Jq().jv_free(value_);
+}
 
 Result<jsonx::Value> ApplyQuery(const JqInput& input, std::string_view field) {
+  if (std::string why; LoadJq(&why) == nullptr || !input.Loaded()) return Error::New(why);
   const std::string query = NormalizeQuery(field);
   std::string messages;  // outlives the jq state whose callback writes here
   JqState state;
   jq_state* jq = state.get();
   if (jq == nullptr) return Error::New("failed to start jq");
 
-  jq_set_error_cb(jq, CollectMessage, &messages);
-  jq_set_debug_cb(jq, IgnoreDebugMessage, nullptr);
-  jq_set_input_cb(jq, NoMoreInputs, nullptr);
+  Jq().jq_set_error_cb(jq, CollectMessage, &messages);
+  Jq().jq_set_debug_cb(jq, IgnoreDebugMessage, nullptr);
+  Jq().jq_set_input_cb(jq, NoMoreInputs, nullptr);
   // Without a search path, a query with `import` trips an assertion in libjq.
-  jq_set_attr(jq, jv_string("JQ_LIBRARY_PATH"), jv_array());
+  Jq().jq_set_attr(jq, Jq().jv_string("JQ_LIBRARY_PATH"), Jq().jv_array());
 
-  if (!jq_compile(jq, query.c_str())) {
+  if (!Jq().jq_compile(jq, query.c_str())) {
     if (messages.empty()) messages = "compile error";
     return Error::Wrap(fmtx::Sprintf("failed to parse jq query %q: %s", query, messages), Error::New(messages));
   }
-  jq_start(jq, input.Copy(), 0);
+  Jq().jq_start(jq, input.Copy(), 0);
   ML_ASSIGN_OR_RETURN(std::vector<jsonx::Value> results, CollectResults(jq));
   if (results.empty()) return Error::New(fmtx::Sprintf("no results from jq query %q", query));
   if (results.size() == 1) return std::move(results.front());

@@ -1,7 +1,6 @@
 // Output field selection with jq queries.
 #pragma once
 
-#include "internal/output/jq_c_api.h"
 
 #include <string>
 #include <string_view>
@@ -9,13 +8,15 @@
 #include "internal/errors/error.h"
 #include "internal/jsonx/dom.h"
 #include "internal/jsonx/value.h"
+#include "internal/output/jq_library.h"
 
 namespace ml::output {
 
 // A field is a jq path with its leading "." optional: data.name means .data.name.
 std::string NormalizeQuery(std::string_view field);
 
-// The value queries run on, converted to jq's form once for all fields.
+// The value queries run on, converted to jq's form once for all fields. When
+// libjq cannot be loaded it holds nothing, and ApplyQuery says why.
 class JqInput {
  public:
   explicit JqInput(const jsonx::Value& value);
@@ -26,10 +27,12 @@ class JqInput {
   JqInput& operator=(const JqInput&) = delete;
 
   // A new reference to the converted value.
-  jv Copy() const { return jv_copy(value_); }
+  jv Copy() const { return Jq().jv_copy(value_); }
+  bool Loaded() const { return loaded_; }
 
  private:
-  jv value_;
+  bool loaded_;
+  jv value_{};
 };
 
 // Runs the field's query: its only result, or a list of its results in order.

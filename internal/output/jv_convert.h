@@ -1,7 +1,7 @@
 // Conversions between the program's generic JSON values and libjq's values.
 #pragma once
 
-#include "internal/output/jq_c_api.h"
+#include "internal/output/jq_library.h"
 
 #include "internal/errors/error.h"
 #include "internal/jsonx/dom.h"

@@ -18,6 +18,8 @@
 #include <thread>
 
 #include "internal/httpx/curl_transport.h"
+#include "internal/jsonx/dom.h"
+#include "unit/apiclient/loopback_server.h"
 
 namespace ml::httpx {
 namespace {
@@ -116,6 +118,25 @@ TEST(CurlTransportTest, GivesUpOnAStalledHandshake) {
   EXPECT_NE(response.error().Message().find("TLS handshake timeout"), std::string::npos)
       << response.error().Message();
   EXPECT_LT(waited, std::chrono::seconds(5));
+}
+
+// A body of announced length is received into one buffer of that length and
+// the JSON reader's padding, so that reading it needs no copy. (A compressed
+// body announces its compressed length, so it grows as it is inflated.)
+TEST(CurlTransportTest, ReservesTheAnnouncedBodyAndPadding) {
+  testing::LoopbackServer server;
+  testing::CannedResponse canned;
+  canned.body = "[" + std::string(300000, ' ') + "]";
+  canned.content_type = "application/octet-stream";  // a type the server does not compress
+  server.Queue(canned);
+
+  apiclient::HttpRequest request;
+  request.method = "GET";
+  request.url = server.BaseURL() + "/v4/tests/1";
+  auto response = CurlTransport().RoundTrip(request);
+  ASSERT_TRUE(response.ok()) << response.error().Message();
+  EXPECT_EQ(response->body, canned.body);
+  EXPECT_EQ(response->body.capacity(), canned.body.size() + jsonx::kParsePadding);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST(DomRenderingTest, QueriesMatchGenericValues) {
     JqInput from_values(jsonx::FromDom(root));
     JqInput from_dom(root);
     jv a = from_values.Copy(), b = from_dom.Copy();
-    EXPECT_TRUE(jv_equal(a, b)) << answer;  // takes both references
+    EXPECT_TRUE(Jq().jv_equal(a, b)) << answer;  // takes both references
     for (const char* query : queries) {
       Result<jsonx::Value> want = ApplyQuery(from_values, query);
       Result<jsonx::Value> got = ApplyQuery(from_dom, query);

@@ -1,0 +1,61 @@
+#include "internal/memory/large_data.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ML_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ML_OWN_ALLOCATOR 1
+#endif
+#endif
+
+namespace ml::memory {
+
+namespace {
+
+// At its peak the processing holds the body, its parsed form, the models and
+// the written text, about five bytes per answer byte; the reader reserves
+// more address space than it touches (its index is sized for the worst
+// case), and blocks freed along the way are not always reused. Room that is
+// never touched costs no memory.
+constexpr size_t kRoomPerByte = 16;
+constexpr uintptr_t kPage = 4096;
+
+size_t prepared = 0;
+
+}  // namespace
+
+void ExpectLargeData(size_t bytes) {
+#ifdef ML_OWN_ALLOCATOR
+  (void)bytes;
+  (void)prepared;
+#else
+  if (bytes < kLargeData) return;
+  if (bytes > SIZE_MAX / kRoomPerByte) return;
+  const size_t room = bytes * kRoomPerByte;
+  if (room <= prepared) return;
+  // Every block then comes from the heap, which stays one region (large blocks
+  // would otherwise get mappings of their own, on ordinary pages), and free
+  // room at its top is kept instead of handed back between blocks.
+  const size_t keep = room < INT32_MAX / 2 ? 2 * room : INT32_MAX;
+  if (mallopt(M_MMAP_MAX, 0) == 0 || mallopt(M_TRIM_THRESHOLD, static_cast<int>(keep)) == 0) return;
+  // A block of the whole room grows the heap at once; freed, it joins the free
+  // top from which the next blocks are cut.
+  void* block = std::malloc(room);
+  if (block == nullptr) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + room) & ~(kPage - 1);
+  if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  std::free(block);
+  prepared = room;
+#endif
+}
+
+size_t LargeDataRoom() { return prepared; }
+
+}  // namespace ml::memory

@@ -1,0 +1,72 @@
+#include "internal/output/jq_library.h"
+
+#include <dlfcn.h>
+
+#include <mutex>
+
+namespace ml::output {
+
+namespace detail {
+JqLibrary loaded_jq;
+}  // namespace detail
+
+namespace {
+
+// The soname the development package links against.
+constexpr const char* kLibraryName = "libjq.so.1";
+
+struct Loaded {
+  std::string error;
+  bool ok = false;
+};
+
+template <class Fn>
+bool Bind(void* handle, const char* symbol, Fn& target) {
+  void* address = dlsym(handle, symbol);
+  if (address == nullptr) return false;
+  target = reinterpret_cast<Fn>(address);
+  return true;
+}
+
+Loaded Load() {
+  Loaded out;
+  void* handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = dlerror();
+    out.error = std::string("cannot load ") + kLibraryName + ": " + (why != nullptr ? why : "unknown error");
+    return out;
+  }
+  JqLibrary& l = detail::loaded_jq;
+  bool bound = true;
+#define ML_JQ_BIND(name) bound = bound && Bind(handle, #name, l.name);
+  ML_JQ_FUNCTIONS(ML_JQ_BIND)
+#undef ML_JQ_BIND
+  if (!bound) {
+    l = JqLibrary{};
+    out.error = std::string(kLibraryName) + " lacks a function this program needs";
+    return out;
+  }
+  // The handle stays open for the life of the process.
+  out.ok = true;
+  return out;
+}
+
+Loaded& Once() {
+  static std::once_flag once;
+  static Loaded loaded;
+  std::call_once(once, [] { loaded = Load(); });
+  return loaded;
+}
+
+}  // namespace
+
+const JqLibrary* LoadJq(std::string* why) {
+  Loaded& loaded = Once();
+  if (!loaded.ok) {
+    if (why != nullptr) *why = loaded.error;
+    return nullptr;
+  }
+  return &detail::loaded_jq;
+}
+
+}  // namespace ml::output
