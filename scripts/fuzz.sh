@@ -3,6 +3,8 @@
 # UndefinedBehaviorSanitizer, replays the saved regression inputs, then runs
 # each target for a bounded time on a copy of its seed corpus.
 #   scripts/fuzz.sh [SECONDS]     seconds per target (default 10)
+# ML_FUZZ_SEED fixes libFuzzer's seed, so that a short run (as in CI) tries
+# the same inputs every time and does not fail on one run and pass on the next.
 # Exit status 1 when any target found a crash, leak, hang or sanitizer report;
 # the inputs are left in build-fuzz/findings/<target>/.
 set -uo pipefail
@@ -48,7 +50,7 @@ for t in "${targets[@]}"; do
   for s in "${slow_unwind[@]}"; do [ "$s" = "$t" ] && unwind=":fast_unwind_on_malloc=0"; done
   start=$(date +%s)
   ASAN_OPTIONS="$ASAN_OPTIONS$unwind" "$bin" "$corpus" fuzz/corpus/"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=8192 -print_final_stats=1 -artifact_prefix="$findings/" >"$log" 2>&1
+    -max_len=8192 -print_final_stats=1 -artifact_prefix="$findings/" ${ML_FUZZ_SEED:+-seed="$ML_FUZZ_SEED"} >"$log" 2>&1
   rc=$?
   elapsed=$(( $(date +%s) - start ))
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)

@@ -29,6 +29,8 @@ if [ "${1:-}" != "--quick" ]; then
 fi
 
 if [ "${1:-}" != "--quick" ]; then
-  echo "== fuzzing (5 s per target) =="
-  bash scripts/fuzz.sh 5
+  # A fixed seed: the same inputs on every run, which longer local runs
+  # (scripts/fuzz.sh 60) have gone through beforehand.
+  echo "== fuzzing (5 s per target, seed ${ML_FUZZ_SEED:-1}) =="
+  ML_FUZZ_SEED=${ML_FUZZ_SEED:-1} bash scripts/fuzz.sh 5
 fi

@@ -223,8 +223,12 @@ TEST(InstantResultsGetterTest, ZeroMeansNotGiven) {
     EXPECT_EQ(service->setting->InstantTestID.IsSet(), c.run_set);
     EXPECT_EQ(service->setting->NodeID.IsSet(), c.node_set);
     EXPECT_EQ(service->setting->StepID.IsSet(), c.step_set);
-    if (c.run_set) EXPECT_EQ(service->setting->InstantTestID.Get(), *c.run);
-    if (c.step_set) EXPECT_EQ(service->setting->StepID.Get(), *c.step);
+    if (c.run_set) {
+      EXPECT_EQ(service->setting->InstantTestID.Get(), *c.run);
+    }
+    if (c.step_set) {
+      EXPECT_EQ(service->setting->StepID.Get(), *c.step);
+    }
   }
 }
 
