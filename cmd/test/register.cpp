@@ -26,15 +26,18 @@ std::unique_ptr<cli::Command> buildCommands() {
       "operations on scheduled tests, as well as running instant tests on specified nodes.";
   group->args_check = ValidateNoUnknownArgs;
   group->run = ValidateNoDirectUsage;
-  group->AddCommand(buildEnableTestCommand(NewLazyTestDependencyProvider()));
-  group->AddCommand(buildDisableTestCommand(NewLazyTestDependencyProvider()));
-  group->AddCommand(buildGetEnumsCommand(NewLazyTestDependencyProvider()));
-  group->AddCommand(buildRunCommand(NewLazyTestDependencyProvider()));
-  group->AddCommand(buildGetResultsCommand(NewLazyTestDependencyProvider()));
-  group->AddCommand(buildGetCommand(NewLazyTestDependencyProvider()));
-  group->AddCommand(buildDeleteCommand(NewLazyTestDependencyProvider()));
-  group->AddCommand(buildCreateTestCommand(NewLazyTestDependencyProvider()));
-  group->AddCommand(buildUpdateTestCommand(NewLazyTestDependencyProvider()));
+  // Each command is built when it is named (or the commands are listed), with
+  // its own lazily made dependencies.
+  const std::pair<const char*, std::unique_ptr<cli::Command> (*)(Provider)> leaves[] = {
+      {"enable", buildEnableTestCommand},   {"disable", buildDisableTestCommand},
+      {"get-enums", buildGetEnumsCommand},  {"run", buildRunCommand},
+      {"get-results", buildGetResultsCommand}, {"get", buildGetCommand},
+      {"delete", buildDeleteCommand},       {"create", buildCreateTestCommand},
+      {"update", buildUpdateTestCommand},
+  };
+  for (const auto& [name, build] : leaves) {
+    group->AddLazyCommand(name, [build = build] { return build(NewLazyTestDependencyProvider()); });
+  }
   return group;
 }
 
@@ -43,7 +46,7 @@ void RegisterCommands(cli::Command& parent) {
   static std::set<cli::Command*> served;
   std::lock_guard<std::mutex> lock(mutex);
   if (!served.insert(&parent).second) return;
-  parent.AddCommand(buildCommands());
+  parent.AddLazyCommand("test", buildCommands);
 }
 
 }  // namespace ml::cmd::test

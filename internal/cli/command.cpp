@@ -24,14 +24,27 @@ Command* Command::Root() {
 
 Command* Command::AddCommand(std::unique_ptr<Command> child) {
   child->parent_ = this;
-  children_.push_back(std::move(child));
-  return children_.back().get();
+  children_.push_back(Child{std::move(child), "", nullptr});
+  return children_.back().command.get();
+}
+
+void Command::AddLazyCommand(std::string name, Builder build) {
+  children_.push_back(Child{nullptr, std::move(name), std::move(build)});
+}
+
+Command* Command::Built(Child& child) const {
+  if (child.command == nullptr) {
+    child.command = child.build();
+    child.command->parent_ = const_cast<Command*>(this);
+    child.build = nullptr;
+  }
+  return child.command.get();
 }
 
 std::unique_ptr<Command> Command::RemoveCommand(Command* child) {
   for (auto it = children_.begin(); it != children_.end(); ++it) {
-    if (it->get() != child) continue;
-    std::unique_ptr<Command> removed = std::move(*it);
+    if (it->command == nullptr || it->command.get() != child) continue;
+    std::unique_ptr<Command> removed = std::move(it->command);
     children_.erase(it);
     removed->parent_ = nullptr;
     return removed;
@@ -41,12 +54,30 @@ std::unique_ptr<Command> Command::RemoveCommand(Command* child) {
 
 std::vector<Command*> Command::Commands() const {
   std::vector<Command*> result;
-  for (const auto& child : children_) result.push_back(child.get());
+  for (auto& child : children_) result.push_back(Built(child));
   return result;
 }
 
+Command* Command::FindCommand(const std::string& word) {
+  for (auto& child : children_) {
+    if (child.command == nullptr) {
+      if (child.name == word) return Built(child);
+      continue;
+    }
+    if (child.command->Name() == word) return child.command.get();
+    const auto& aliases = child.command->aliases;
+    if (std::find(aliases.begin(), aliases.end(), word) != aliases.end()) return child.command.get();
+  }
+  return nullptr;
+}
+
+void Command::BuildTree() {
+  for (Command* child : Commands()) child->BuildTree();
+}
+
 bool Command::HasAvailableSubCommands() const {
-  return std::any_of(children_.begin(), children_.end(), [](const auto& child) { return !child->hidden; });
+  const std::vector<Command*> children = Commands();
+  return std::any_of(children.begin(), children.end(), [](const Command* child) { return !child->hidden; });
 }
 
 std::string Command::CommandPath() const {
@@ -140,7 +171,8 @@ void Command::InitDefaultHelpFlag() {
   if (LookupFlag("help") != nullptr) return;
   Flag flag;
   flag.name = "help";
-  if (LookupShorthand('h') == nullptr) flag.shorthand = "h";
+  // push_back, since assigning "h" here trips a false -Wrestrict of g++ 12 at -O3.
+  if (LookupShorthand('h') == nullptr) flag.shorthand.push_back('h');
   flag.usage = "help for " + Name();
   flag.no_opt_default = "true";
   flag.value = std::make_shared<BoolValue>();
@@ -205,16 +237,6 @@ std::vector<std::string> WithoutFirst(Command& command, const std::vector<std::s
   return args;
 }
 
-Command* FindChild(Command& command, const std::string& word) {
-  for (Command* child : command.Commands()) {
-    if (child->Name() == word) return child;
-    for (const auto& alias : child->aliases) {
-      if (alias == word) return child;
-    }
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 std::pair<Command*, std::vector<std::string>> Command::Find(const std::vector<std::string>& args) {
@@ -223,7 +245,7 @@ std::pair<Command*, std::vector<std::string>> Command::Find(const std::vector<st
   while (true) {
     std::vector<std::string> words = StripFlags(*current, rest);
     if (words.empty()) break;
-    Command* next = FindChild(*current, words.front());
+    Command* next = current->FindCommand(words.front());
     if (next == nullptr) break;
     next->called_as_ = words.front();
     rest = WithoutFirst(*current, rest, words.front());

@@ -52,6 +52,16 @@ class Command {
   Command* Parent() const { return parent_; }
   Command* Root();
   Command* AddCommand(std::unique_ptr<Command> child);
+  // Adds a child that is built the first time it is looked up by `name` or
+  // the children are listed, so that a run which stops elsewhere (--version,
+  // another command) does not build it and its options.
+  using Builder = std::function<std::unique_ptr<Command>()>;
+  void AddLazyCommand(std::string name, Builder build);
+  // The child named or aliased `word`, built if need be; null when none is.
+  Command* FindCommand(const std::string& word);
+  // Builds every lazily added command below this one, for what describes the
+  // whole tree (its manual page) from what building registers.
+  void BuildTree();
   // Removes and returns the child, or null when it is not a child of this command.
   std::unique_ptr<Command> RemoveCommand(Command* child);
   std::vector<Command*> Commands() const;
@@ -117,8 +127,16 @@ class Command {
   // The stream set on this command or the nearest ancestor that has one; null when none has.
   std::ostream* InheritedStream(std::ostream* Command::*stream) const;
 
+  // A child, or the name and builder of one not built yet.
+  struct Child {
+    std::unique_ptr<Command> command;
+    std::string name;
+    Builder build;
+  };
+  Command* Built(Child& child) const;
+
   Command* parent_ = nullptr;
-  std::vector<std::unique_ptr<Command>> children_;
+  mutable std::vector<Child> children_;
   FlagSet local_flags_;
   FlagSet persistent_flags_;
   Context context_;

@@ -98,15 +98,9 @@ std::unique_ptr<Command> NewCompleteRequestCommand() {
 void Command::InitDefaultCommands() {
   if (default_commands_added_ || !HasSubCommands()) return;
   default_commands_added_ = true;
-  auto has_child = [this](const std::string& name) {
-    for (Command* child : Commands()) {
-      if (child->Name() == name) return true;
-    }
-    return false;
-  };
-  if (!has_child("help")) AddCommand(NewHelpCommand(Name()));
-  if (!has_child("completion")) AddCommand(NewCompletionCommand(Name()));
-  if (!has_child(kCompleteRequest)) AddCommand(NewCompleteRequestCommand());
+  if (FindCommand("help") == nullptr) AddCommand(NewHelpCommand(Name()));
+  if (FindCommand("completion") == nullptr) AddCommand(NewCompletionCommand(Name()));
+  if (FindCommand(kCompleteRequest) == nullptr) AddCommand(NewCompleteRequestCommand());
 }
 
 }  // namespace ml::cli

@@ -47,7 +47,10 @@ int main(int argc, char** argv) {
   }
   ml::cli::Command& root = ml::cmd::RootCommand();
   ml::cmd::registerAllCommands(root);
-  const std::string page = ml::manpage::RenderManual(root, Inputs());
+  // Every command is built first: building them registers the variables.
+  root.BuildTree();
+  const ml::manpage::ManualInputs inputs = Inputs();
+  const std::string page = ml::manpage::RenderManual(root, inputs);
   if (output.empty()) {
     std::cout << page;
     std::cout.flush();

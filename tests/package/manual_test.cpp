@@ -167,6 +167,7 @@ std::vector<cli::Command*> VisibleCommands(cli::Command& command) {
 TEST(Manual, CoversTheProgramsCommandTree) {
   std::unique_ptr<cli::Command> root = cmd::NewRootCommand();
   cmd::registerAllCommands(*root);
+  root->BuildTree();
   ManualInputs inputs;
   inputs.version = cmd::kVersion;
   inputs.bindings = flags::Store().Bindings();

@@ -129,5 +129,45 @@ TEST(CliExecute, CompletionScriptsGoToTheNormalOutputStream) {
   EXPECT_EQ(extra.error().Message(), "unknown command \"more\" for \"app completion bash\"");
 }
 
+// Children added lazily are built when their name is looked up or the
+// children are listed, once, under their parent; runs that stop elsewhere
+// never build them.
+TEST(CliExecute, LazyChildrenAreBuiltWhenNamedOrListed) {
+  auto root = std::make_unique<Command>("app");
+  root->version = "1";
+  std::vector<std::string> built;
+  auto lazy = [&built](const char* name) {
+    return [&built, name] {
+      built.push_back(name);
+      auto command = std::make_unique<Command>(name);
+      command->run = [](Command&, const std::vector<std::string>&) { return Status::Ok(); };
+      return command;
+    };
+  };
+  root->AddLazyCommand("get", lazy("get"));
+  root->AddLazyCommand("run", lazy("run"));
+  std::ostringstream out;
+  root->SetOut(&out);
+
+  ASSERT_TRUE(root->Execute({"--version"}).ok());
+  EXPECT_TRUE(built.empty());
+  EXPECT_EQ(root->FindCommand("nothing"), nullptr);
+  EXPECT_TRUE(built.empty());
+
+  ASSERT_TRUE(root->Execute({"run", "--help"}).ok());
+  EXPECT_EQ(built, std::vector<std::string>{"run"});
+  Command* run = root->FindCommand("run");
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->Parent(), root.get());
+  EXPECT_EQ(run->CommandPath(), "app run");
+
+  std::vector<std::string> names;
+  for (Command* child : root->Commands()) names.push_back(child->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"get", "run", "help", "completion", "__complete"}));
+  EXPECT_EQ(built, (std::vector<std::string>{"run", "get"}));
+  EXPECT_EQ(root->FindCommand("run"), run);
+  EXPECT_NE(root->HelpString().find("  get "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ml::cli
