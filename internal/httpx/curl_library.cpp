@@ -1,8 +1,8 @@
 #include "internal/httpx/curl_library.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
+
+#include "internal/dynload/shared_library.h"
 
 namespace ml::httpx {
 
@@ -10,14 +10,6 @@ namespace {
 
 // The soname the development package links against.
 constexpr const char* kLibraryName = "libcurl.so.4";
-
-template <class Fn>
-bool Bind(void* handle, const char* symbol, Fn& target) {
-  void* address = dlsym(handle, symbol);
-  if (address == nullptr) return false;
-  target = reinterpret_cast<Fn>(address);
-  return true;
-}
 
 struct Loaded {
   CurlLibrary library;
@@ -27,13 +19,10 @@ struct Loaded {
 
 Loaded Load() {
   Loaded out;
-  void* handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* why = dlerror();
-    out.error = std::string("cannot load ") + kLibraryName + ": " + (why != nullptr ? why : "unknown error");
-    return out;
-  }
+  void* handle = dynload::Open(kLibraryName, out.error);
+  if (handle == nullptr) return out;
   CurlLibrary& l = out.library;
+  using dynload::Bind;
   const bool bound = Bind(handle, "curl_global_init", l.global_init) && Bind(handle, "curl_easy_init", l.easy_init) &&
                      Bind(handle, "curl_easy_cleanup", l.easy_cleanup) &&
                      Bind(handle, "curl_easy_reset", l.easy_reset) && Bind(handle, "curl_easy_setopt", l.easy_setopt) &&
@@ -43,7 +32,7 @@ Loaded Load() {
                      Bind(handle, "curl_slist_append", l.slist_append) &&
                      Bind(handle, "curl_slist_free_all", l.slist_free_all);
   if (!bound) {
-    out.error = std::string(kLibraryName) + " lacks a function this program needs";
+    out.error = dynload::LacksFunction(kLibraryName);
     return out;
   }
   if (l.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {

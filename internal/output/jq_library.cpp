@@ -1,8 +1,8 @@
 #include "internal/output/jq_library.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
+
+#include "internal/dynload/shared_library.h"
 
 namespace ml::output {
 
@@ -20,30 +20,18 @@ struct Loaded {
   bool ok = false;
 };
 
-template <class Fn>
-bool Bind(void* handle, const char* symbol, Fn& target) {
-  void* address = dlsym(handle, symbol);
-  if (address == nullptr) return false;
-  target = reinterpret_cast<Fn>(address);
-  return true;
-}
-
 Loaded Load() {
   Loaded out;
-  void* handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* why = dlerror();
-    out.error = std::string("cannot load ") + kLibraryName + ": " + (why != nullptr ? why : "unknown error");
-    return out;
-  }
+  void* handle = dynload::Open(kLibraryName, out.error);
+  if (handle == nullptr) return out;
   JqLibrary& l = detail::loaded_jq;
   bool bound = true;
-#define ML_JQ_BIND(name) bound = bound && Bind(handle, #name, l.name);
+#define ML_JQ_BIND(name) bound = bound && dynload::Bind(handle, #name, l.name);
   ML_JQ_FUNCTIONS(ML_JQ_BIND)
 #undef ML_JQ_BIND
   if (!bound) {
     l = JqLibrary{};
-    out.error = std::string(kLibraryName) + " lacks a function this program needs";
+    out.error = dynload::LacksFunction(kLibraryName);
     return out;
   }
   // The handle stays open for the life of the process.
