@@ -17,4 +17,15 @@ void* Find(void* handle, const char* symbol) { return dlsym(handle, symbol); }
 
 std::string LacksFunction(const char* soname) { return std::string(soname) + " lacks a function this program needs"; }
 
+bool LazyLibrary::Load(std::string* why) {
+  std::call_once(once_, [this] {
+    void* handle = Open(soname_, error_);
+    if (handle == nullptr) return;
+    error_ = bind_(handle);
+    ok_ = error_.empty();
+  });
+  if (!ok_ && why != nullptr) *why = error_;
+  return ok_;
+}
+
 }  // namespace ml::dynload

@@ -3,6 +3,7 @@
 // short run (printing the version, help, a refused input).
 #pragma once
 
+#include <mutex>
 #include <string>
 
 namespace ml::dynload {
@@ -25,5 +26,26 @@ bool Bind(void* handle, const char* symbol, Fn& target) {
 
 // The reason given when the library lacks a function the program calls.
 std::string LacksFunction(const char* soname);
+
+// A library opened on the first Load and kept for the life of the process.
+// `bind` fills the caller's table of functions from the handle and returns
+// why it could not ("" when all is well). Every Load gives the first one's
+// answer: true, or false with the reason in `why` (when not null).
+class LazyLibrary {
+ public:
+  using Binder = std::string (*)(void* handle);
+  LazyLibrary(const char* soname, Binder bind) : soname_(soname), bind_(bind) {}
+  LazyLibrary(const LazyLibrary&) = delete;
+  LazyLibrary& operator=(const LazyLibrary&) = delete;
+
+  bool Load(std::string* why);
+
+ private:
+  const char* soname_;
+  Binder bind_;
+  std::once_flag once_;
+  std::string error_;
+  bool ok_ = false;
+};
 
 }  // namespace ml::dynload

@@ -110,7 +110,8 @@ JqInput::~JqInput() {
 }
 
 Result<jsonx::Value> ApplyQuery(const JqInput& input, std::string_view field) {
-  if (std::string why; LoadJq(&why) == nullptr || !input.Loaded()) return Error::New(why);
+  // The library loads once: if it is here now, it was when the input was made.
+  if (std::string why; LoadJq(&why) == nullptr) return Error::New(why);
   const std::string query = NormalizeQuery(field);
   std::string messages;  // outlives the jq state whose callback writes here
   JqState state;

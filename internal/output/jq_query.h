@@ -28,7 +28,6 @@ class JqInput {
 
   // A new reference to the converted value.
   jv Copy() const { return Jq().jv_copy(value_); }
-  bool Loaded() const { return loaded_; }
 
  private:
   bool loaded_;

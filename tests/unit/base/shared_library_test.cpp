@@ -27,5 +27,28 @@ TEST(SharedLibraryTest, BindsFunctionsAndRefusesMissingOnes) {
   EXPECT_EQ(LacksFunction("libx.so.1"), "libx.so.1 lacks a function this program needs");
 }
 
+// The library is opened and bound once; later loads give the first answer.
+TEST(SharedLibraryTest, LazyLibraryLoadsOnceAndKeepsItsAnswer) {
+  static int binds = 0;
+  static size_t (*length)(const char*) = nullptr;
+  LazyLibrary libc("libc.so.6", [](void* handle) -> std::string {
+    ++binds;
+    return Bind(handle, "strlen", length) ? "" : "no strlen";
+  });
+  std::string why;
+  EXPECT_TRUE(libc.Load(&why));
+  EXPECT_TRUE(libc.Load(nullptr));
+  EXPECT_EQ(binds, 1);
+  EXPECT_EQ(length("three"), 5u);
+
+  LazyLibrary refused("libc.so.6", [](void*) -> std::string { return "cannot initialise it"; });
+  EXPECT_FALSE(refused.Load(&why));
+  EXPECT_EQ(why, "cannot initialise it");
+
+  LazyLibrary missing("libml-no-such-library.so.7", [](void*) -> std::string { return ""; });
+  EXPECT_FALSE(missing.Load(&why));
+  EXPECT_EQ(why.rfind("cannot load libml-no-such-library.so.7: ", 0), 0u) << why;
+}
+
 }  // namespace
 }  // namespace ml::dynload
