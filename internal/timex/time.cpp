@@ -17,8 +17,8 @@ using std::chrono::minutes;
 using std::chrono::nanoseconds;
 using std::chrono::seconds;
 
-Clock& CurrentClock() {
-  static Clock clock;
+ClockFunction& CurrentClock() {
+  static ClockFunction clock;
   return clock;
 }
 
@@ -146,10 +146,10 @@ Time Time::FromTimePoint(TimePoint point) {
 }
 
 Time Now() {
-  const Clock& clock = CurrentClock();
+  const ClockFunction& clock = CurrentClock();
   return Time::FromTimePoint(clock ? clock() : std::chrono::system_clock::now());
 }
 
-void SetClock(Clock clock) { CurrentClock() = std::move(clock); }
+void SetClock(ClockFunction clock) { CurrentClock() = std::move(clock); }
 
 }  // namespace ml::timex

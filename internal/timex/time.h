@@ -49,7 +49,7 @@ std::string FormatRFC3339(TimePoint point);
 Result<TimePoint> ParseToUTC(std::string_view text);
 
 // Tests replace the clock; a null function restores the system clock.
-using Clock = std::function<TimePoint()>;
-void SetClock(Clock clock);
+using ClockFunction = std::function<TimePoint()>;
+void SetClock(ClockFunction clock);
 
 }  // namespace ml::timex
