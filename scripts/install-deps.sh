@@ -11,7 +11,6 @@ packages=(
   nlohmann-json3-dev
   libyaml-cpp-dev
   libtomlplusplus-dev
-  libcli11-dev
   libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev

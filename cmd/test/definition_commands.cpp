@@ -36,7 +36,7 @@ std::unique_ptr<cli::Command> buildCreateTestCommand(Provider provider) {
           "  # Create a new API test with custom headers:\n"
           "  " + api_test + " --custom-header \"Header1=Value1\" --custom-header \"Header2=Value2\"",
       createTestCreateHandler(std::move(provider)));
-  (void)flags::test::TestCreateFlags{}.AddFlags(*command);
+  requireOptionsRegistered(flags::test::TestCreateFlags{}.AddFlags(*command), *command);
   return command;
 }
 
@@ -56,7 +56,7 @@ std::unique_ptr<cli::Command> buildUpdateTestCommand(Provider provider) {
       "  marrowlake-cli test update --test-id 123 --path /labels --value "
       "'[{\"name\":\"automation\",\"values\":[\"marrowlake-cli\"]}]'",
       createTestUpdateHandler(std::move(provider)));
-  (void)flags::test::TestUpdateFlags{}.AddFlags(*command);
+  requireOptionsRegistered(flags::test::TestUpdateFlags{}.AddFlags(*command), *command);
   return command;
 }
 

@@ -33,7 +33,7 @@ std::unique_ptr<cli::Command> buildRunCommand(Provider provider) {
       "  # Run a new Playwright test on node 1 with custom headers:\n"
       "  " + playwright_run + " --node-ids 1 --custom-header \"Header1=Value1\" --custom-header \"Header2=Value2\"",
       createRunHandler(std::move(provider)));
-  (void)flags::instanttest::TestRunFlags{}.AddFlags(*command);
+  requireOptionsRegistered(flags::instanttest::TestRunFlags{}.AddFlags(*command), *command);
   return command;
 }
 
@@ -49,7 +49,7 @@ std::unique_ptr<cli::Command> buildGetResultsCommand(Provider provider) {
       "  # Get the results of a test with a specific step ID:\n"
       "  marrowlake-cli test get-results --instant-test-id 123 --node-id 456 --step-id 2",
       createGetResultsHandler(std::move(provider)));
-  (void)flags::instanttest::TestGetResultsFlags{}.AddFlags(*command);
+  requireOptionsRegistered(flags::instanttest::TestGetResultsFlags{}.AddFlags(*command), *command);
   return command;
 }
 

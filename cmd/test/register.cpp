@@ -1,5 +1,7 @@
 #include "cmd/test/register.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 
@@ -16,6 +18,19 @@ std::unique_ptr<cli::Command> newLeaf(const char* name, const char* short_descri
   command->args_check = ValidateNoUnknownArgs;
   command->run = WrapRunE(std::move(run));
   return command;
+}
+
+void requireOptionsRegistered(const Status& registered, const cli::Command& command) {
+#ifndef NDEBUG
+  if (!registered.ok()) {
+    std::fprintf(stderr, "options of command %s failed to register: %s\n", command.Name().c_str(),
+                 registered.error().Message().c_str());
+    std::abort();
+  }
+#else
+  (void)registered;
+  (void)command;
+#endif
 }
 
 std::unique_ptr<cli::Command> buildCommands() {

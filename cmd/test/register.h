@@ -27,4 +27,9 @@ std::unique_ptr<cli::Command> buildUpdateTestCommand(Provider provider);
 std::unique_ptr<cli::Command> newLeaf(const char* name, const char* short_description, std::string long_description,
                                       std::string example, RunFunc run);
 
+// Options that fail to register are a fault of the option structure, carried by
+// every run of the command: a debug build stops on it; a release build keeps the
+// command without them, still usable for help.
+void requireOptionsRegistered(const Status& registered, const cli::Command& command);
+
 }  // namespace ml::cmd::test

@@ -1,6 +1,4 @@
 // Leaves that act on scheduled tests by their IDs, and the enumeration lookup.
-// In every builder an option that fails to register is left out; the command
-// stays usable for help.
 #include "cmd/test/register.h"
 #include "internal/flags/test/test_delete_flags.h"
 #include "internal/flags/test/test_disable_flags.h"
@@ -18,7 +16,7 @@ std::unique_ptr<cli::Command> buildEnableTestCommand(Provider provider) {
       "  # Enable tests with IDs 123 and 456:\n"
       "  marrowlake-cli test enable --test-ids 123,456",
       createTestEnableHandler(std::move(provider)));
-  (void)flags::test::TestEnableFlags{}.AddFlags(*command);
+  requireOptionsRegistered(flags::test::TestEnableFlags{}.AddFlags(*command), *command);
   return command;
 }
 
@@ -30,7 +28,7 @@ std::unique_ptr<cli::Command> buildDisableTestCommand(Provider provider) {
       "  # Disable tests with IDs 123 and 456:\n"
       "  marrowlake-cli test disable --test-ids 123,456",
       createTestDisableHandler(std::move(provider)));
-  (void)flags::test::TestDisableFlags{}.AddFlags(*command);
+  requireOptionsRegistered(flags::test::TestDisableFlags{}.AddFlags(*command), *command);
   return command;
 }
 
@@ -45,7 +43,7 @@ std::unique_ptr<cli::Command> buildGetEnumsCommand(Provider provider) {
       "  # Get specific test enumeration sections:\n"
       "  marrowlake-cli test get-enums --sections AlertTriggerType,DisplayTestFrequency",
       createGetEnumsHandler(std::move(provider)));
-  (void)flags::test::TestGetEnumsFlags{}.AddFlags(*command);
+  requireOptionsRegistered(flags::test::TestGetEnumsFlags{}.AddFlags(*command), *command);
   return command;
 }
 
@@ -60,7 +58,7 @@ std::unique_ptr<cli::Command> buildGetCommand(Provider provider) {
       "  # Get details for tests with IDs 123, 456, and 789:\n"
       "  marrowlake-cli test get --test-ids 123,456,789",
       createGetHandler(std::move(provider)));
-  (void)flags::test::TestGetFlags{}.AddFlags(*command);
+  requireOptionsRegistered(flags::test::TestGetFlags{}.AddFlags(*command), *command);
   return command;
 }
 
@@ -73,7 +71,7 @@ std::unique_ptr<cli::Command> buildDeleteCommand(Provider provider) {
       "  # Delete scheduled tests with IDs 123 and 456:\n"
       "  marrowlake-cli test delete --test-ids 123,456",
       createDeleteHandler(std::move(provider)));
-  (void)flags::test::TestDeleteFlags{}.AddFlags(*command);
+  requireOptionsRegistered(flags::test::TestDeleteFlags{}.AddFlags(*command), *command);
   return command;
 }
 
