@@ -18,6 +18,7 @@ packages=(
   dpkg-dev groff-base
   gojq time
   clang clang-14 libclang-rt-14-dev
+  libc6-dbg
 )
 
 missing=()
