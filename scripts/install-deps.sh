@@ -17,7 +17,7 @@ packages=(
   bash-completion curl jq python3
   dpkg-dev groff-base
   gojq time
-  clang clang-14 libclang-rt-14-dev
+  clang clang-14 libclang-rt-14-dev clang-format
   libc6-dbg
 )
 
