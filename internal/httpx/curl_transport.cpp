@@ -186,7 +186,7 @@ Result<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   };
   if (curl_ == nullptr) {
     std::string why;
-    curl_ = Curl(&why);
+    curl_ = LoadCurl(&why);
     if (curl_ == nullptr) return fail(why);
   }
   if (handle_ == nullptr) handle_ = curl_->easy_init();

@@ -45,22 +45,21 @@ jsonx::Value mergeDefaults(const jsonx::Value& file, const jsonx::Value& skeleto
 Result<ScheduledTestRequest> loadTestModelFromFileContent(const std::string& content) {
   Result<jsonx::Value> parsed = jsonx::Parse(content);
   if (!parsed.ok()) {
-    return Error::Wrap(fmtx::Sprintf("failed to parse file content: %s", parsed.error().Message()), parsed.error());
+    return fmtx::Wrapf("failed to parse file content: %w", parsed.error());
   }
   if (!parsed->IsObject()) {
     Error cause = Error::New("the definition is not a JSON object");
-    return Error::Wrap(fmtx::Sprintf("failed to parse file content: %s", cause.Message()), cause);
+    return fmtx::Wrapf("failed to parse file content: %w", cause);
   }
   jsonx::Value merged = mergeDefaults(*parsed, DefinitionSkeleton());
   std::string json;
   Status written = jsonx::Write(merged, json);
   if (!written.ok()) {
-    return Error::Wrap(fmtx::Sprintf("failed to marshal modified JSON: %s", written.error().Message()),
-                       written.error());
+    return fmtx::Wrapf("failed to marshal modified JSON: %w", written.error());
   }
   Result<ScheduledTestRequest> model = apiclient::Decode<ScheduledTestRequest>(json);
   if (!model.ok()) {
-    return Error::Wrap(fmtx::Sprintf("failed to unmarshal into model: %s", model.error().Message()), model.error());
+    return fmtx::Wrapf("failed to unmarshal into model: %w", model.error());
   }
   return model;
 }
