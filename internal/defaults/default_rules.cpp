@@ -97,17 +97,17 @@ void ApplyTypeDefaults(const TypeDefaults& d, std::any& request) {
 
 bool NonZero(const std::optional<int32_t>& id) { return id.has_value() && *id != 0; }
 
-DefaultRule StartTimeRule() {
+DefaultRule StartTimeRule(std::shared_ptr<timex::Clock> clock) {
   return {"Test StartTime Default Rule",
           [](const std::any& request) {
             if (auto* test = As<ScheduledTestPostRequest>(request)) return test->StartTime.empty();
             log::Debug("Test start time default rule condition not met");
             return false;
           },
-          [](std::any& request) {
+          [clock = std::move(clock)](std::any& request) {
             if (auto* test = As<ScheduledTestPostRequest>(request)) {
               log::Debug("Applying default start time: now");
-              test->StartTime = timex::Now().String();
+              test->StartTime = timex::Now(*clock).String();
             }
           }};
 }
@@ -179,16 +179,15 @@ DefaultRule AlertSettingsIDsRule() {
 
 }  // namespace
 
-const std::vector<DefaultRule>& StandardDefaultRules() {
-  static const std::vector<DefaultRule> rules = {
-      StartTimeRule(),
+std::vector<DefaultRule> StandardDefaultRules(std::shared_ptr<timex::Clock> clock) {
+  return {
+      StartTimeRule(std::move(clock)),
       StatusRule(),
       StableMonitorVersionRule(),
       TypeDefaultsRule("API Test Defaults Rule", kAPIDefaults),
       TypeDefaultsRule("Playwright Test Defaults Rule", kPlaywrightDefaults),
       AlertSettingsIDsRule(),
   };
-  return rules;
 }
 
 }  // namespace ml::defaults
