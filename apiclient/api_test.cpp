@@ -90,7 +90,7 @@ ApiV4TestsEnumerationGetRequest TestAPIService::V4TestsEnumerationGet(const Cont
 ApiResult<TestsEnumerationResponse> TestAPIService::V4TestsEnumerationGetExecute(
     const ApiV4TestsEnumerationGetRequest& r) {
   OperationCall call = NewOperationCall("TestAPIService.V4TestsEnumerationGet", "GET", "/v4/tests/enumeration");
-#define ML_ENUMERATION_QUERY(name, setter) AddOptionalQuery(call.query, #name, r.name);
+#define ML_ENUMERATION_QUERY(name, setter, group) AddOptionalQuery(call.query, #name, r.name);
   ML_ENUMERATION_SWITCHES(ML_ENUMERATION_QUERY)
 #undef ML_ENUMERATION_QUERY
   return ExecuteAndDecode<TestsEnumerationResponse>(*client_, r.ctx, call);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apiclient/api_result.h"
+#include "apiclient/enumeration_switches.h"
 #include "apiclient/models.h"
 #include "internal/context/context.h"
 
@@ -26,53 +27,6 @@ using TestsPostResponse =
     MarrowlakeTarnwickRESTCommonResponseAPIResponse1MarrowlakeTarnwickRESTCommonResponseV37TestTestPostResponse;
 using TestsEnumerationResponse =
     MarrowlakeTarnwickRESTCommonResponseAPIResponse1MarrowlakeTarnwickRESTCommonResponseV20EnumerationResponse;
-
-// The 44 switches of the enumeration request, in record order: query name, setter name.
-#define ML_ENUMERATION_SWITCHES(X)                                                                               \
-  X(displayTestType, DisplayTestType)                                                                            \
-  X(analyticsMetric, AnalyticsMetric)                                                                            \
-  X(domainStatus, DomainStatus)                                                                                  \
-  X(displayMonitorType, DisplayMonitorType)                                                                      \
-  X(winHttpMethod, WinHttpMethod)                                                                                \
-  X(webRequestPostDataFormat, WebRequestPostDataFormat)                                                          \
-  X(userAgentType, UserAgentType)                                                                                \
-  X(apiTransactionScriptType, ApiTransactionScriptType)                                                          \
-  X(dnsQueryType, DnsQueryType)                                                                                  \
-  X(testAction, TestAction)                                                                                      \
-  X(settingsType, SettingsType)                                                                                  \
-  X(authenticationMethodType, AuthenticationMethodType)                                                          \
-  X(passwordStatusType, PasswordStatusType)                                                                      \
-  X(webRequestHeaderType, WebRequestHeaderType)                                                                  \
-  X(recipientType, RecipientType)                                                                                \
-  X(alertInstructionType, AlertInstructionType)                                                                  \
-  X(nodeThresholdType, NodeThresholdType)                                                                        \
-  X(breakdownDimension, BreakdownDimension)                                                                      \
-  X(reminderFrequency, ReminderFrequency)                                                                        \
-  X(alertTriggerType, AlertTriggerType)                                                                          \
-  X(operatorType, OperatorType)                                                                                  \
-  X(testReportMetricDataType, TestReportMetricDataType)                                                          \
-  X(alertGroupItemFilterType, AlertGroupItemFilterType)                                                          \
-  X(dnsTraceType, DnsTraceType)                                                                                  \
-  X(alertHistoricalTimeThreshold, AlertHistoricalTimeThreshold)                                                  \
-  X(alertTimeThresholdInterval, AlertTimeThresholdInterval)                                                      \
-  X(notificationType, NotificationType)                                                                          \
-  X(reportAlertType, ReportAlertType)                                                                            \
-  X(reportAlertSubtype, ReportAlertSubtype)                                                                      \
-  X(insightType, InsightType)                                                                                    \
-  X(insightSourceType, InsightSourceType)                                                                        \
-  X(insightContentType, InsightContentType)                                                                      \
-  X(displayTestFrequency, DisplayTestFrequency)                                                                  \
-  X(nodeDistribution, NodeDistribution)                                                                          \
-  X(syntheticNetworkType, SyntheticNetworkType)                                                                  \
-  X(networkType, NetworkType)                                                                                    \
-  X(domainSchedule, DomainSchedule)                                                                              \
-  X(testFlag, TestFlag)                                                                                          \
-  X(bandwidthThrottling, BandwidthThrottling)                                                                    \
-  X(selfZoneMatchingOptions, SelfZoneMatchingOptions)                                                            \
-  X(objectType, ObjectType)                                                                                      \
-  X(applicationVersionType, ApplicationVersionType)                                                              \
-  X(ecnValue, EcnValue)                                                                                          \
-  X(dscpValue, DscpValue)
 
 struct ApiV4TestsTestIdsGetRequest {
   Context ctx;
@@ -151,14 +105,14 @@ struct ApiV4TestsPostRequest {
 struct ApiV4TestsEnumerationGetRequest {
   Context ctx;
   apiclient::TestAPI* ApiService = nullptr;
-#define ML_ENUMERATION_FIELD(query, setter) std::optional<bool> query;
+#define ML_ENUMERATION_FIELD(query, setter, group) std::optional<bool> query;
   ML_ENUMERATION_SWITCHES(ML_ENUMERATION_FIELD)
 #undef ML_ENUMERATION_FIELD
 
-#define ML_ENUMERATION_SETTER(query, setter) \
+#define ML_ENUMERATION_SETTER(query, setter, group) \
   ApiV4TestsEnumerationGetRequest& setter(bool v) { \
-    query = v;                                     \
-    return *this;                                  \
+    query = v;                                      \
+    return *this;                                   \
   }
   ML_ENUMERATION_SWITCHES(ML_ENUMERATION_SETTER)
 #undef ML_ENUMERATION_SETTER

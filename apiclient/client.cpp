@@ -6,9 +6,9 @@
 
 #include "apiclient/api_instant_test.h"
 #include "apiclient/api_test.h"
-#include "internal/httpx/curl_transport.h"
-#include "internal/httpx/safe_log_round_tripper.h"
+#include "apiclient/dump.h"
 #include "internal/log/logger.h"
+#include "internal/redact/redact.h"
 
 namespace ml::apiclient {
 
@@ -43,9 +43,9 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 // The dump of the client's own debug switch, without credentials.
 std::string SafeRequestDump(const HttpRequest& request) {
   HttpRequest copy = request;
-  for (const auto& name : httpx::kRedactedRequestHeaders) DelHeader(copy.headers, name);
-  if (copy.body) copy.body = httpx::redactJSON(*copy.body, httpx::kSensitiveJSONKeys);
-  return httpx::DumpRequest(copy);
+  for (const auto& name : redact::kRedactedRequestHeaders) DelHeader(copy.headers, name);
+  if (copy.body) copy.body = redact::redactJSON(*copy.body, redact::kSensitiveJSONKeys);
+  return DumpRequest(copy);
 }
 
 std::string SafeResponseDump(const HttpResponse& response) {
@@ -55,8 +55,8 @@ std::string SafeResponseDump(const HttpResponse& response) {
   copy.proto = response.proto;
   copy.headers = response.headers;
   DelHeader(copy.headers, "Set-Cookie");
-  copy.body = httpx::redactJSON(response.body, httpx::kSensitiveJSONKeys);
-  return httpx::DumpResponse(copy);
+  copy.body = redact::redactJSON(response.body, redact::kSensitiveJSONKeys);
+  return DumpResponse(copy);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ APIClient::APIClient(std::shared_ptr<Configuration> cfg)
       test_service_(std::make_unique<TestAPIService>(this)),
       instant_test_service_(std::make_unique<InstantTestAPIService>(this)) {
   if (!cfg_) cfg_ = NewConfiguration();
-  if (!cfg_->HTTPClient) cfg_->HTTPClient = std::make_shared<HttpClient>(httpx::DefaultTransport());
+  if (!cfg_->HTTPClient) cfg_->HTTPClient = std::make_shared<HttpClient>(DefaultTransport());
 }
 
 APIClient::~APIClient() = default;

@@ -1,4 +1,5 @@
-// Decoding an answer into its model, shared by every operation.
+// Decoding an answer into its model, shared by every operation, and what
+// memory an answer gets: the transport only reports the announced length.
 #pragma once
 
 #include <optional>
@@ -20,7 +21,8 @@ template <class T>
 Status decode(std::optional<T>& target, const std::string& body, std::string_view contentType) {
   if (body.empty()) return Status::Ok();
   if (IsJSONMediaType(contentType)) {
-    // Answers that came without a length get the allocator ready here.
+    // Answers that came without a length get the allocator ready here (the
+    // others did in RoomForAnnouncedBody).
     memory::ExpectLargeData(body.size());
     jsonx::DomElement root;
     ML_TRY(jsonx::ParseDomInPlace(body, root));

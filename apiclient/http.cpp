@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "internal/httpx/curl_transport.h"
-
 namespace ml::apiclient {
 
 namespace {
@@ -58,7 +56,7 @@ std::string CanonicalHeaderKey(std::string_view name) {
 }
 
 Result<HttpResponse> HttpClient::Do(HttpRequest& request) {
-  std::shared_ptr<RoundTripper> t = transport ? transport : httpx::DefaultTransport();
+  std::shared_ptr<RoundTripper> t = transport ? transport : DefaultTransport();
   return t->RoundTrip(request);
 }
 

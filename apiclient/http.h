@@ -61,6 +61,17 @@ class HttpClient {
   std::shared_ptr<RoundTripper> transport;
 };
 
+// The process-wide transport that clients without one of their own share.
+// Declared here and defined by the transport the program links
+// (internal/httpx/curl_transport.cpp), so that this library names no transport.
+std::shared_ptr<RoundTripper> DefaultTransport();
+
+// The room to reserve for a response body that announces `announced` bytes
+// (0: none). Transports call it once the length is known, before the body
+// arrives; the decoder that reads answers defines it (apiclient/decode.cpp)
+// and gets memory ready for a large one there.
+size_t RoomForAnnouncedBody(size_t announced);
+
 // The reason phrase of a status code ("Not Found"), empty for unknown codes.
 std::string StatusText(int code);
 

@@ -28,7 +28,7 @@ Result<std::vector<E>> ParseParsableList(const std::vector<std::string>& element
     for (const auto& piece : SplitListPieces(element)) {
       E value{};
       Status status = value.Set(piece);
-      if (!status.ok()) return Error::Wrap(fmtx::Sprintf(format, piece, status.error().Message()), status.error());
+      if (!status.ok()) return fmtx::Wrapf(format, piece, status.error());
       values.push_back(std::move(value));
     }
   }
@@ -62,8 +62,7 @@ Status SetFieldFromDefaultString(T& field, std::string_view text) {
       X value{};
       Status status = value.Set(text);
       if (!status.ok()) {
-        return Error::Wrap(fmtx::Sprintf("invalid default value %q: %s", std::string(text), status.error().Message()),
-                           status.error());
+        return fmtx::Wrapf("invalid default value %q: %w", std::string(text), status.error());
       }
       field = std::move(value);
       return Status::Ok();

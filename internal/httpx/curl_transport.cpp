@@ -11,8 +11,6 @@
 
 #include "internal/fmtx/sprintf.h"
 #include "internal/httpx/curl_library.h"
-#include "internal/jsonx/dom.h"
-#include "internal/memory/large_data.h"
 
 namespace ml::httpx {
 
@@ -21,10 +19,6 @@ namespace {
 using apiclient::Headers;
 using apiclient::HttpRequest;
 using apiclient::HttpResponse;
-
-// Bodies announced larger than this grow as they arrive instead of being
-// reserved up front, so that a wrong length cannot claim the memory at once.
-constexpr curl_off_t kLargestReservation = curl_off_t{1} << 30;
 
 // "GET" -> "Get", the way failed requests are named in error texts.
 std::string OperationName(const std::string& method) {
@@ -102,17 +96,17 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-// The body is kept with room for the JSON reader's padding after it, so that
-// reading it needs no copy.
+// The announced length is reported before the body arrives; the reader of
+// the answer decides what room the body gets.
 void ReserveBody(Exchange& exchange) {
   // A compressed body announces its compressed length.
   const std::string encoding = apiclient::HeaderValue(exchange.response.headers, "Content-Encoding");
   if (!encoding.empty() && encoding != "identity") return;
   curl_off_t length = -1;
   if (exchange.curl->easy_getinfo(exchange.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return;
-  if (length <= 0 || length > kLargestReservation) return;
-  memory::ExpectLargeData(static_cast<size_t>(length));
-  exchange.response.body.reserve(static_cast<size_t>(length) + jsonx::kParsePadding);
+  if (length <= 0) return;
+  const size_t room = apiclient::RoomForAnnouncedBody(static_cast<size_t>(length));
+  if (room > 0) exchange.response.body.reserve(room);
 }
 
 // Notes the socket of a new connection; libcurl reports when a connection is
@@ -186,7 +180,7 @@ Result<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   };
   if (curl_ == nullptr) {
     std::string why;
-    curl_ = Curl(&why);
+    curl_ = LoadCurl(&why);
     if (curl_ == nullptr) return fail(why);
   }
   if (handle_ == nullptr) handle_ = curl_->easy_init();
@@ -285,9 +279,14 @@ Result<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
 
 std::shared_ptr<apiclient::RoundTripper> NewCurlTransport() { return std::make_shared<CurlTransport>(); }
 
-std::shared_ptr<apiclient::RoundTripper> DefaultTransport() {
-  static std::shared_ptr<apiclient::RoundTripper> transport = NewCurlTransport();
+}  // namespace ml::httpx
+
+namespace ml::apiclient {
+
+// The program's default transport: libcurl.
+std::shared_ptr<RoundTripper> DefaultTransport() {
+  static std::shared_ptr<RoundTripper> transport = httpx::NewCurlTransport();
   return transport;
 }
 
-}  // namespace ml::httpx
+}  // namespace ml::apiclient

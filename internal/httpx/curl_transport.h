@@ -36,7 +36,5 @@ class CurlTransport : public apiclient::RoundTripper {
 };
 
 std::shared_ptr<apiclient::RoundTripper> NewCurlTransport();
-// The process-wide transport that clients without one of their own share.
-std::shared_ptr<apiclient::RoundTripper> DefaultTransport();
 
 }  // namespace ml::httpx

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "internal/fmtx/sprintf.h"
+#include "internal/unicode/utf8.h"
 
 namespace ml::jsonx {
 
@@ -20,28 +21,8 @@ std::string SanitizeUtf8(std::string_view in) {
       ++i;
       continue;
     }
-    size_t len = 0;
-    uint32_t cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      cp = c & 0x07;
-    }
-    bool ok = len > 0 && i + len <= in.size();
-    for (size_t k = 1; ok && k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(in[i + k]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (ok && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-               (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))) {
-      ok = false;
-    }
+    const size_t len = unicode::DecodeUTF8(in, i).length;
+    const bool ok = len > 0;
     if (ok) {
       out.append(in.substr(i, len));
       i += len;

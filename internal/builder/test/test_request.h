@@ -31,6 +31,7 @@ class TestRequest {
 
 class testRequestImpl : public TestRequest {
  public:
+  explicit testRequestImpl(std::shared_ptr<timex::Clock> clock) : clock(std::move(clock)) {}
   Result<ScheduledTestRequest> BuildScheduledTestRequest() const override;
 
   // Each is marked set exactly when its option was given.
@@ -52,6 +53,8 @@ class testRequestImpl : public TestRequest {
   types::Value<enums::StatusType> Status;
   // Held as a secret so that logging the request never shows the file's passwords.
   types::Value<types::SecretString> FromFileContent;
+  // The start time a definition file leaves out is this clock's now.
+  std::shared_ptr<timex::Clock> clock;
 
  private:
   void handleBasicFields(ScheduledTestRequest& model) const;
@@ -60,8 +63,8 @@ class testRequestImpl : public TestRequest {
 };
 
 // Reads a definition file's text into the model, with the skeleton of required
-// keys laid under it.
-Result<ScheduledTestRequest> loadTestModelFromFileContent(const std::string& content);
+// keys (the start time being the clock's now) laid under it.
+Result<ScheduledTestRequest> loadTestModelFromFileContent(const std::string& content, const timex::Clock& clock);
 // Lays the skeleton under the file map; a file value always wins.
 jsonx::Value mergeDefaults(const jsonx::Value& file, const jsonx::Value& skeleton);
 // The structure check of a built definition: every problem, in a fixed order.

@@ -12,7 +12,7 @@ namespace ml::builder::test {
 namespace {
 
 // Every property the model requires, so a hand-written file may leave them out.
-jsonx::Value DefinitionSkeleton() {
+jsonx::Value DefinitionSkeleton(const timex::Clock& clock) {
   return jsonx::Value::MakeObject({
       {"divisionId", jsonx::Value::Number(0)},
       {"productId", jsonx::Value::Number(0)},
@@ -20,7 +20,7 @@ jsonx::Value DefinitionSkeleton() {
       {"testType", jsonx::Value::MakeObject()},
       {"monitor", jsonx::Value::MakeObject()},
       {"testRequestData", jsonx::Value::MakeObject({{"testId", jsonx::Value::Number(0)}})},
-      {"startTime", jsonx::Value::String(timex::Now().String())},
+      {"startTime", jsonx::Value::String(timex::Now(clock).String())},
       {"status", jsonx::Value::MakeObject()},
   });
 }
@@ -42,25 +42,24 @@ jsonx::Value mergeDefaults(const jsonx::Value& file, const jsonx::Value& skeleto
   return merged;
 }
 
-Result<ScheduledTestRequest> loadTestModelFromFileContent(const std::string& content) {
+Result<ScheduledTestRequest> loadTestModelFromFileContent(const std::string& content, const timex::Clock& clock) {
   Result<jsonx::Value> parsed = jsonx::Parse(content);
   if (!parsed.ok()) {
-    return Error::Wrap(fmtx::Sprintf("failed to parse file content: %s", parsed.error().Message()), parsed.error());
+    return fmtx::Wrapf("failed to parse file content: %w", parsed.error());
   }
   if (!parsed->IsObject()) {
     Error cause = Error::New("the definition is not a JSON object");
-    return Error::Wrap(fmtx::Sprintf("failed to parse file content: %s", cause.Message()), cause);
+    return fmtx::Wrapf("failed to parse file content: %w", cause);
   }
-  jsonx::Value merged = mergeDefaults(*parsed, DefinitionSkeleton());
+  jsonx::Value merged = mergeDefaults(*parsed, DefinitionSkeleton(clock));
   std::string json;
   Status written = jsonx::Write(merged, json);
   if (!written.ok()) {
-    return Error::Wrap(fmtx::Sprintf("failed to marshal modified JSON: %s", written.error().Message()),
-                       written.error());
+    return fmtx::Wrapf("failed to marshal modified JSON: %w", written.error());
   }
   Result<ScheduledTestRequest> model = apiclient::Decode<ScheduledTestRequest>(json);
   if (!model.ok()) {
-    return Error::Wrap(fmtx::Sprintf("failed to unmarshal into model: %s", model.error().Message()), model.error());
+    return fmtx::Wrapf("failed to unmarshal into model: %w", model.error());
   }
   return model;
 }
@@ -118,7 +117,7 @@ void testRequestImpl::handleTestRequestData(ScheduledTestRequest& model) const {
 Result<ScheduledTestRequest> testRequestImpl::BuildScheduledTestRequest() const {
   ScheduledTestRequest model;
   if (FromFileContent.IsSet()) {
-    ML_ASSIGN_OR_RETURN(model, loadTestModelFromFileContent(FromFileContent.Get().Value()));
+    ML_ASSIGN_OR_RETURN(model, loadTestModelFromFileContent(FromFileContent.Get().Value(), *clock));
   }
   // A copied definition must not name an existing test.
   if (model.Id.has_value()) model.Id = 0;

@@ -12,6 +12,7 @@
 #include "internal/io/filesystem.h"
 #include "internal/output/output_processor.h"
 #include "internal/service/instanttest/instant_test_service.h"
+#include "internal/timex/clock.h"
 #include "internal/validation/instanttest/instant_test_validator.h"
 
 namespace ml::componentfactory::instanttest {
@@ -40,7 +41,7 @@ Result<std::shared_ptr<usecase::instanttest::InstantTestRunner>> InstantTestComp
   ML_ASSIGN_OR_RETURN(std::shared_ptr<api::test::TestClient> testClient, api::test::NewTestClient(ctx, *provider));
   auto enricher = enrichment::instanttest::NewInstantTestRequestEnricher(
       enums::NewEnumerationService(std::move(testClient)));
-  auto defaulter = defaults::NewRequestDefaulter();
+  auto defaulter = defaults::NewRequestDefaulter(timex::SystemClock());
   return usecase::instanttest::NewInstantTestRunner(std::move(service), std::move(builder), std::move(enricher),
                                                     std::move(defaulter));
 }

@@ -9,6 +9,7 @@
 #include "internal/io/filesystem.h"
 #include "internal/output/output_processor.h"
 #include "internal/service/test/test_service.h"
+#include "internal/timex/clock.h"
 #include "internal/validation/test/test_validator.h"
 
 namespace ml::componentfactory::test {
@@ -47,9 +48,10 @@ class testComponentBuilder {
   }
   Result<std::shared_ptr<usecase::test::TestCreator>> buildTestCreator() {
     ML_ASSIGN_OR_RETURN(auto parts, buildService());
-    auto builder = builder::test::NewTestRequestBuilder(std::make_shared<io::OSFilesystem>());
+    auto builder = builder::test::NewTestRequestBuilder(std::make_shared<io::OSFilesystem>(), timex::SystemClock());
     auto enricher = enrichment::test::NewTestRequestEnricher(enums::NewEnumerationService(parts.client));
-    return usecase::test::NewTestCreator(parts.service, builder, enricher, defaults::NewRequestDefaulter());
+    return usecase::test::NewTestCreator(parts.service, builder, enricher,
+                                         defaults::NewRequestDefaulter(timex::SystemClock()));
   }
 
  private:

@@ -24,13 +24,13 @@ struct TestGetResultsFlags {
   void VisitFields(Visitor&& visit) {
     visit(FieldTags{.name = "InstantTestID", .flag = "instant-test-id,i",
                     .usage = "The ID of the instant test run to get results for",
-                    .env = "MARROWLAKE_INSTANT_TEST_ID", .default_value = "", .type = "", .split = ""},
+                    .env = "MARROWLAKE_INSTANT_TEST_ID"},
           InstantTestID);
     visit(FieldTags{.name = "NodeID", .flag = "node-id,n", .usage = "The ID of the node that ran the instant test",
-                    .env = "MARROWLAKE_NODE_ID", .default_value = "", .type = "", .split = ""},
+                    .env = "MARROWLAKE_NODE_ID"},
           NodeID);
     visit(FieldTags{.name = "StepID", .flag = "step-id,s", .usage = "The ID of the step to get results for",
-                    .env = "MARROWLAKE_STEP_ID", .default_value = "0", .type = "", .split = ""},
+                    .env = "MARROWLAKE_STEP_ID", .default_value = "0"},
           StepID);
   }
 

@@ -38,46 +38,46 @@ struct TestRunFlags {
   template <class Visitor>
   void VisitFields(Visitor&& visit) {
     visit(FieldTags{.name = "TestID", .flag = "test-id,i", .usage = "The ID of the test to run",
-                    .env = "MARROWLAKE_TEST_ID", .default_value = "", .type = "", .split = ""},
+                    .env = "MARROWLAKE_TEST_ID"},
           TestID);
     visit(FieldTags{.name = "NodeIDs", .flag = "node-ids,n", .usage = "Comma-separated list of node IDs",
-                    .env = "MARROWLAKE_NODE_IDS", .default_value = "", .type = "", .split = ""},
+                    .env = "MARROWLAKE_NODE_IDS"},
           NodeIDs);
     visit(FieldTags{.name = "FromFile", .flag = "from-file,f",
                     .usage = "Path to a JSON file with a request body, any other flags will override values in the file",
-                    .env = "MARROWLAKE_FROM_FILE", .default_value = "", .type = "", .split = ""},
+                    .env = "MARROWLAKE_FROM_FILE"},
           FromFile);
     visit(FieldTags{.name = "PasswordIDs", .flag = "password-ids,p",
                     .usage = "The IDs of the passwords to use for authentication in the test run",
-                    .env = "MARROWLAKE_PASSWORD_ID", .default_value = "", .type = "", .split = ""},
+                    .env = "MARROWLAKE_PASSWORD_ID"},
           PasswordIDs);
     visit(FieldTags{.name = "TokenIDs", .flag = "token-ids,k",
                     .usage = "The IDs of the tokens to use for authentication in the test run",
-                    .env = "MARROWLAKE_TOKEN_ID", .default_value = "", .type = "", .split = ""},
+                    .env = "MARROWLAKE_TOKEN_ID"},
           TokenIDs);
     visit(FieldTags{.name = "TestType", .flag = "test-type,t", .usage = "The type of test to run [Playwright, API]",
-                    .env = "MARROWLAKE_TEST_TYPE", .default_value = "", .type = "string", .split = ""},
+                    .env = "MARROWLAKE_TEST_TYPE", .type = "string"},
           TestType);
     visit(FieldTags{.name = "MonitorType", .flag = "monitor-type,m",
                     .usage = "The monitor type to use. With '--test-type'", .env = "MARROWLAKE_MONITOR_TYPE",
-                    .default_value = "", .type = "string", .split = ""},
+                    .type = "string"},
           MonitorType);
     visit(FieldTags{.name = "TestScript", .flag = "test-script,s",
                     .usage = "The contents of the test script to run. With '--test-type'",
-                    .env = "MARROWLAKE_TEST_SCRIPT", .default_value = "", .type = "", .split = ""},
+                    .env = "MARROWLAKE_TEST_SCRIPT"},
           TestScript);
     visit(FieldTags{.name = "CustomHeaders", .flag = "custom-header,H",
                     .usage = "Custom headers to include, in 'Key=Value' format. With '--test-type'",
-                    .env = "MARROWLAKE_CUSTOM_HEADER", .default_value = "", .type = "key=value", .split = "none"},
+                    .env = "MARROWLAKE_CUSTOM_HEADER", .type = "key=value"},
           CustomHeaders);
     visit(FieldTags{.name = "CertificateIDs", .flag = "certificate-ids,c",
                     .usage = "The IDs of the certificates to use for authentication. With '--test-type'",
-                    .env = "MARROWLAKE_CERTIFICATE_ID", .default_value = "", .type = "", .split = ""},
+                    .env = "MARROWLAKE_CERTIFICATE_ID"},
           CertificateIDs);
     visit(FieldTags{.name = "AuthenticationType", .flag = "authentication-type,a",
                     .usage = "The type of authentication to use in the test run [Basic, Digest, NTLM, Kerberos, "
                              "Login, Plain]. With '--test-type', '--password-ids'",
-                    .env = "MARROWLAKE_AUTHENTICATION_TYPE", .default_value = "", .type = "string", .split = ""},
+                    .env = "MARROWLAKE_AUTHENTICATION_TYPE", .type = "string"},
           AuthenticationType);
   }
 

@@ -30,10 +30,7 @@ FieldTags TestIDsTags() {
   return FieldTags{.name = "TestIDs",
                    .flag = "test-ids,i",
                    .usage = Self::kIDsUsage,
-                   .env = "MARROWLAKE_TEST_IDS",
-                   .default_value = "",
-                   .type = "",
-                   .split = ""};
+                   .env = "MARROWLAKE_TEST_IDS"};
 }
 
 template <class Self>

@@ -11,9 +11,7 @@ namespace {
 
 using api::instanttest::RunResponse;
 
-Error wrap(const char* prefix, const Error& cause) {
-  return Error::Wrap(fmtx::Sprintf("%s: %s", prefix, cause.Message()), cause);
-}
+Error wrap(const char* prefix, const Error& cause) { return fmtx::Wrapf("%s: %w", prefix, cause); }
 
 class instantTestServiceImpl : public InstantTestService {
  public:

@@ -13,6 +13,7 @@ namespace ml::apiclient {
 namespace {
 
 using ml::testing::CannedResponse;
+using ml::testing::Completed;
 using ml::testing::LoopbackServer;
 
 class OperationsTest : public ::testing::Test {
@@ -32,6 +33,7 @@ class OperationsTest : public ::testing::Test {
 };
 
 TEST_F(OperationsTest, GetSendsEscapedSegmentAndFixedHeaders) {
+  server_.Queue(Completed());
   auto api = client_->TestAPI();
   auto result = api->V4TestsTestIdsGet(ctx_, "1/2,3").ShowInheritedProperties(false).Execute();
   ASSERT_FALSE(result.error) << result.error.Message();
@@ -51,6 +53,7 @@ TEST_F(OperationsTest, GetSendsEscapedSegmentAndFixedHeaders) {
 }
 
 TEST_F(OperationsTest, WithoutContextNoBearerAndNoQueryWhenUnset) {
+  server_.Queue(Completed());
   auto result = client_->TestAPI()->V4TestsTestIdsGet(Context(), "7").Execute();
   ASSERT_FALSE(result.error) << result.error.Message();
   auto r = server_.Requests().at(0);
@@ -59,6 +62,7 @@ TEST_F(OperationsTest, WithoutContextNoBearerAndNoQueryWhenUnset) {
 }
 
 TEST_F(OperationsTest, DefaultHeadersAreAdded) {
+  server_.Queue(Completed());
   cfg_->AddDefaultHeader("X-Extra", "1");
   ASSERT_FALSE(client_->TestAPI()->V4TestsTestIdsDelete(ctx_, "5").Execute().error);
   auto r = server_.Requests().at(0);
@@ -68,6 +72,7 @@ TEST_F(OperationsTest, DefaultHeadersAreAdded) {
 }
 
 TEST_F(OperationsTest, EnumerationSwitchesSortedAndFalseSent) {
+  server_.Queue(Completed());
   auto result = client_->TestAPI()
                     ->V4TestsEnumerationGet(ctx_)
                     .TestFlag(true)
@@ -85,6 +90,7 @@ TEST_F(OperationsTest, PatchBodyIsEscapedJsonWithLineFeed) {
   op.Op.Set("replace");
   op.Path.Set("/name");
   op.Value = jsonx::Value::String("A<b>&c");
+  server_.Queue(Completed());
   auto result = client_->TestAPI()
                     ->V4TestsTestIdPatch(ctx_, 12)
                     .ObjectDetails(true)
@@ -104,6 +110,7 @@ TEST_F(OperationsTest, StatusPatchSendsListBody) {
   item.Status.emplace();
   item.Status->Id = 0;
   item.Status->Name = "Active";
+  server_.Queue(Completed());
   ASSERT_FALSE(client_->TestAPI()
                    ->V4TestsStatusPatch(ctx_)
                    .MarrowlakeTarnwickRESTCommonResponseV31TestTestStatusAPIModel({item})
@@ -115,6 +122,7 @@ TEST_F(OperationsTest, StatusPatchSendsListBody) {
 }
 
 TEST_F(OperationsTest, BodyNeverSetIsSentAsNull) {
+  server_.Queue(Completed());
   ASSERT_FALSE(client_->TestAPI()->V4TestsPost(ctx_).ObjectDetails(true).Execute().error);
   auto r = server_.Requests().at(0);
   EXPECT_EQ(r.method, "POST");
@@ -123,6 +131,7 @@ TEST_F(OperationsTest, BodyNeverSetIsSentAsNull) {
 }
 
 TEST_F(OperationsTest, InstantTestOperations) {
+  for (int i = 0; i < 4; ++i) server_.Queue(Completed());
   auto api = client_->InstantTestAPI();
   MarrowlakeTarnwickRESTCommonRequestsV20InstantTestPostRequest body;
   ASSERT_FALSE(api->V4InstanttestsTestIdPost(ctx_, 4294967297).OnDemand(true)

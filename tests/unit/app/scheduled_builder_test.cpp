@@ -9,6 +9,7 @@
 #include "internal/builder/test/test_request_builder.h"
 #include "internal/timex/time.h"
 #include "internal/types/input_errors.h"
+#include "unit/fixed_clock.h"
 
 namespace ml::builder::test {
 namespace {
@@ -26,13 +27,10 @@ class FakeFilesystem : public io::Filesystem {
 
 class BuilderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    timex::SetClock([] { return timex::TimePoint(std::chrono::seconds(1767225600)); });  // 2026-01-01T00:00:00Z
-  }
-  void TearDown() override { timex::SetClock(nullptr); }
-
   Result<ScheduledTestRequest> Build(const flags::test::TestCreateFlags& f) {
-    auto builder = NewTestRequestBuilder(fs_);
+    auto builder = NewTestRequestBuilder(
+        fs_,
+        testing_support::NewFixedClock(timex::TimePoint(std::chrono::seconds(1767225600))));  // 2026-01-01T00:00:00Z
     ML_ASSIGN_OR_RETURN(auto request, builder->FromFlags(f));
     return request->BuildScheduledTestRequest();
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/api/test/enumeration_switch.h"
 #include "internal/cli/command.h"
 #include "internal/flags/test/test_create_flags.h"
 #include "internal/flags/test/test_delete_flags.h"
@@ -221,6 +222,21 @@ TEST(ScheduledFlagsTest, SectionNamesParseInAnyCase) {
   EXPECT_EQ(section.Get(), "");
   EXPECT_EQ(bad.error().Message().rfind("\"nosuchsection\" is not a valid EnumerationSection. Try one of: [", 0), 0u);
   EXPECT_EQ(api::test::AllEnumerationSections().size(), 44u);
+}
+
+// A section the option accepts but the request cannot ask for would be
+// dropped from the query without a word.
+TEST(ScheduledFlagsTest, EveryGroupedSectionHasARequestSwitch) {
+  size_t grouped = 0;
+  for (const auto* group : {&api::test::BasicEnumerationSections(), &api::test::AlertEnumerationSections(),
+                            &api::test::AdvancedEnumerationSections()}) {
+    for (const std::string& name : *group) {
+      ++grouped;
+      EXPECT_NE(api::test::EnumerationSwitchOf(name), nullptr) << name;
+    }
+  }
+  EXPECT_EQ(grouped, 44u);
+  EXPECT_EQ(api::test::EnumerationSwitchOf("NoSuchSection"), nullptr);
 }
 
 }  // namespace

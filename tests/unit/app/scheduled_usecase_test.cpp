@@ -16,6 +16,7 @@
 #include "internal/usecase/test/test_updater.h"
 #include "internal/validation/test/test_validator.h"
 #include "scheduled_fakes.h"
+#include "unit/fixed_clock.h"
 
 namespace ml::usecase::test {
 namespace {
@@ -150,7 +151,7 @@ class RecordingDefaulter : public defaults::RequestDefaulter {
   Status ApplyDefaults(std::any request) const override {
     auto* test = std::any_cast<api::test::TestDefinition*>(request);
     log_.steps.push_back(test->Monitor.Id ? "defaults after enrichment" : "defaults before enrichment");
-    return defaults::NewRequestDefaulter()->ApplyDefaults(test);
+    return defaults::NewRequestDefaulter(testing_support::NewFixedClock(timex::TimePoint{}))->ApplyDefaults(test);
   }
 
  private:
@@ -165,8 +166,11 @@ class MemoryFilesystem : public io::Filesystem {
 
 TEST_F(UseCaseTest, CreateEnrichesThenDefaultsThenValidatesThenSends) {
   StepLog steps;
-  auto creator = NewTestCreator(Service(), builder::test::NewTestRequestBuilder(std::make_shared<MemoryFilesystem>()),
-                                std::make_shared<RecordingEnricher>(steps), std::make_shared<RecordingDefaulter>(steps));
+  auto creator =
+      NewTestCreator(Service(),
+                     builder::test::NewTestRequestBuilder(std::make_shared<MemoryFilesystem>(),
+                                                          testing_support::NewFixedClock(timex::TimePoint{})),
+                     std::make_shared<RecordingEnricher>(steps), std::make_shared<RecordingDefaulter>(steps));
   flags::test::TestCreateFlags f;
   f.TestType = enums::TestType(enums::TestType::kAPI);
   f.TestName = "N";

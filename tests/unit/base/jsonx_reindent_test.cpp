@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "internal/jsonx/dom.h"
 #include "internal/jsonx/from_dom.h"
 #include "internal/jsonx/reindent.h"
+#include "internal/jsonx/value.h"
 
 namespace ml::jsonx {
 namespace {
@@ -80,6 +82,31 @@ TEST(JsonxReindent, DeclinesWhatItCannotVouchFor) {
     std::string out = "kept";
     EXPECT_FALSE(ReindentWritten(json, out, "", "  ")) << json;
     EXPECT_EQ(out, "kept") << json;
+  }
+}
+
+// Every ASCII character as the writer writes it is kept; the \u spelling of
+// a character is kept exactly when it is the writer's own.
+TEST(JsonxReindent, KeepsExactlyTheEscapesTheWriterWrites) {
+  for (int c = 0; c < 0x80; ++c) {
+    std::string written;
+    WriteString(std::string(1, static_cast<char>(c)), written);
+    std::string out;
+    EXPECT_TRUE(ReindentWritten(written, out, "", "  ")) << written;
+    for (const char* form : {"\"\\u%04x\"", "\"\\u%04X\""}) {
+      char spelled[16];
+      std::snprintf(spelled, sizeof spelled, form, c);
+      out.clear();
+      EXPECT_EQ(ReindentWritten(spelled, out, "", "  "), written == spelled) << spelled;
+    }
+  }
+  for (const char* line_end : {"\u2028", "\u2029"}) {
+    std::string written;
+    WriteString(line_end, written);
+    std::string out;
+    EXPECT_TRUE(ReindentWritten(written, out, "", "  ")) << written;
+    out.clear();
+    EXPECT_FALSE(ReindentWritten(std::string("\"") + line_end + "\"", out, "", "  "));
   }
 }
 
