@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "internal/httpx/curl_multi_transport.h"
 #include "internal/httpx/curl_transport.h"
 
 namespace ml::apiclient {
@@ -60,6 +61,15 @@ std::string CanonicalHeaderKey(std::string_view name) {
 Result<HttpResponse> HttpClient::Do(HttpRequest& request) {
   std::shared_ptr<RoundTripper> t = transport ? transport : httpx::DefaultTransport();
   return t->RoundTrip(request);
+}
+
+std::vector<Result<HttpResponse>> HttpClient::DoAll(std::vector<HttpRequest>& requests) {
+  if (multi_transport) return multi_transport->RoundTripAll(requests);
+  if (!transport) return httpx::DefaultMultiTransport()->RoundTripAll(requests);
+  std::vector<Result<HttpResponse>> responses;
+  responses.reserve(requests.size());
+  for (HttpRequest& request : requests) responses.push_back(transport->RoundTrip(request));
+  return responses;
 }
 
 std::string StatusText(int code) {

@@ -21,7 +21,16 @@ std::string BindCurl(void* handle) {
                      Bind(handle, "curl_easy_getinfo", l.easy_getinfo) &&
                      Bind(handle, "curl_easy_strerror", l.easy_strerror) &&
                      Bind(handle, "curl_slist_append", l.slist_append) &&
-                     Bind(handle, "curl_slist_free_all", l.slist_free_all);
+                     Bind(handle, "curl_slist_free_all", l.slist_free_all) &&
+                     Bind(handle, "curl_multi_init", l.multi_init) &&
+                     Bind(handle, "curl_multi_cleanup", l.multi_cleanup) &&
+                     Bind(handle, "curl_multi_setopt", l.multi_setopt) &&
+                     Bind(handle, "curl_multi_add_handle", l.multi_add_handle) &&
+                     Bind(handle, "curl_multi_remove_handle", l.multi_remove_handle) &&
+                     Bind(handle, "curl_multi_perform", l.multi_perform) &&
+                     Bind(handle, "curl_multi_poll", l.multi_poll) &&
+                     Bind(handle, "curl_multi_info_read", l.multi_info_read) &&
+                     Bind(handle, "curl_multi_strerror", l.multi_strerror);
   if (!bound) return dynload::LacksFunction(kLibraryName);
   if (l.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return "cannot initialise the HTTP library";
   return "";
