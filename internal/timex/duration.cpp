@@ -46,20 +46,14 @@ bool LeadingInt(std::string_view& rest, uint64_t& value) {
 }
 
 // The fraction digits at the front of `rest`, consumed, as value / scale;
-// digits past what 64 bits hold add nothing measurable and are skipped.
-void LeadingFraction(std::string_view& rest, uint64_t& value, double& scale) {
+// digits past the eighteenth are below a nanosecond of any unit and skipped.
+void LeadingFraction(std::string_view& rest, uint64_t& value, uint64_t& scale) {
   value = 0;
   scale = 1;
-  bool full = false;
   size_t i = 0;
   for (; i < rest.size() && IsDigit(rest[i]); ++i) {
-    if (full) continue;
-    const auto digit = static_cast<uint64_t>(rest[i] - '0');
-    if (value > (std::numeric_limits<uint64_t>::max() / 10 - digit)) {
-      full = true;
-      continue;
-    }
-    value = value * 10 + digit;
+    if (scale >= 1000000000000000000ull) continue;
+    value = value * 10 + static_cast<uint64_t>(rest[i] - '0');
     scale *= 10;
   }
   rest.remove_prefix(i);
@@ -104,7 +98,7 @@ Result<nanoseconds> ParseDuration(std::string_view text) {
     if (!LeadingInt(rest, whole)) return Invalid(text);
     const bool had_whole = rest.size() != before;
     uint64_t fraction = 0;
-    double scale = 1;
+    uint64_t scale = 1;
     bool had_fraction = false;
     if (!rest.empty() && rest.front() == '.') {
       rest.remove_prefix(1);
@@ -131,9 +125,10 @@ Result<nanoseconds> ParseDuration(std::string_view text) {
     if (whole > kLargest / unit->nanos) return Invalid(text);
     uint64_t value = whole * unit->nanos;
     if (fraction > 0) {
-      // Rounding below a nanosecond cannot matter for a wait.
-      value += static_cast<uint64_t>(static_cast<double>(fraction) * (static_cast<double>(unit->nanos) / scale));
-      if (value > kLargest) return Invalid(text);
+      // Exact in 128 bits; what falls below a nanosecond is dropped.
+      const auto part = static_cast<uint64_t>(static_cast<unsigned __int128>(fraction) * unit->nanos / scale);
+      if (part > kLargest - value) return Invalid(text);
+      value += part;
     }
     if (value > kLargest - total) return Invalid(text);
     total += value;
