@@ -93,9 +93,10 @@ std::vector<Result<HttpResponse>> CurlMultiTransport::RoundTripAll(std::vector<H
       outcomes[i] = prepared.error();
       continue;
     }
-    // Waits for the first connection to tell whether it multiplexes, instead
-    // of opening one connection per request at once.
-    curl.easy_setopt(handles_[i], CURLOPT_PIPEWAIT, 1L);
+    // Over https the first connection tells (by ALPN) whether it multiplexes:
+    // the others wait for that rather than each opening a connection. Plain
+    // http is HTTP/1.1 here, where waiting would only put them in a queue.
+    if (exchanges[i]->tls) curl.easy_setopt(handles_[i], CURLOPT_PIPEWAIT, 1L);
     if (CURLMcode added = curl.multi_add_handle(multi_, handles_[i]); added != CURLM_OK) {
       outcomes[i] = RequestError(requests[i], curl.multi_strerror(added));
       continue;

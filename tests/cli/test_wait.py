@@ -425,7 +425,7 @@ def case_option_errors(cli):
          "    '--junit' can only be used with '--wait'"),
         (RUN + ["--wait", "--poll-interval", "0s"], "'--poll-interval' must be a positive duration"),
         (RUN + ["--wait", "--wait-timeout", "-5m"], "'--wait-timeout' must be a positive duration"),
-        (RUN + ["--wait", "--wait-timeout", "10"], "missing unit in duration \\\"10\\\""),
+        (RUN + ["--wait", "--wait-timeout", "10"], "missing unit in duration \"10\""),
         (["test", "get-results", "--instant-test-id", "1", "--node-id", "2", "--poll-interval", "1s"],
          "'--poll-interval' can only be used with '--wait'"),
     ]:

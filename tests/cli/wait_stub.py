@@ -85,7 +85,10 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             self.send_header(name, value)
         self.send_header("Content-Length", str(len(answer.body)))
         self.end_headers()
-        self.wfile.write(answer.body)
+        try:
+            self.wfile.write(answer.body)
+        except (BrokenPipeError, ConnectionResetError):  # the client gave up on the answer
+            pass
         request.finished = time.monotonic()
 
     do_GET = do_POST = serve
@@ -94,6 +97,9 @@ class _Handler(http.server.BaseHTTPRequestHandler):
 class _H1Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
     request_queue_size = 64
+
+    def handle_error(self, request, client_address):
+        pass  # a client that went away (interrupted on purpose) is no news
 
 
 def _certificate(folder):
