@@ -10,4 +10,6 @@ build="${ML_BENCH_BUILD:-$root/build-bench}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DML_BUILD_TESTS=OFF -DML_BUILD_SERVER=OFF >/dev/null
 cmake --build "$build" --target marrowlake-cli -j"${ML_BENCH_JOBS:-2}" >/dev/null
 python3 "$root/bench/gen_answers.py" "$root/schema/models.json" "$build/answers"
+# A round of `test run --wait` over 20 slow nodes against one such request.
+python3 "$root/bench/wait_round.py" --cli "$build/marrowlake-cli"
 exec python3 "$root/bench/bench.py" --cli "$build/marrowlake-cli" --answers "$build/answers" "$@"
