@@ -231,7 +231,8 @@ Status PrepareExchange(CurlExchange& exchange, const HttpRequest& request, const
 Result<HttpResponse> FinishExchange(CurlExchange& exchange, const HttpRequest& request, CURLcode code) {
   if (exchange.tls_timed_out) return RequestError(request, "TLS handshake timeout");
   if (code != CURLE_OK) {
-    std::string why = exchange.error_buffer[0] != '\0' ? Trim(exchange.error_buffer) : exchange.curl->easy_strerror(code);
+    std::string why =
+        exchange.error_buffer[0] != '\0' ? Trim(exchange.error_buffer) : exchange.curl->easy_strerror(code);
     return RequestError(request, why);
   }
   if (!exchange.saw_status) return RequestError(request, "no response from server");

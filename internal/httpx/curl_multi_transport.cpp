@@ -128,8 +128,8 @@ std::vector<Result<HttpResponse>> CurlMultiTransport::RoundTripAll(std::vector<H
     int queued = 0;
     while (CURLMsg* message = curl.multi_info_read(multi_, &queued)) {
       if (message->msg != CURLMSG_DONE) continue;
-      auto found = std::find(handles_.begin(), handles_.begin() + static_cast<std::ptrdiff_t>(count),
-                             message->easy_handle);
+      auto found =
+          std::find(handles_.begin(), handles_.begin() + static_cast<std::ptrdiff_t>(count), message->easy_handle);
       const auto i = static_cast<size_t>(found - handles_.begin());
       if (i >= count || !attached[i]) continue;
       const CURLcode code = message->data.result;
@@ -163,9 +163,7 @@ std::vector<Result<HttpResponse>> CurlMultiTransport::RoundTripAll(std::vector<H
   return collect();
 }
 
-std::shared_ptr<apiclient::MultiRoundTripper> NewCurlMultiTransport() {
-  return std::make_shared<CurlMultiTransport>();
-}
+std::shared_ptr<apiclient::MultiRoundTripper> NewCurlMultiTransport() { return std::make_shared<CurlMultiTransport>(); }
 
 std::shared_ptr<apiclient::MultiRoundTripper> DefaultMultiTransport() {
   static std::shared_ptr<apiclient::MultiRoundTripper> transport = NewCurlMultiTransport();

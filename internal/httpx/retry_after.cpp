@@ -85,8 +85,8 @@ std::optional<std::chrono::system_clock::time_point> HTTPDate(std::string_view t
     if (!day || !year || w[1].size() != 2 || w[3].size() != 4) return std::nullopt;
     return Instant(*year, Month(w[2]), *day, TimeOfDay(w[4]));
   }
-  if (w.size() == 4 && w[0].size() > 4 && w[0].back() == ',' && w[3] == "GMT" && w[1].size() == 9 &&
-      w[1][2] == '-' && w[1][6] == '-') {
+  if (w.size() == 4 && w[0].size() > 4 && w[0].back() == ',' && w[3] == "GMT" && w[1].size() == 9 && w[1][2] == '-' &&
+      w[1][6] == '-') {
     auto day = Number(w[1].substr(0, 2));
     auto short_year = Number(w[1].substr(7, 2));
     if (!day || !short_year) return std::nullopt;

@@ -14,19 +14,41 @@ std::string Cell(std::string_view text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '|': out += "\\|"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '`': out += "\\`"; break;
-      case '*': out += "\\*"; break;
-      case '_': out += "\\_"; break;
-      case '[': out += "\\["; break;
-      case ']': out += "\\]"; break;
-      case '\\': out += "\\\\"; break;
+      case '|':
+        out += "\\|";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '`':
+        out += "\\`";
+        break;
+      case '*':
+        out += "\\*";
+        break;
+      case '_':
+        out += "\\_";
+        break;
+      case '[':
+        out += "\\[";
+        break;
+      case ']':
+        out += "\\]";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
       case '\n':
       case '\r':
-      case '\t': out += ' '; break;
+      case '\t':
+        out += ' ';
+        break;
       default:
         if (static_cast<unsigned char>(c) >= 0x20) out += c;
     }
@@ -36,10 +58,14 @@ std::string Cell(std::string_view text) {
 
 std::string_view Heading(WaitResult result) {
   switch (result) {
-    case WaitResult::kPassed: return "passed";
-    case WaitResult::kFailed: return "failed";
-    case WaitResult::kTimedOut: return "timed out";
-    case WaitResult::kInterrupted: return "interrupted";
+    case WaitResult::kPassed:
+      return "passed";
+    case WaitResult::kFailed:
+      return "failed";
+    case WaitResult::kTimedOut:
+      return "timed out";
+    case WaitResult::kInterrupted:
+      return "interrupted";
   }
   return "failed";
 }

@@ -6,19 +6,26 @@ namespace ml::report {
 
 std::string_view NodeResultText(NodeResult result) {
   switch (result) {
-    case NodeResult::kPassed: return "passed";
-    case NodeResult::kFailed: return "failed";
-    case NodeResult::kPending: return "pending";
+    case NodeResult::kPassed:
+      return "passed";
+    case NodeResult::kFailed:
+      return "failed";
+    case NodeResult::kPending:
+      return "pending";
   }
   return "pending";
 }
 
 std::string_view WaitResultText(WaitResult result) {
   switch (result) {
-    case WaitResult::kPassed: return "passed";
-    case WaitResult::kFailed: return "failed";
-    case WaitResult::kTimedOut: return "timedOut";
-    case WaitResult::kInterrupted: return "interrupted";
+    case WaitResult::kPassed:
+      return "passed";
+    case WaitResult::kFailed:
+      return "failed";
+    case WaitResult::kTimedOut:
+      return "timedOut";
+    case WaitResult::kInterrupted:
+      return "interrupted";
   }
   return "failed";
 }

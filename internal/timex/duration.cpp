@@ -19,14 +19,10 @@ struct Unit {
   uint64_t nanos;
 };
 
-constexpr Unit kUnits[] = {{"ns", 1},
-                           {"us", 1000},
-                           {"\xc2\xb5s", 1000},  // U+00B5 micro sign
-                           {"\xce\xbcs", 1000},  // U+03BC Greek small mu
-                           {"ms", 1000000},
-                           {"s", 1000000000},
-                           {"m", 60ull * 1000000000},
-                           {"h", 3600ull * 1000000000}};
+constexpr Unit kUnits[] = {
+    {"ns", 1},           {"us", 1000},      {"\xc2\xb5s", 1000},  // U+00B5 micro sign
+    {"\xce\xbcs", 1000},                                          // U+03BC Greek small mu
+    {"ms", 1000000},     {"s", 1000000000}, {"m", 60ull * 1000000000}, {"h", 3600ull * 1000000000}};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -118,8 +114,7 @@ Result<nanoseconds> ParseDuration(std::string_view text) {
       if (u.name == unit_name) unit = &u;
     }
     if (unit == nullptr) {
-      return Error::New(
-          fmtx::Sprintf("unknown unit %q in duration %q", std::string(unit_name), std::string(text)));
+      return Error::New(fmtx::Sprintf("unknown unit %q in duration %q", std::string(unit_name), std::string(text)));
     }
 
     if (whole > kLargest / unit->nanos) return Invalid(text);
@@ -134,7 +129,8 @@ Result<nanoseconds> ParseDuration(std::string_view text) {
     total += value;
   }
   if (!negative && total == kLargest) return Invalid(text);
-  if (negative) return nanoseconds(total == kLargest ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(total));
+  if (negative)
+    return nanoseconds(total == kLargest ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(total));
   return nanoseconds(static_cast<int64_t>(total));
 }
 

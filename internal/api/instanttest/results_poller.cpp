@@ -70,8 +70,7 @@ CallResult<ResultsResponse> ReportPollFailure(const ResultsPoll& poll) {
   HandleAPIError<ResultsResponse>(poll.error, poll.failed_response, apiclient::Nullable<ResultsResponse>(),
                                   [&out](const ResultsResponse* envelope) {
                                     if (envelope != nullptr) out.envelope = *envelope;
-                                    LogMessageModelErrorMessages(envelope != nullptr ? envelope->Errors
-                                                                                     : std::nullopt);
+                                    LogMessageModelErrorMessages(envelope != nullptr ? envelope->Errors : std::nullopt);
                                   });
   return out;
 }

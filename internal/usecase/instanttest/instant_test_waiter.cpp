@@ -42,7 +42,8 @@ size_t Count(const report::WaitReport& report, report::NodeResult result) {
 Error Ended(const report::WaitReport& report, std::chrono::nanoseconds timeout, std::string output) {
   const size_t nodes = report.nodes.size();
   switch (report.result) {
-    case WaitResult::kPassed: break;
+    case WaitResult::kPassed:
+      break;
     case WaitResult::kFailed:
       return types::WaitEnded(types::WaitEnd::kFailed,
                               fmtx::Sprintf("instant test %d failed on %d of %d nodes", report.instant_test_id,
@@ -85,10 +86,10 @@ class instantTestWaiterImpl : public InstantTestWaiter {
     if (!options.junit_path || options.junit_path->empty()) return Status::Ok();
     const std::string folder = FolderOf(*options.junit_path);
     if (IsFolder(folder)) return Status::Ok();
-    return types::NewInputError(nullptr,
-                                fmtx::Sprintf("cannot write the JUnit report %q: the folder %q does not exist",
-                                              *options.junit_path, folder),
-                                false);
+    return types::NewInputError(
+        nullptr,
+        fmtx::Sprintf("cannot write the JUnit report %q: the folder %q does not exist", *options.junit_path, folder),
+        false);
   }
 
   Result<std::string> ExecuteWaitForRun(const Context& ctx, const api::instanttest::RunResponse& started,
@@ -106,9 +107,10 @@ class instantTestWaiterImpl : public InstantTestWaiter {
       for (const AskedNode& node : asked) request.nodes.push_back(WaitNode{node.id, node.name});
     }
     if (request.nodes.empty()) {
-      return Error::New(fmtx::Sprintf("cannot wait for instant test %d: its answer names no nodes, and none were "
-                                      "given",
-                                      request.instant_test_id));
+      return Error::New(
+          fmtx::Sprintf("cannot wait for instant test %d: its answer names no nodes, and none were "
+                        "given",
+                        request.instant_test_id));
     }
     ML_TRY(CheckNodeIDs(request.nodes));
     request.timeout = options.timeout;
@@ -160,8 +162,8 @@ class instantTestWaiterImpl : public InstantTestWaiter {
     if (outcome.error) return outcome.error;
     std::string text;
     if (outcome.answered.front()) {
-      auto printed = output::ProcessModel(*processor_, std::move(outcome.last_answers.front()),
-                                          outcome.last_answer_bytes.front());
+      auto printed =
+          output::ProcessModel(*processor_, std::move(outcome.last_answers.front()), outcome.last_answer_bytes.front());
       if (!printed.ok()) {
         return Error::Wrap(fmtx::Sprintf("failed to format results response data: %s", printed.error().Message()),
                            printed.error());

@@ -42,8 +42,7 @@ class InstantTestWaiter {
   // After the run started: waits for the nodes of its answer, or for the
   // nodes it was asked to run on when the answer lists none.
   virtual Result<std::string> ExecuteWaitForRun(const Context& ctx, const api::instanttest::RunResponse& started,
-                                                const std::vector<AskedNode>& asked,
-                                                const RunWaitOptions& options) = 0;
+                                                const std::vector<AskedNode>& asked, const RunWaitOptions& options) = 0;
   // Waits for the one node of the setting; the output is its last answer,
   // printed as `test get-results` prints an answer.
   virtual Result<std::string> ExecuteWaitForResults(const Context& ctx, const types::GetTestResultSetting& setting,

@@ -73,8 +73,8 @@ NodeOutcome ClassifyNodeResult(const std::optional<api::instanttest::ResultsResp
     return outcome;
   }
   outcome.failure_reason = !outcome.error_message.empty() ? outcome.error_message
-                           : !primary.empty()              ? primary
-                                                           : "instant test status " + status;
+                           : !primary.empty()             ? primary
+                                                          : "instant test status " + status;
   return outcome;
 }
 

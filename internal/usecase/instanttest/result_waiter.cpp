@@ -253,11 +253,20 @@ class resultWaiterImpl : public ResultWaiter {
       out.result = report::WaitResult::kPassed;
     }
     switch (stop) {
-      case Stop::kAllFinished: break;
-      case Stop::kTimedOut: out.pending_reason = "the wait timed out after " + timex::FormatDuration(timeout); break;
-      case Stop::kInterrupted: out.pending_reason = "the wait was interrupted"; break;
-      case Stop::kFailFast: out.pending_reason = "the wait stopped at the first failed node"; break;
-      case Stop::kError: out.pending_reason = "the wait ended on an error: " + error.Message(); break;
+      case Stop::kAllFinished:
+        break;
+      case Stop::kTimedOut:
+        out.pending_reason = "the wait timed out after " + timex::FormatDuration(timeout);
+        break;
+      case Stop::kInterrupted:
+        out.pending_reason = "the wait was interrupted";
+        break;
+      case Stop::kFailFast:
+        out.pending_reason = "the wait stopped at the first failed node";
+        break;
+      case Stop::kError:
+        out.pending_reason = "the wait ended on an error: " + error.Message();
+        break;
     }
     return out;
   }

@@ -16,10 +16,14 @@ using report::NodeResult;
 
 std::string Heading(report::WaitResult result) {
   switch (result) {
-    case report::WaitResult::kPassed: return "passed";
-    case report::WaitResult::kFailed: return "failed";
-    case report::WaitResult::kTimedOut: return "timed out";
-    case report::WaitResult::kInterrupted: return "interrupted";
+    case report::WaitResult::kPassed:
+      return "passed";
+    case report::WaitResult::kFailed:
+      return "failed";
+    case report::WaitResult::kTimedOut:
+      return "timed out";
+    case report::WaitResult::kInterrupted:
+      return "interrupted";
   }
   return "failed";
 }
@@ -50,8 +54,7 @@ class logWaitProgressImpl : public WaitProgress {
 
   void NodeFinished(const report::NodeReport& node) override {
     if (node.result == NodeResult::kFailed) {
-      log::Info("%s: failed after %s: %s", report::NodeTitle(node), report::Seconds(node.elapsed),
-                node.failure_reason);
+      log::Info("%s: failed after %s: %s", report::NodeTitle(node), report::Seconds(node.elapsed), node.failure_reason);
     } else {
       log::Info("%s: %s after %s", report::NodeTitle(node), std::string(report::NodeResultText(node.result)),
                 report::Seconds(node.elapsed));

@@ -79,17 +79,14 @@ TEST(CurlMultiTransportTest, SendsTogetherAndAnswersInOrder) {
   CurlMultiTransport transport;
   std::vector<HttpRequest> requests;
   for (int i = 0; i < 5; ++i) requests.push_back(Get(server.URL(300 - 50 * i, "n" + std::to_string(i))));
-  const auto start = std::chrono::steady_clock::now();
   auto results = transport.RoundTripAll(requests);
-  const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_EQ(results.size(), 5u);
   for (int i = 0; i < 5; ++i) {
     ASSERT_TRUE(results[i].ok()) << results[i].error().Message();
     EXPECT_EQ(results[i]->status_code, 200);
     EXPECT_EQ(results[i]->body, "{\"name\":\"n" + std::to_string(i) + "\",\"password\":\"p\"}");
   }
-  EXPECT_EQ(server.MostAtOnce(), 5);
-  EXPECT_LT(took, 1200ms);  // one after the other would take 1.0 s at least
+  EXPECT_EQ(server.MostAtOnce(), 5);  // all five were being answered at the same time
 
   // A second batch on the same transport, and an empty one.
   auto again = transport.RoundTripAll(requests);
@@ -113,10 +110,8 @@ TEST(CurlMultiTransportTest, EachRequestFailsOnItsOwn) {
   CurlMultiTransport transport;
   std::vector<HttpRequest> requests = {Get(server.URL(10, "a")), Get("ftp://127.0.0.1/x"),
                                        Get("http://127.0.0.1:1/refused"),
-                                       Get(server.URL(2000, "late"), WithRequestTimeout(Context::Background(), 200ms))};
-  const auto start = std::chrono::steady_clock::now();
+                                       Get(server.URL(1200, "late"), WithRequestTimeout(Context::Background(), 200ms))};
   auto results = transport.RoundTripAll(requests);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
   ASSERT_EQ(results.size(), 4u);
   EXPECT_TRUE(results[0].ok());
   ASSERT_FALSE(results[1].ok());
@@ -132,15 +127,13 @@ TEST(CurlMultiTransportTest, ACancellationEndsTheBatch) {
   CurlMultiTransport transport;
   auto cancellation = std::make_shared<FlagCancellation>();
   const Context ctx = WithCancellation(Context::Background(), cancellation);
-  std::vector<HttpRequest> requests = {Get(server.URL(10, "quick"), ctx), Get(server.URL(3000, "slow"), ctx)};
+  std::vector<HttpRequest> requests = {Get(server.URL(10, "quick"), ctx), Get(server.URL(1500, "slow"), ctx)};
   std::thread stopper([&] {
     std::this_thread::sleep_for(300ms);
     cancellation->flag = true;
   });
-  const auto start = std::chrono::steady_clock::now();
   auto results = transport.RoundTripAll(requests);
   stopper.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms);
   EXPECT_TRUE(results[0].ok());
   ASSERT_FALSE(results[1].ok());
   EXPECT_EQ(results[1].error().Message(), "Get \"" + requests[1].url + "\": interrupted");

@@ -57,7 +57,9 @@ class InstantTestWaiterTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
 
-  std::shared_ptr<InstantTestWaiter> Waiter() { return NewInstantTestWaiter(canned, std::make_shared<echoProcessor>()); }
+  std::shared_ptr<InstantTestWaiter> Waiter() {
+    return NewInstantTestWaiter(canned, std::make_shared<echoProcessor>());
+  }
   void Ends(WaitResult result, std::vector<report::NodeReport> nodes) {
     canned->outcome.report.result = result;
     canned->outcome.report.nodes = std::move(nodes);
@@ -94,8 +96,8 @@ TEST_F(InstantTestWaiterTest, WaitsForTheNodesOfTheAnswerOrThoseAskedFor) {
 
   got = Waiter()->ExecuteWaitForRun(Context::Background(), Started(R"({"id":42})"), {}, options);
   EXPECT_FALSE(got.ok());
-  got = Waiter()->ExecuteWaitForRun(Context::Background(), Started(R"({"id":42,"instantTestNodes":[{"id":4294967297}]})"),
-                                    {}, options);
+  got = Waiter()->ExecuteWaitForRun(Context::Background(),
+                                    Started(R"({"id":42,"instantTestNodes":[{"id":4294967297}]})"), {}, options);
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error().Message(), "cannot wait for node 4294967297: not a node ID a results request can carry");
 }
@@ -108,11 +110,17 @@ TEST_F(InstantTestWaiterTest, AnEndingOtherThanPassedCarriesTheOutputAndItsKind)
     const char* text;
   };
   const Case cases[] = {
-      {WaitResult::kFailed, {Node(1, NodeResult::kFailed), Node(2, NodeResult::kPassed)}, types::WaitEnd::kFailed,
+      {WaitResult::kFailed,
+       {Node(1, NodeResult::kFailed), Node(2, NodeResult::kPassed)},
+       types::WaitEnd::kFailed,
        "instant test 42 failed on 1 of 2 nodes"},
-      {WaitResult::kTimedOut, {Node(1, NodeResult::kPending), Node(2, NodeResult::kPassed)},
-       types::WaitEnd::kTimedOut, "timed out after 10m waiting for instant test 42: 1 of 2 nodes still pending"},
-      {WaitResult::kInterrupted, {Node(1, NodeResult::kPending)}, types::WaitEnd::kInterrupted,
+      {WaitResult::kTimedOut,
+       {Node(1, NodeResult::kPending), Node(2, NodeResult::kPassed)},
+       types::WaitEnd::kTimedOut,
+       "timed out after 10m waiting for instant test 42: 1 of 2 nodes still pending"},
+      {WaitResult::kInterrupted,
+       {Node(1, NodeResult::kPending)},
+       types::WaitEnd::kInterrupted,
        "interrupted while waiting for instant test 42"},
   };
   for (const Case& c : cases) {

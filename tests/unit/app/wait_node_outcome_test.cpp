@@ -44,8 +44,8 @@ TEST(NodeOutcomeTest, ClassifiesAnswers) {
        "Socket error"},
       {R"({"instantTestRecord":{"primaryErrorData":{"id":12,"name":"Timeout"}}})", NodeResult::kFailed, "Timeout"},
       {R"({"instantTestRecord":{"primaryErrorData":{"id":12}}})", NodeResult::kFailed, "error 12"},
-      {R"({"instantTestRecord":{"primaryErrorData":{"id":12,"isWarning":true,"message":"slow"}}})",
-       NodeResult::kPassed, ""},
+      {R"({"instantTestRecord":{"primaryErrorData":{"id":12,"isWarning":true,"message":"slow"}}})", NodeResult::kPassed,
+       ""},
       {R"({"instantTestRecord":{"primaryErrorData":{"id":12,"isWarning":false}}})", NodeResult::kFailed, "error 12"},
       {R"({"instantTestRecord":{"primaryErrorData":{"id":0,"message":"none"}}})", NodeResult::kPassed, ""},
       {R"({"instantTestRecord":{"primaryErrorData":{"id":null}}})", NodeResult::kPassed, ""},
@@ -72,9 +72,9 @@ TEST(BackoffTest, DoublesFromTheIntervalUpToAMinuteWithJitter) {
     std::chrono::nanoseconds want;
   };
   const Case cases[] = {
-      {1, 5s, 0.0, 5s},    {1, 5s, 0.5, 7500ms}, {1, 5s, 1.0, 10s},   {2, 5s, 0.0, 10s},    {3, 5s, 1.0, 40s},
-      {4, 5s, 1.0, 60s},   {30, 5s, 1.0, 60s},   {30, 5s, 0.0, 30s},  {1, 10ms, 0.0, 10ms}, {1, 50s, 0.0, 50s},
-      {1, 90s, 1.0, 90s},  {1, 90s, 0.0, 90s},   {1, 5s, 7.0, 10s},   {200, 1ms, 1.0, 60s},
+      {1, 5s, 0.0, 5s},   {1, 5s, 0.5, 7500ms}, {1, 5s, 1.0, 10s},  {2, 5s, 0.0, 10s},    {3, 5s, 1.0, 40s},
+      {4, 5s, 1.0, 60s},  {30, 5s, 1.0, 60s},   {30, 5s, 0.0, 30s}, {1, 10ms, 0.0, 10ms}, {1, 50s, 0.0, 50s},
+      {1, 90s, 1.0, 90s}, {1, 90s, 0.0, 90s},   {1, 5s, 7.0, 10s},  {200, 1ms, 1.0, 60s},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BackoffPause(c.failures, c.interval, c.jitter), c.want)

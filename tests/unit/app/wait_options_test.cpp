@@ -1,10 +1,11 @@
 // The waiting options of `test run` and `test get-results` and their checks.
+#include "internal/flags/instanttest/wait_options.h"
+
 #include <gtest/gtest.h>
 
 #include "internal/cli/command.h"
 #include "internal/flags/instanttest/test_get_results_flags.h"
 #include "internal/flags/instanttest/test_run_flags.h"
-#include "internal/flags/instanttest/wait_options.h"
 #include "internal/types/input_errors.h"
 
 namespace ml::flags::instanttest {
@@ -125,8 +126,8 @@ TEST(WaitOptionsTest, TheOptionsAreRegisteredAndReadLikeEveryOption) {
   EXPECT_EQ(cmd.LocalFlags().Lookup("wait-timeout")->default_text, "");
   std::vector<std::string> positional;
   bool help = false;
-  ASSERT_TRUE(cmd.ParseFlags({"--wait", "--wait-timeout", "1h30m", "--poll-interval", "250ms"}, &positional, &help)
-                  .ok());
+  ASSERT_TRUE(
+      cmd.ParseFlags({"--wait", "--wait-timeout", "1h30m", "--poll-interval", "250ms"}, &positional, &help).ok());
   TestRunFlags filled;
   ASSERT_TRUE(filled.Populate(cmd).ok());
   EXPECT_EQ(filled.Wait, true);

@@ -85,8 +85,13 @@ TEST(XMLTextTest, EscapesMarkupAndReplacesWhatXMLCannotHold) {
       {"a<b>&c", "a&lt;b&gt;&amp;c", "a&lt;b&gt;&amp;c"},
       {"\"q\" 'a'", "\"q\" 'a'", "&quot;q&quot; &apos;a&apos;"},
       {"x\ty\nz\r", "x\ty\nz&#13;", "x&#9;y&#10;z&#13;"},
-      {std::string("nul\0bell\x07esc\x1b", 14), "nul\xef\xbf\xbd" "bell\xef\xbf\xbd" "esc\xef\xbf\xbd",
-       "nul\xef\xbf\xbd" "bell\xef\xbf\xbd" "esc\xef\xbf\xbd"},
+      {std::string("nul\0bell\x07esc\x1b", 14),
+       "nul\xef\xbf\xbd"
+       "bell\xef\xbf\xbd"
+       "esc\xef\xbf\xbd",
+       "nul\xef\xbf\xbd"
+       "bell\xef\xbf\xbd"
+       "esc\xef\xbf\xbd"},
       {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
        "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
       {"bad \xff byte", "bad \xef\xbf\xbd byte", "bad \xef\xbf\xbd byte"},

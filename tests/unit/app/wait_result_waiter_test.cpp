@@ -55,8 +55,7 @@ class WaiterTest : public ::testing::Test {
   std::shared_ptr<testing_support::FakeClock> clock = std::make_shared<testing_support::FakeClock>();
   std::shared_ptr<testing_support::ScriptedPoller> poller;
   std::shared_ptr<testing_support::FakeStop> stop = std::make_shared<testing_support::FakeStop>();
-  std::shared_ptr<testing_support::RecordingProgress> progress =
-      std::make_shared<testing_support::RecordingProgress>();
+  std::shared_ptr<testing_support::RecordingProgress> progress = std::make_shared<testing_support::RecordingProgress>();
   double jitter = 0.5;
 };
 
@@ -151,8 +150,8 @@ TEST_F(WaiterTest, AFailureOutweighsATimeout) {
 // the jitter over the upper half, at most 60 s, and never shorter than the
 // interval or than a Retry-After.
 TEST_F(WaiterTest, TransientFailuresBackOffAndAreWarnedAbout) {
-  poller->scripts[101] = {HttpFailure(503, "503 Service Unavailable"), NoAnswer("Get \"x\": connection refused"),
-                          HttpFailure(502, "502 Bad Gateway"), HttpFailure(504, "504 Gateway Timeout"),
+  poller->scripts[101] = {HttpFailure(503, "503 Service Unavailable"),   NoAnswer("Get \"x\": connection refused"),
+                          HttpFailure(502, "502 Bad Gateway"),           HttpFailure(504, "504 Gateway Timeout"),
                           HttpFailure(500, "500 Internal Server Error"), Done()};
   WaitRequest request = TwoNodes();
   request.nodes.pop_back();
@@ -219,8 +218,8 @@ TEST_F(WaiterTest, NotFoundIsPendingOnlyWhenAsked) {
 }
 
 TEST_F(WaiterTest, OtherFailuresEndTheWaitWithTheServicesMessages) {
-  poller->scripts[101] = {Status("Queued"),
-                          HttpFailure(401, "401 Unauthorized", R"({"completed":false,"errors":[{"message":"expired"}]})")};
+  poller->scripts[101] = {Status("Queued"), HttpFailure(401, "401 Unauthorized",
+                                                        R"({"completed":false,"errors":[{"message":"expired"}]})")};
   poller->scripts[102] = {Status("Queued")};
   WaitOutcome outcome = Wait(TwoNodes());
   EXPECT_EQ(outcome.error.Message(), "401 Unauthorized");

@@ -16,10 +16,25 @@ TEST(DurationTest, ParsesTheUsualForms) {
     std::chrono::nanoseconds want;
   };
   const Case cases[] = {
-      {"90s", 90s},        {"10m", 10min},       {"1h30m", 90min},    {"250ms", 250ms},  {"10ms", 10ms},
-      {"1.5s", 1500ms},    {".5s", 500ms},       {"2.h", 2h},         {"1h0m5s", 3605s}, {"3us", 3us},
-      {"3\xc2\xb5s", 3us}, {"3\xce\xbcs", 3us},  {"7ns", 7ns},        {"0", 0ns},        {"0s", 0ns},
-      {"-2m", -2min},      {"+5s", 5s},          {"1m1m", 2min},      {"0.000000001s", 1ns},
+      {"90s", 90s},
+      {"10m", 10min},
+      {"1h30m", 90min},
+      {"250ms", 250ms},
+      {"10ms", 10ms},
+      {"1.5s", 1500ms},
+      {".5s", 500ms},
+      {"2.h", 2h},
+      {"1h0m5s", 3605s},
+      {"3us", 3us},
+      {"3\xc2\xb5s", 3us},
+      {"3\xce\xbcs", 3us},
+      {"7ns", 7ns},
+      {"0", 0ns},
+      {"0s", 0ns},
+      {"-2m", -2min},
+      {"+5s", 5s},
+      {"1m1m", 2min},
+      {"0.000000001s", 1ns},
       {"2562047h47m16.854775807s", std::chrono::nanoseconds(std::numeric_limits<int64_t>::max())},
   };
   for (const Case& c : cases) {
@@ -60,15 +75,14 @@ TEST(DurationTest, FormatsShortestAndReadsBack) {
     std::chrono::nanoseconds value;
     const char* text;
   };
-  const Case cases[] = {{0ns, "0s"},        {10min, "10m"},         {90s, "1m30s"},   {90min, "1h30m"},
-                        {250ms, "250ms"},   {1500ms, "1.5s"},       {3605s, "1h5s"},  {1500us, "1.5ms"},
-                        {7ns, "7ns"},       {2500ns, "2.5\xc2\xb5s"}, {-90s, "-1m30s"}, {3601001ms, "1h1.001s"}};
+  const Case cases[] = {{0ns, "0s"},      {10min, "10m"},           {90s, "1m30s"},   {90min, "1h30m"},
+                        {250ms, "250ms"}, {1500ms, "1.5s"},         {3605s, "1h5s"},  {1500us, "1.5ms"},
+                        {7ns, "7ns"},     {2500ns, "2.5\xc2\xb5s"}, {-90s, "-1m30s"}, {3601001ms, "1h1.001s"}};
   for (const Case& c : cases) {
     EXPECT_EQ(FormatDuration(c.value), c.text);
     EXPECT_EQ(*ParseDuration(c.text), c.value) << c.text;
   }
-  EXPECT_EQ(FormatDuration(std::chrono::nanoseconds(std::numeric_limits<int64_t>::min())),
-            "-2562047h47m16.854775808s");
+  EXPECT_EQ(FormatDuration(std::chrono::nanoseconds(std::numeric_limits<int64_t>::min())), "-2562047h47m16.854775808s");
 }
 
 TEST(DurationTest, AsAnOptionValue) {
