@@ -101,8 +101,8 @@ struct TestRunFlags {
                     .env = "MARROWLAKE_POLL_INTERVAL", .default_value = "", .type = "", .split = ""},
           PollInterval);
     visit(FieldTags{.name = "FailFast", .flag = "fail-fast",
-                    .usage = "Stop waiting as soon as one node has failed. With '--wait'", .env = "MARROWLAKE_FAIL_FAST",
-                    .default_value = "", .type = "", .split = ""},
+                    .usage = "Stop waiting as soon as one node has failed. With '--wait'",
+                    .env = "MARROWLAKE_FAIL_FAST", .default_value = "", .type = "", .split = ""},
           FailFast);
     visit(FieldTags{.name = "JUnit", .flag = "junit",
                     .usage = "Write a JUnit XML report of the nodes' results to this file when the wait ends. With "
