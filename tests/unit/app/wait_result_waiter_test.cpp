@@ -127,6 +127,7 @@ TEST_F(WaiterTest, FailFastStopsAfterTheRoundWithTheFirstFailure) {
 
 TEST_F(WaiterTest, TimesOutAtTheDeadlineWithoutSleepingPastIt) {
   poller->scripts[101] = {Status("Queued")};
+  poller->scripts[102] = {Done()};
   WaitRequest request = TwoNodes();
   request.timeout = 12s;
   WaitOutcome outcome = Wait(request);
