@@ -96,6 +96,19 @@ def invoke(cli, args, responder, h2=False, env=None, interrupt_after=None, timeo
         stub.close()
 
 
+_startup = {}
+
+
+def startup(cli):
+    """How long the program takes to start and end at all (much longer in a sanitizer build), measured once:
+    the bounds on how long a wait took are on top of it."""
+    if cli not in _startup:
+        begin = time.monotonic()
+        subprocess.run([cli, "--version"], capture_output=True)
+        _startup[cli] = time.monotonic() - begin
+    return _startup[cli]
+
+
 def summary_is(result, wait_result, nodes):
     problems = []
     try:
@@ -192,7 +205,7 @@ def case_timeout(cli):
     problems = summary_is(r, "timedOut", [(101, "pending"), (102, "passed")])
     if r.exit != 3:
         problems.append("exit %d" % r.exit)
-    if took > 5:
+    if took > 4 + startup(cli):
         problems.append("took %.1fs for a 400ms timeout" % took)
     problems += has(r.err, "Error: timed out after 400ms waiting for instant test 42: 1 of 2 nodes still pending")
     return problems
@@ -207,7 +220,7 @@ def case_timeout_honoured_by_slow_answers(cli):
     problems = summary_is(r, "timedOut", [(101, "pending"), (102, "pending")])
     if r.exit != 3:
         problems.append("exit %d" % r.exit)
-    if took > 2.5:
+    if took > 2 + startup(cli):  # the answers would take 3 s
         problems.append("took %.1fs for a 500ms timeout" % took)
     return problems
 
@@ -334,7 +347,7 @@ def case_interrupted_mid_request(cli):
                interrupt_after=2)
     took = time.monotonic() - start
     problems = summary_is(r, "interrupted", [(101, "pending"), (102, "pending")])
-    if r.exit != 130 or took > 3:
+    if r.exit != 130 or took > 3 + startup(cli):  # the answers would take 5 s
         problems.append("exit %d after %.1fs" % (r.exit, took))
     problems += lacks(r.err, "Warning:")
     return problems
