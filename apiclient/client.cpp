@@ -215,13 +215,39 @@ Result<HttpResponse> APIClient::callAPI(HttpRequest& request) {
   return response;
 }
 
-RawResult APIClient::executeOperation(const Context& ctx, const OperationCall& call) {
-  RawResult out;
-  Result<std::string> base = cfg_->ServerURLWithContext(ctx, call.operation_key);
-  if (!base.ok()) {
-    out.error = NewGenericOpenAPIError("", base.error().Message());
-    return out;
+std::vector<Result<HttpResponse>> APIClient::callAPIAll(std::vector<HttpRequest>& requests) {
+  if (cfg_->Debug) {
+    for (const HttpRequest& request : requests) log::Info("\n%s\n", SafeRequestDump(request));
   }
+  std::shared_ptr<HttpClient> client = cfg_->HTTPClient ? cfg_->HTTPClient : std::make_shared<HttpClient>();
+  std::vector<Result<HttpResponse>> responses = client->DoAll(requests);
+  if (cfg_->Debug) {
+    for (const Result<HttpResponse>& response : responses) {
+      if (response.ok()) log::Info("\n%s\n", SafeResponseDump(*response));
+    }
+  }
+  return responses;
+}
+
+namespace {
+
+// The status check every operation makes on an answer.
+void Settle(Result<HttpResponse> response, RawResult& out) {
+  if (!response.ok()) {
+    out.error = response.error();
+    return;
+  }
+  out.response = std::move(*response);
+  if (out.response->status_code >= 300) {
+    out.error = NewGenericOpenAPIError(out.response->body, out.response->status);
+  }
+}
+
+}  // namespace
+
+Result<HttpRequest> APIClient::buildOperationRequest(const Context& ctx, const OperationCall& call) {
+  Result<std::string> base = cfg_->ServerURLWithContext(ctx, call.operation_key);
+  if (!base.ok()) return NewGenericOpenAPIError("", base.error().Message());
   std::string path = *base + call.path_template;
   for (const auto& [name, text] : call.path_params) ReplaceAll(path, "{" + name + "}", PathEscape(text));
 
@@ -230,20 +256,36 @@ RawResult APIClient::executeOperation(const Context& ctx, const OperationCall& c
   if (std::string accept = selectHeaderAccept(call.accepts); !accept.empty()) headers["Accept"] = accept;
 
   const BodyWriter* body = call.body ? &*call.body : nullptr;
-  Result<HttpRequest> request = prepareRequest(ctx, path, call.method, body, std::move(headers), call.query, {});
+  return prepareRequest(ctx, path, call.method, body, std::move(headers), call.query, {});
+}
+
+RawResult APIClient::executeOperation(const Context& ctx, const OperationCall& call) {
+  RawResult out;
+  Result<HttpRequest> request = buildOperationRequest(ctx, call);
   if (!request.ok()) {
     out.error = request.error();
     return out;
   }
-  Result<HttpResponse> response = callAPI(*request);
-  if (!response.ok()) {
-    out.error = response.error();
-    return out;
+  Settle(callAPI(*request), out);
+  return out;
+}
+
+std::vector<RawResult> APIClient::executeOperations(const std::vector<ContextCall>& calls) {
+  std::vector<RawResult> out(calls.size());
+  std::vector<HttpRequest> requests;
+  std::vector<size_t> sent;  // the call each request belongs to
+  for (size_t i = 0; i < calls.size(); ++i) {
+    Result<HttpRequest> request = buildOperationRequest(calls[i].ctx, calls[i].call);
+    if (!request.ok()) {
+      out[i].error = request.error();
+      continue;
+    }
+    requests.push_back(std::move(*request));
+    sent.push_back(i);
   }
-  out.response = std::move(*response);
-  if (out.response->status_code >= 300) {
-    out.error = NewGenericOpenAPIError(out.response->body, out.response->status);
-  }
+  if (requests.empty()) return out;
+  std::vector<Result<HttpResponse>> responses = callAPIAll(requests);
+  for (size_t k = 0; k < sent.size() && k < responses.size(); ++k) Settle(std::move(responses[k]), out[sent[k]]);
   return out;
 }
 

@@ -36,9 +36,10 @@ Status decode(std::optional<T>& target, const std::string& body, std::string_vie
   return Error::New("undefined response type");
 }
 
+// The answer of an exchange decoded into its model; a body that does not
+// decode turns into the error.
 template <class T>
-ApiResult<T> ExecuteAndDecode(APIClient& client, const Context& ctx, const OperationCall& call) {
-  RawResult raw = client.executeOperation(ctx, call);
+ApiResult<T> DecodeRaw(RawResult raw) {
   ApiResult<T> result;
   result.response = std::move(raw.response);
   result.error = std::move(raw.error);
@@ -52,6 +53,11 @@ ApiResult<T> ExecuteAndDecode(APIClient& client, const Context& ctx, const Opera
   }
   result.model = std::move(model);
   return result;
+}
+
+template <class T>
+ApiResult<T> ExecuteAndDecode(APIClient& client, const Context& ctx, const OperationCall& call) {
+  return DecodeRaw<T>(client.executeOperation(ctx, call));
 }
 
 // A body writer for one model; an absent model is written as null.

@@ -60,6 +60,15 @@ Result<HttpResponse> HttpClient::Do(HttpRequest& request) {
   return t->RoundTrip(request);
 }
 
+std::vector<Result<HttpResponse>> HttpClient::DoAll(std::vector<HttpRequest>& requests) {
+  if (multi_transport) return multi_transport->RoundTripAll(requests);
+  if (!transport) return DefaultMultiTransport()->RoundTripAll(requests);
+  std::vector<Result<HttpResponse>> responses;
+  responses.reserve(requests.size());
+  for (HttpRequest& request : requests) responses.push_back(transport->RoundTrip(request));
+  return responses;
+}
+
 std::string StatusText(int code) {
   switch (code) {
     case 100: return "Continue";

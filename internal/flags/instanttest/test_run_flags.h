@@ -12,6 +12,7 @@
 #include "internal/errors/error.h"
 #include "internal/flags/binder.h"
 #include "internal/flags/field_tags.h"
+#include "internal/timex/duration.h"
 #include "internal/types/custom_header_map.h"
 
 namespace ml::cli {
@@ -34,6 +35,11 @@ struct TestRunFlags {
   std::optional<types::CustomHeaderMap> CustomHeaders;
   std::optional<std::vector<int>> CertificateIDs;
   std::optional<enums::AuthenticationType> AuthenticationType;
+  std::optional<bool> Wait;
+  std::optional<timex::Duration> WaitTimeout;
+  std::optional<timex::Duration> PollInterval;
+  std::optional<bool> FailFast;
+  std::optional<std::string> JUnit;
 
   template <class Visitor>
   void VisitFields(Visitor&& visit) {
@@ -79,11 +85,36 @@ struct TestRunFlags {
                              "Login, Plain]. With '--test-type', '--password-ids'",
                     .env = "MARROWLAKE_AUTHENTICATION_TYPE", .type = "string"},
           AuthenticationType);
+    // No default tags on the waiting options: a default would make them look
+    // given, and they may only be given together with --wait.
+    visit(FieldTags{.name = "Wait", .flag = "wait",
+                    .usage = "Wait until every node has a result. Exit status: 0 all passed, 1 a node failed or an "
+                             "error ended the wait, 3 the timeout came with nodes still pending, 130 interrupted",
+                    .env = "MARROWLAKE_WAIT"},
+          Wait);
+    visit(FieldTags{.name = "WaitTimeout", .flag = "wait-timeout",
+                    .usage = "How long to wait in all, such as 90s, 10m or 1h30m (default 10m). With '--wait'",
+                    .env = "MARROWLAKE_WAIT_TIMEOUT"},
+          WaitTimeout);
+    visit(FieldTags{.name = "PollInterval", .flag = "poll-interval",
+                    .usage = "The pause between two rounds of polling, such as 5s or 250ms (default 5s). With '--wait'",
+                    .env = "MARROWLAKE_POLL_INTERVAL"},
+          PollInterval);
+    visit(FieldTags{.name = "FailFast", .flag = "fail-fast",
+                    .usage = "Stop waiting as soon as one node has failed. With '--wait'",
+                    .env = "MARROWLAKE_FAIL_FAST"},
+          FailFast);
+    visit(FieldTags{.name = "JUnit", .flag = "junit",
+                    .usage = "Write a JUnit XML report of the nodes' results to this file when the wait ends. With "
+                             "'--wait'",
+                    .env = "MARROWLAKE_JUNIT"},
+          JUnit);
   }
 
   Status AddFlags(cli::Command& cmd) { return AddStructFlags(cmd, *this); }
   Status Populate(cli::Command& cmd) { return PopulateFromConfig(*this, cmd); }
-  // Checks the options of the chosen flow; every failure is an InputErrors.
+  // Checks the options of the chosen flow, then the waiting options; every
+  // failure is an InputErrors.
   Status Validate(cli::Command& cmd) const;
 };
 

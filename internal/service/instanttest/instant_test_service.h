@@ -15,6 +15,7 @@
 namespace ml::service::instanttest {
 
 using api::instanttest::FullInstantTestRequest;
+using api::instanttest::RunResponse;
 using api::instanttest::ScheduledInstantTestRequest;
 
 class InstantTestService {
@@ -25,7 +26,16 @@ class InstantTestService {
   virtual Result<std::string> RunFromDefinition(const Context& ctx, const FullInstantTestRequest& definition) = 0;
   virtual Result<std::string> GetInstantTestResults(const Context& ctx,
                                                     const types::GetTestResultSetting& setting) = 0;
+  // The same runs as above, with the same checks, calls, log lines and errors,
+  // returning the started run's answer instead of printing it: for code that
+  // goes on to wait for its results.
+  virtual Result<RunResponse> StartFromScheduledTest(const Context& ctx, int test_id,
+                                                     ScheduledInstantTestRequest request) = 0;
+  virtual Result<RunResponse> StartFromDefinition(const Context& ctx, const FullInstantTestRequest& definition) = 0;
 };
+
+// The checks GetInstantTestResults makes of a setting before it sends anything.
+Status CheckResultsSetting(const types::GetTestResultSetting& setting);
 
 std::shared_ptr<InstantTestService> NewInstantTestService(
     std::shared_ptr<api::instanttest::InstantTestClient> client,

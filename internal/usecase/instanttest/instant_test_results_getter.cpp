@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "internal/flags/instanttest/wait_options.h"
 #include "internal/log/logger.h"
 
 namespace ml::usecase::instanttest {
@@ -18,8 +19,9 @@ types::Value<T> nonZero(const std::optional<int>& option) {
 
 class instantTestResultsGetterImpl : public InstantTestResultsGetter {
  public:
-  explicit instantTestResultsGetterImpl(std::shared_ptr<service::instanttest::InstantTestService> service)
-      : service_(std::move(service)) {}
+  instantTestResultsGetterImpl(std::shared_ptr<service::instanttest::InstantTestService> service,
+                               std::shared_ptr<InstantTestWaiter> waiter)
+      : service_(std::move(service)), waiter_(std::move(waiter)) {}
 
   Result<std::string> ExecuteGetResults(const Context& ctx, flags::instanttest::TestGetResultsFlags options) override {
     log::Trace("Executing instant test get results");
@@ -28,18 +30,22 @@ class instantTestResultsGetterImpl : public InstantTestResultsGetter {
     setting.NodeID = nonZero<int32_t>(options.NodeID);
     setting.StepID = nonZero<int32_t>(options.StepID);
     log::Debug("Get instant test results with settings: %+v", setting);
-    return service_->GetInstantTestResults(ctx, setting);
+    if (!flags::instanttest::WaitRequested(options.Wait)) return service_->GetInstantTestResults(ctx, setting);
+    if (!waiter_) return Error::New("waiting for results is not available here");
+    return waiter_->ExecuteWaitForResults(ctx, setting, flags::instanttest::WaitTimeoutOrDefault(options.WaitTimeout),
+                                          flags::instanttest::PollIntervalOrDefault(options.PollInterval));
   }
 
  private:
   std::shared_ptr<service::instanttest::InstantTestService> service_;
+  std::shared_ptr<InstantTestWaiter> waiter_;
 };
 
 }  // namespace
 
 std::shared_ptr<InstantTestResultsGetter> NewInstantTestResultsGetter(
-    std::shared_ptr<service::instanttest::InstantTestService> service) {
-  return std::make_shared<instantTestResultsGetterImpl>(std::move(service));
+    std::shared_ptr<service::instanttest::InstantTestService> service, std::shared_ptr<InstantTestWaiter> waiter) {
+  return std::make_shared<instantTestResultsGetterImpl>(std::move(service), std::move(waiter));
 }
 
 }  // namespace ml::usecase::instanttest

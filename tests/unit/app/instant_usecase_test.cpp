@@ -112,6 +112,49 @@ class fakeService : public service::instanttest::InstantTestService {
     setting = s;
     return std::string("results output");
   }
+  Result<api::instanttest::RunResponse> StartFromScheduledTest(const Context&, int test_id,
+                                                               ScheduledInstantTestRequest) override {
+    journal_->push_back("start scheduled " + std::to_string(test_id));
+    return started;
+  }
+  Result<api::instanttest::RunResponse> StartFromDefinition(const Context&, const FullInstantTestRequest&) override {
+    journal_->push_back("start definition");
+    return started;
+  }
+  api::instanttest::RunResponse started;
+
+ private:
+  Journal* journal_;
+};
+
+class fakeWaiter : public InstantTestWaiter {
+ public:
+  explicit fakeWaiter(Journal* journal) : journal_(journal) {}
+  Status CheckRunWait(const RunWaitOptions& options) override {
+    journal_->push_back("check wait");
+    checked = options;
+    return check_error ? Status(check_error) : Status::Ok();
+  }
+  Result<std::string> ExecuteWaitForRun(const Context&, const api::instanttest::RunResponse&,
+                                        const std::vector<AskedNode>& nodes, const RunWaitOptions& options) override {
+    journal_->push_back("wait for run");
+    asked = nodes;
+    checked = options;
+    return std::string("wait output");
+  }
+  Result<std::string> ExecuteWaitForResults(const Context&, const types::GetTestResultSetting& s,
+                                            std::chrono::nanoseconds t, std::chrono::nanoseconds i) override {
+    journal_->push_back("wait for results");
+    setting = s;
+    timeout = t;
+    interval = i;
+    return std::string("waited results");
+  }
+  Error check_error;
+  RunWaitOptions checked;
+  std::vector<AskedNode> asked;
+  std::optional<types::GetTestResultSetting> setting;
+  std::chrono::nanoseconds timeout{0}, interval{0};
 
  private:
   Journal* journal_;
@@ -197,6 +240,65 @@ TEST_F(InstantRunnerTest, FirstPreparationErrorStopsTheRun) {
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error().Message(), "enumeration data not available");
   EXPECT_EQ(journal_, (Journal{"build scheduled", "enrich scheduled"}));
+}
+
+TEST_F(InstantRunnerTest, WaitingStartsTheSameRunThenWaitsForItsNodes) {
+  auto waiter = std::make_shared<fakeWaiter>(&journal_);
+  auto runner = NewInstantTestRunner(service_, builder_, enricher_, defaulter_, waiter);
+  request().testID = types::ValueOf(123);
+  TestRunFlags flags;
+  flags.Wait = true;
+  flags.FailFast = true;
+  flags.JUnit = "out/report.xml";
+  flags.PollInterval = timex::Duration(std::chrono::milliseconds(10));
+  auto got = runner->ExecuteRun(Context::Background(), flags);
+  ASSERT_TRUE(got.ok()) << got.error().Message();
+  EXPECT_EQ(*got, "wait output");
+  EXPECT_EQ(journal_, (Journal{"check wait", "build scheduled", "enrich scheduled", "default scheduled, tokens 1",
+                               "start scheduled 123", "wait for run"}));
+  EXPECT_EQ(waiter->checked.timeout, std::chrono::minutes(10));
+  EXPECT_EQ(waiter->checked.poll_interval, std::chrono::milliseconds(10));
+  EXPECT_TRUE(waiter->checked.fail_fast);
+  EXPECT_EQ(waiter->checked.junit_path, "out/report.xml");
+
+  // A report that could not be written stops everything before the run.
+  journal_.clear();
+  waiter->check_error = types::NewInputError(nullptr, "no folder", false);
+  got = runner->ExecuteRun(Context::Background(), flags);
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(journal_, Journal{"check wait"});
+
+  // The definition flow waits the same way; without --wait nothing changes.
+  journal_.clear();
+  waiter->check_error = Error();
+  request() = fakeRequest(&journal_);
+  request().testType = types::ValueOf(enums::TestType(enums::TestType::kAPI));
+  got = runner->ExecuteRun(Context::Background(), flags);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(journal_, (Journal{"check wait", "build full", "enrich full", "default full after enrich",
+                               "start definition", "wait for run"}));
+  journal_.clear();
+  got = runner->ExecuteRun(Context::Background(), TestRunFlags{});
+  EXPECT_EQ(*got, "definition output");
+  EXPECT_EQ(journal_, (Journal{"build full", "enrich full", "default full after enrich", "run definition"}));
+}
+
+TEST(InstantResultsGetterTest, WaitingUsesTheSameSettingAndTheDefaults) {
+  Journal journal;
+  auto waiter = std::make_shared<fakeWaiter>(&journal);
+  TestGetResultsFlags flags;
+  flags.InstantTestID = 5;
+  flags.NodeID = 7;
+  flags.StepID = 2;
+  flags.Wait = true;
+  flags.WaitTimeout = timex::Duration(std::chrono::seconds(90));
+  auto got = NewInstantTestResultsGetter(std::make_shared<fakeService>(&journal), waiter)
+                 ->ExecuteGetResults(Context::Background(), flags);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(*got, "waited results");
+  EXPECT_EQ(waiter->setting->StepID.Get(), 2);
+  EXPECT_EQ(waiter->timeout, std::chrono::seconds(90));
+  EXPECT_EQ(waiter->interval, std::chrono::seconds(5));
 }
 
 TEST(InstantResultsGetterTest, ZeroMeansNotGiven) {
