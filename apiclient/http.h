@@ -26,6 +26,11 @@ void DelHeader(Headers& headers, std::string_view name);
 void SetHeader(Headers& headers, std::string name, std::string value);
 // The conventional spelling of a header name: "content-type" -> "Content-Type".
 std::string CanonicalHeaderKey(std::string_view name);
+// Whether every field can be sent as it stands: a name of token characters and
+// a value without control characters, since a line break would end the field
+// and let the rest arrive as a header of its own. The error names the field,
+// never its value, which may be a credential.
+Status CheckHeaders(const Headers& headers);
 
 struct HttpRequest {
   std::string method;
@@ -55,7 +60,8 @@ class HttpClient {
   HttpClient() = default;
   explicit HttpClient(std::shared_ptr<RoundTripper> t) : transport(std::move(t)) {}
 
-  // Sends through the transport; a client without one uses the default transport.
+  // Sends through the transport; a client without one uses the default
+  // transport. A request with a header that CheckHeaders refuses is not sent.
   Result<HttpResponse> Do(HttpRequest& request);
 
   std::shared_ptr<RoundTripper> transport;

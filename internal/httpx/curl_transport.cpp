@@ -199,6 +199,8 @@ Result<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
   if (request.url.find_first_of(std::string("\0\r\n", 3)) != std::string::npos) {
     return fail("invalid control character in URL");
   }
+  // Also here, for callers that hand requests to the transport directly.
+  if (Status checked = apiclient::CheckHeaders(request.headers); !checked.ok()) return fail(checked.error().Message());
 
   // reset keeps the connection cache, so a second request can reuse the connection
   curl.easy_reset(handle_);

@@ -6,6 +6,7 @@
 #include "internal/errors/error.h"
 #include "internal/flags/binder.h"
 #include "internal/flags/field_tags.h"
+#include "internal/types/int.h"
 
 namespace ml::cli {
 class Command;
@@ -16,9 +17,9 @@ namespace ml::flags::instanttest {
 struct TestGetResultsFlags {
   static constexpr const char* kTypeName = "TestGetResultsFlags";
 
-  std::optional<int> InstantTestID;
-  std::optional<int> NodeID;
-  std::optional<int> StepID;
+  std::optional<types::Int> InstantTestID;
+  std::optional<types::Int> NodeID;
+  std::optional<types::Int> StepID;
 
   template <class Visitor>
   void VisitFields(Visitor&& visit) {

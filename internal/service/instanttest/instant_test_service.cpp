@@ -22,7 +22,7 @@ class instantTestServiceImpl : public InstantTestService {
                          std::shared_ptr<output::OutputProcessor> processor)
       : instantTestClient_(std::move(client)), validator_(std::move(validator)), processor_(std::move(processor)) {}
 
-  Result<std::string> RunFromScheduledTest(const Context& ctx, int test_id,
+  Result<std::string> RunFromScheduledTest(const Context& ctx, types::Int test_id,
                                            ScheduledInstantTestRequest request) override {
     if (test_id == 0) {
       return types::NewInputError(

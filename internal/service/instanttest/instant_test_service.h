@@ -10,6 +10,7 @@
 #include "internal/errors/error.h"
 #include "internal/output/output_processor.h"
 #include "internal/types/get_test_result_setting.h"
+#include "internal/types/int.h"
 #include "internal/validation/instanttest/instant_test_validator.h"
 
 namespace ml::service::instanttest {
@@ -20,7 +21,7 @@ using api::instanttest::ScheduledInstantTestRequest;
 class InstantTestService {
  public:
   virtual ~InstantTestService() = default;
-  virtual Result<std::string> RunFromScheduledTest(const Context& ctx, int test_id,
+  virtual Result<std::string> RunFromScheduledTest(const Context& ctx, types::Int test_id,
                                                    ScheduledInstantTestRequest request) = 0;
   virtual Result<std::string> RunFromDefinition(const Context& ctx, const FullInstantTestRequest& definition) = 0;
   virtual Result<std::string> GetInstantTestResults(const Context& ctx,

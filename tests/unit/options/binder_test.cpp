@@ -22,12 +22,12 @@ namespace {
 
 struct SampleFlags {
   static constexpr const char* kTypeName = "SampleFlags";
-  std::optional<int> Count;
+  std::optional<types::Int> Count;
   std::optional<std::string> Name;
   std::optional<bool> Enabled;
-  std::optional<std::vector<int>> IDs;
+  std::optional<std::vector<types::Int>> IDs;
   std::optional<std::vector<std::string>> Words;
-  std::optional<int> StepID;
+  std::optional<types::Int> StepID;
   std::optional<enums::TestType> TestType;
   std::optional<enums::AuthenticationType> Auth;
   std::optional<enums::MonitorType> Monitor;
@@ -35,7 +35,7 @@ struct SampleFlags {
   std::optional<std::vector<enums::TestType>> Types;
   std::optional<types::CustomHeaderMap> Headers;
   std::optional<timex::Time> Start;
-  std::optional<int> Hidden;
+  std::optional<types::Int> Hidden;
 
   template <class Visitor>
   void VisitFields(Visitor&& visit) {
@@ -109,8 +109,8 @@ TEST_F(BinderTest, PrecedenceOptionEnvFileDefault) {
     std::vector<std::string> args;
     const char* env;     // null: unset
     const char* config;  // null: no file
-    std::optional<int> count;
-    std::optional<int> step;
+    std::optional<types::Int> count;
+    std::optional<types::Int> step;
   };
   const std::vector<Case> cases = {
       {"nothing: absent, step-id default 0", {}, nullptr, nullptr, std::nullopt, 0},
@@ -170,12 +170,12 @@ TEST_F(BinderTest, ListsFromEachSource) {
   auto from_env = Run({});
   ASSERT_TRUE(from_env.ok());
   EXPECT_EQ(from_env->Words, (std::vector<std::string>{"a,b", "c"}));  // white space only
-  EXPECT_EQ(from_env->IDs, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(from_env->IDs, (std::vector<types::Int>{1, 2, 3}));
 
   auto from_options = Run({"--words", "a,b", "--words", "c", "--ids", "4,5"});
   ASSERT_TRUE(from_options.ok());
   EXPECT_EQ(from_options->Words, (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_EQ(from_options->IDs, (std::vector<int>{4, 5}));
+  EXPECT_EQ(from_options->IDs, (std::vector<types::Int>{4, 5}));
 }
 
 TEST_F(BinderTest, ListsFromFile) {
@@ -184,7 +184,7 @@ TEST_F(BinderTest, ListsFromFile) {
   auto flags = Run({});
   ASSERT_TRUE(flags.ok());
   EXPECT_EQ(flags->Words, (std::vector<std::string>{"x", "y z"}));
-  EXPECT_EQ(flags->IDs, (std::vector<int>{7, 8}));
+  EXPECT_EQ(flags->IDs, (std::vector<types::Int>{7, 8}));
   EXPECT_EQ(flags->Enabled, true);
   EXPECT_EQ(flags->Name, "n");
 }
@@ -241,14 +241,14 @@ TEST_F(BinderTest, EnumListSplitting) {
   struct Case {
     std::vector<std::string> args;
     const char* env;
-    std::optional<std::vector<int>> want;
+    std::optional<std::vector<types::Int>> want;
     std::string error;
   };
   const std::vector<Case> cases = {
-      {{"--types", " api , ,Playwright,"}, nullptr, std::vector<int>{9, 25}, ""},
-      {{"--types", "api", "--types", "playwright"}, nullptr, std::vector<int>{9, 25}, ""},
-      {{}, "api,PLAYWRIGHT", std::vector<int>{9, 25}, ""},
-      {{}, "api  playwright", std::vector<int>{9, 25}, ""},
+      {{"--types", " api , ,Playwright,"}, nullptr, std::vector<types::Int>{9, 25}, ""},
+      {{"--types", "api", "--types", "playwright"}, nullptr, std::vector<types::Int>{9, 25}, ""},
+      {{}, "api,PLAYWRIGHT", std::vector<types::Int>{9, 25}, ""},
+      {{}, "api  playwright", std::vector<types::Int>{9, 25}, ""},
       {{"--types", " , ,"}, nullptr, std::nullopt, ""},
       {{}, nullptr, std::nullopt, ""},
       {{"--types", "api,web"},
@@ -278,7 +278,7 @@ TEST_F(BinderTest, EnumListSplitting) {
       continue;
     }
     ASSERT_TRUE(populated.ok()) << populated.error().Message();
-    std::optional<std::vector<int>> got;
+    std::optional<std::vector<types::Int>> got;
     if (flags.Types) {
       got.emplace();
       for (const auto& t : *flags.Types) got->push_back(t.Get());
@@ -403,7 +403,7 @@ TEST(BinderRegistryTest, UntaggedFieldTypeIsRegisteredAndEmbeddedFieldsUseOuterN
 TEST(BinderRegistryTest, BuiltinEntriesComeFirstAndAreNotReplaced) {
   const auto& types = Handlers().Types();
   ASSERT_GE(types.size(), 6u);
-  EXPECT_EQ(types[0], std::type_index(typeid(std::optional<int>)));
+  EXPECT_EQ(types[0], std::type_index(typeid(std::optional<types::Int>)));
   EXPECT_EQ(types[5], std::type_index(typeid(std::optional<types::CustomHeaderMap>)));
   const TypeHandler* before = Handlers().Lookup(typeid(std::optional<types::CustomHeaderMap>));
   RegisterFieldTypeHandler<std::optional<types::CustomHeaderMap>>();
@@ -412,9 +412,9 @@ TEST(BinderRegistryTest, BuiltinEntriesComeFirstAndAreNotReplaced) {
 
 struct BadFlags {
   static constexpr const char* kTypeName = "BadFlags";
-  std::optional<int> First;
+  std::optional<types::Int> First;
   std::optional<double> Ratio;
-  std::optional<int> Last;
+  std::optional<types::Int> Last;
   template <class Visitor>
   void VisitFields(Visitor&& visit) {
     visit(FieldTags{.name = "First", .flag = "first"}, First);
@@ -478,11 +478,11 @@ Status PopulateUnbound(DefaultOnly<T>& flags) {
 
 TEST(BinderDefaultsTest, DefaultsOfUnboundStructures) {
   ResetStore();
-  DefaultOnly<int> good_int{.default_text = "12"};
+  DefaultOnly<types::Int> good_int{.default_text = "12"};
   ASSERT_TRUE(PopulateUnbound(good_int).ok());
   EXPECT_EQ(good_int.Field, 12);
 
-  DefaultOnly<int> bad_int{.default_text = "12x"};
+  DefaultOnly<types::Int> bad_int{.default_text = "12x"};
   EXPECT_EQ(PopulateUnbound(bad_int).error().Message(), "invalid int default \"12x\"");
 
   DefaultOnly<bool> yes{.default_text = "1"};
@@ -491,7 +491,7 @@ TEST(BinderDefaultsTest, DefaultsOfUnboundStructures) {
   DefaultOnly<bool> bad_bool{.default_text = "yes"};
   EXPECT_EQ(PopulateUnbound(bad_bool).error().Message(), "invalid bool default \"yes\"");
 
-  DefaultOnly<std::vector<int>> ints{.default_text = "1,2"};
+  DefaultOnly<std::vector<types::Int>> ints{.default_text = "1,2"};
   EXPECT_EQ(PopulateUnbound(ints).error().Message(), "defaults for []int not supported (got \"1,2\")");
   DefaultOnly<std::vector<std::string>> texts{.default_text = "a"};
   EXPECT_EQ(PopulateUnbound(texts).error().Message(), "defaults for []string not supported (got \"a\")");
