@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "internal/flags/store.h"
 #include "internal/timex/time.h"
 #include "internal/types/custom_header_map.h"
+#include "internal/types/input_errors.h"
 
 namespace ml::flags {
 namespace {
@@ -187,6 +189,84 @@ TEST_F(BinderTest, ListsFromFile) {
   EXPECT_EQ(flags->IDs, (std::vector<types::Int>{7, 8}));
   EXPECT_EQ(flags->Enabled, true);
   EXPECT_EQ(flags->Name, "n");
+}
+
+// Integers are 64-bit machine words from every source. A number beyond 64
+// bits is refused as an input error wherever it comes from; only text that is
+// no number at all reads as 0.
+TEST_F(BinderTest, IntegersAreMachineWordsFromEverySource) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    const char* env;     // ML_C2_COUNT; null: unset
+    const char* config;  // JSON configuration text; null: none
+    std::optional<types::Int> want;
+    const char* error;  // part of the input error, or null
+  };
+  const Case cases[] = {
+      {"largest, option", {"--count", "9223372036854775807"}, nullptr, nullptr, INT64_MAX, nullptr},
+      {"smallest, option", {"--count=-9223372036854775808"}, nullptr, nullptr, INT64_MIN, nullptr},
+      {"largest, variable", {}, "9223372036854775807", nullptr, INT64_MAX, nullptr},
+      {"smallest, variable", {}, "-9223372036854775808", nullptr, INT64_MIN, nullptr},
+      {"beyond 32 bits, file", {}, nullptr, R"({"SampleFlags": {"count": 5000000000}})", 5000000000, nullptr},
+      {"largest, file", {}, nullptr, R"({"SampleFlags": {"count": 9223372036854775807}})", INT64_MAX, nullptr},
+      {"whole float text, variable", {}, "5000000000.0", nullptr, 5000000000, nullptr},
+      {"not a number, variable", {}, " 5", nullptr, 0, nullptr},
+      {"one past, variable",
+       {},
+       "9223372036854775808",
+       nullptr,
+       std::nullopt,
+       "invalid value for flag SampleFlags.count: strconv.ParseInt: parsing \"9223372036854775808\": value out of "
+       "range"},
+      {"one below, variable", {}, "-9223372036854775809", nullptr, std::nullopt, "value out of range"},
+      {"unsigned beyond, file",
+       {},
+       nullptr,
+       R"({"SampleFlags": {"count": 18446744073709551615}})",
+       std::nullopt,
+       "parsing \"18446744073709551615\": value out of range"},
+      {"float beyond, file",
+       {},
+       nullptr,
+       R"({"SampleFlags": {"count": 1e19}})",
+       std::nullopt,
+       "parsing \"1e+19\": value out of range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetStore();
+    if (c.env != nullptr) {
+      setenv("ML_C2_COUNT", c.env, 1);
+    } else {
+      unsetenv("ML_C2_COUNT");
+    }
+    if (c.config != nullptr) Config(c.config);
+    auto flags = Run(c.args);
+    if (c.error == nullptr) {
+      ASSERT_TRUE(flags.ok()) << flags.error().Message();
+      EXPECT_EQ(flags->Count, c.want);
+      continue;
+    }
+    ASSERT_FALSE(flags.ok());
+    EXPECT_NE(flags.error().Message().find(c.error), std::string::npos) << flags.error().Message();
+    EXPECT_NE(flags.error().As<types::InputErrors>(), nullptr);
+  }
+
+  unsetenv("ML_C2_COUNT");
+  ResetStore();
+  setenv("ML_C2_IDS", "9223372036854775807,-9223372036854775808", 1);
+  auto listed = Run({});
+  ASSERT_TRUE(listed.ok());
+  EXPECT_EQ(listed->IDs, (std::vector<types::Int>{INT64_MAX, INT64_MIN}));
+  setenv("ML_C2_IDS", "1,18446744073709551616", 1);
+  auto beyond = Run({});
+  ASSERT_FALSE(beyond.ok());
+  EXPECT_NE(beyond.error().As<types::InputErrors>(), nullptr);
+  setenv("ML_C2_IDS", "1,x", 1);
+  auto not_numbers = Run({});
+  ASSERT_TRUE(not_numbers.ok());
+  EXPECT_EQ(not_numbers->IDs, std::vector<types::Int>{});
 }
 
 TEST_F(BinderTest, UnknownAndNoneDefaults) {
