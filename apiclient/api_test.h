@@ -66,7 +66,7 @@ struct ApiV4TestsStatusPatchRequest {
 struct ApiV4TestsTestIdPatchRequest {
   Context ctx;
   apiclient::TestAPI* ApiService = nullptr;
-  int32_t testId = 0;
+  int64_t testId = 0;
   std::optional<bool> objectDetails;
   std::optional<std::vector<apiclient::MicrosoftAspNetCoreJsonPatchOperationsOperation>>
       microsoftAspNetCoreJsonPatchOperationsOperation;
@@ -135,7 +135,7 @@ class TestAPI {
   virtual ApiV4TestsStatusPatchRequest V4TestsStatusPatch(const Context& ctx) = 0;
   virtual ApiResult<TestsStatusResponse> V4TestsStatusPatchExecute(const ApiV4TestsStatusPatchRequest& r) = 0;
 
-  virtual ApiV4TestsTestIdPatchRequest V4TestsTestIdPatch(const Context& ctx, int32_t testId) = 0;
+  virtual ApiV4TestsTestIdPatchRequest V4TestsTestIdPatch(const Context& ctx, int64_t testId) = 0;
   virtual ApiResult<TestsPostResponse> V4TestsTestIdPatchExecute(const ApiV4TestsTestIdPatchRequest& r) = 0;
 
   virtual ApiV4TestsPostRequest V4TestsPost(const Context& ctx) = 0;
@@ -156,7 +156,7 @@ class TestAPIService : public TestAPI {
   ApiResult<TestsDeleteResponse> V4TestsTestIdsDeleteExecute(const ApiV4TestsTestIdsDeleteRequest& r) override;
   ApiV4TestsStatusPatchRequest V4TestsStatusPatch(const Context& ctx) override;
   ApiResult<TestsStatusResponse> V4TestsStatusPatchExecute(const ApiV4TestsStatusPatchRequest& r) override;
-  ApiV4TestsTestIdPatchRequest V4TestsTestIdPatch(const Context& ctx, int32_t testId) override;
+  ApiV4TestsTestIdPatchRequest V4TestsTestIdPatch(const Context& ctx, int64_t testId) override;
   ApiResult<TestsPostResponse> V4TestsTestIdPatchExecute(const ApiV4TestsTestIdPatchRequest& r) override;
   ApiV4TestsPostRequest V4TestsPost(const Context& ctx) override;
   ApiResult<TestsPostResponse> V4TestsPostExecute(const ApiV4TestsPostRequest& r) override;

@@ -26,6 +26,11 @@ void DelHeader(Headers& headers, std::string_view name);
 void SetHeader(Headers& headers, std::string name, std::string value);
 // The conventional spelling of a header name: "content-type" -> "Content-Type".
 std::string CanonicalHeaderKey(std::string_view name);
+// Whether every field can be sent as it stands: a name of token characters and
+// a value without control characters, since a line break would end the field
+// and let the rest arrive as a header of its own. The error names the field,
+// never its value, which may be a credential.
+Status CheckHeaders(const Headers& headers);
 
 struct HttpRequest {
   std::string method;
@@ -65,7 +70,8 @@ class HttpClient {
   HttpClient(std::shared_ptr<RoundTripper> t, std::shared_ptr<MultiRoundTripper> multi)
       : transport(std::move(t)), multi_transport(std::move(multi)) {}
 
-  // Sends through the transport; a client without one uses the default transport.
+  // Sends through the transport; a client without one uses the default
+  // transport. A request with a header that CheckHeaders refuses is not sent.
   Result<HttpResponse> Do(HttpRequest& request);
   // Sends through the multi transport. A client without one sends through
   // its own transport one request after the other when it has one, and

@@ -158,6 +158,10 @@ Status PrepareExchange(CurlExchange& exchange, const HttpRequest& request, const
   if (request.url.find_first_of(std::string("\0\r\n", 3)) != std::string::npos) {
     return RequestError(request, "invalid control character in URL");
   }
+  // Also here, for callers that hand requests to the transport directly.
+  if (Status checked = apiclient::CheckHeaders(request.headers); !checked.ok()) {
+    return RequestError(request, checked.error().Message());
+  }
 
   // reset keeps the connection cache, so a second request can reuse the connection
   CURL* h = exchange.handle;

@@ -199,7 +199,9 @@ class Reindenter {
   }
 
   // Numbers print as the document writer prints them: read as doubles the way
-  // the parser reads them (integers first as 64-bit integers), then written.
+  // the parser reads them (integers first as 64-bit integers, "-0" as the
+  // double negative zero, integers beyond 64 bits as their nearest double),
+  // then written.
   bool Number() {
     const size_t start = pos_;
     bool integer = true;
@@ -221,9 +223,8 @@ class Reindenter {
       int64_t value = 0;
       auto [end, ec] = std::from_chars(first, last, value);
       if (ec != std::errc() || end != last) return false;
-      // "-0" reads as the integer zero.
       if (value == 0) {
-        out_ += '0';
+        out_ += token;  // "0", or "-0", which keeps its sign
         return true;
       }
       out_ += token;
@@ -237,7 +238,7 @@ class Reindenter {
         value = static_cast<double>(as_int);
       } else if (auto u = std::from_chars(first, last, as_uint); u.ec == std::errc() && u.ptr == last) {
         value = static_cast<double>(as_uint);
-      } else {
+      } else if (auto d = std::from_chars(first, last, value); d.ec != std::errc() || d.ptr != last) {
         return false;
       }
     } else {

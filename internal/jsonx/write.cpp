@@ -69,6 +69,7 @@ Status WriteValue(const Value& value, std::string& out, bool indented, std::stri
       out += value.AsBool() ? "true" : "false";
       return Status::Ok();
     case Value::Type::kNumber:
+      if (value.AppendExactInteger(out)) return Status::Ok();
       return WriteDouble(value.AsNumber(), out);
     case Value::Type::kString:
       WriteString(value.AsString(), out);

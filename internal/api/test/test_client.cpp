@@ -75,7 +75,7 @@ class testClientImpl : public TestClient {
     return Finish(std::move(executed));
   }
 
-  CallResult<TestPostResponse> UpdateTest(const Context& ctx, int32_t test_id,
+  CallResult<TestPostResponse> UpdateTest(const Context& ctx, int64_t test_id,
                                           const std::vector<PatchOperation>& operations) override {
     log::Info("Sending update test request for %d", test_id);
     log::Trace("Calling V4TestsTestIdPatch API");

@@ -14,6 +14,7 @@
 #include "internal/jsonx/value.h"
 #include "internal/timex/time.h"
 #include "internal/types/custom_header_map.h"
+#include "internal/types/int.h"
 #include "internal/types/secret_string.h"
 #include "internal/types/value.h"
 
@@ -38,16 +39,16 @@ class testRequestImpl : public TestRequest {
   types::Value<enums::TestType> TestType;
   types::Value<std::string> TestName;
   types::Value<std::string> TestScript;
-  types::Value<int> DivisionID;
-  types::Value<int> ProductID;
+  types::Value<types::Int> DivisionID;
+  types::Value<types::Int> ProductID;
   types::Value<std::string> TestDescription;
-  types::Value<int> FolderID;
+  types::Value<types::Int> FolderID;
   types::Value<enums::AuthenticationType> AuthenticationType;
-  types::Value<std::vector<int>> PasswordIDs;
-  types::Value<std::vector<int>> TokenIDs;
+  types::Value<std::vector<types::Int>> PasswordIDs;
+  types::Value<std::vector<types::Int>> TokenIDs;
   types::Value<enums::MonitorType> MonitorType;
   types::Value<types::CustomHeaderMap> CustomHeaders;
-  types::Value<std::vector<int>> CertificateIDs;
+  types::Value<std::vector<types::Int>> CertificateIDs;
   types::Value<timex::Time> StartTime;
   types::Value<timex::Time> EndTime;
   types::Value<enums::StatusType> Status;
@@ -57,6 +58,8 @@ class testRequestImpl : public TestRequest {
   std::shared_ptr<timex::Clock> clock;
 
  private:
+  // Every option bound for a 32-bit field whose value does not fit.
+  ml::Status checkInt32Fields() const;
   void handleBasicFields(ScheduledTestRequest& model) const;
   void handleRequestSettings(ScheduledTestRequest& model) const;
   void handleTestRequestData(ScheduledTestRequest& model) const;

@@ -7,6 +7,7 @@
 #include "internal/fmtx/sprintf.h"
 #include "internal/jsonx/value.h"
 #include "internal/types/input_errors.h"
+#include "internal/types/int32_fit.h"
 
 namespace ml::builder::test {
 namespace {
@@ -92,9 +93,9 @@ void testRequestImpl::handleBasicFields(ScheduledTestRequest& model) const {
   if (MonitorType.IsSet()) model.Monitor = IdentityRecord<decltype(model.Monitor)>(MonitorType.Get());
   if (TestName.IsSet()) model.Name = TestName.Get();
   if (TestDescription.IsSet()) model.Description.Set(TestDescription.Get());
-  if (DivisionID.IsSet()) model.DivisionId = static_cast<int32_t>(DivisionID.Get());
-  if (ProductID.IsSet()) model.ProductId = static_cast<int32_t>(ProductID.Get());
-  if (FolderID.IsSet()) model.FolderId.Set(static_cast<int32_t>(FolderID.Get()));
+  if (DivisionID.IsSet()) model.DivisionId = types::ToInt32(DivisionID.Get());
+  if (ProductID.IsSet()) model.ProductId = types::ToInt32(ProductID.Get());
+  if (FolderID.IsSet()) model.FolderId.Set(types::ToInt32(FolderID.Get()));
   if (StartTime.IsSet()) model.StartTime = StartTime.Get().String();
   if (EndTime.IsSet()) model.EndTime.Set(EndTime.Get().String());
   if (Status.IsSet()) model.Status = IdentityRecord<decltype(model.Status)>(Status.Get());
@@ -114,7 +115,18 @@ void testRequestImpl::handleTestRequestData(ScheduledTestRequest& model) const {
   model.TestRequestData = std::move(data);
 }
 
+ml::Status testRequestImpl::checkInt32Fields() const {
+  std::vector<std::string> issues;
+  types::CheckFitsInt32("--division-id", DivisionID, issues);
+  types::CheckFitsInt32("--product-id", ProductID, issues);
+  types::CheckFitsInt32("--folder-id", FolderID, issues);
+  CheckRequestSettingIDs(TokenIDs, PasswordIDs, CertificateIDs, issues);
+  if (issues.empty()) return ml::Status::Ok();
+  return types::InputErrors(nullptr, std::move(issues), false).ToError();
+}
+
 Result<ScheduledTestRequest> testRequestImpl::BuildScheduledTestRequest() const {
+  ML_TRY(checkInt32Fields());
   ScheduledTestRequest model;
   if (FromFileContent.IsSet()) {
     ML_ASSIGN_OR_RETURN(model, loadTestModelFromFileContent(FromFileContent.Get().Value(), *clock));

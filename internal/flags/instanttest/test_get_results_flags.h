@@ -7,6 +7,7 @@
 #include "internal/flags/binder.h"
 #include "internal/flags/field_tags.h"
 #include "internal/timex/duration.h"
+#include "internal/types/int.h"
 
 namespace ml::cli {
 class Command;
@@ -17,9 +18,9 @@ namespace ml::flags::instanttest {
 struct TestGetResultsFlags {
   static constexpr const char* kTypeName = "TestGetResultsFlags";
 
-  std::optional<int> InstantTestID;
-  std::optional<int> NodeID;
-  std::optional<int> StepID;
+  std::optional<types::Int> InstantTestID;
+  std::optional<types::Int> NodeID;
+  std::optional<types::Int> StepID;
   std::optional<bool> Wait;
   std::optional<timex::Duration> WaitTimeout;
   std::optional<timex::Duration> PollInterval;

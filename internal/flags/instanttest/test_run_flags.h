@@ -14,6 +14,7 @@
 #include "internal/flags/field_tags.h"
 #include "internal/timex/duration.h"
 #include "internal/types/custom_header_map.h"
+#include "internal/types/int.h"
 
 namespace ml::cli {
 class Command;
@@ -24,16 +25,16 @@ namespace ml::flags::instanttest {
 struct TestRunFlags {
   static constexpr const char* kTypeName = "TestRunFlags";
 
-  std::optional<int> TestID;
-  std::optional<std::vector<int>> NodeIDs;
+  std::optional<types::Int> TestID;
+  std::optional<std::vector<types::Int>> NodeIDs;
   std::optional<std::string> FromFile;
-  std::optional<std::vector<int>> PasswordIDs;
-  std::optional<std::vector<int>> TokenIDs;
+  std::optional<std::vector<types::Int>> PasswordIDs;
+  std::optional<std::vector<types::Int>> TokenIDs;
   std::optional<enums::TestType> TestType;
   std::optional<enums::MonitorType> MonitorType;
   std::optional<std::string> TestScript;
   std::optional<types::CustomHeaderMap> CustomHeaders;
-  std::optional<std::vector<int>> CertificateIDs;
+  std::optional<std::vector<types::Int>> CertificateIDs;
   std::optional<enums::AuthenticationType> AuthenticationType;
   std::optional<bool> Wait;
   std::optional<timex::Duration> WaitTimeout;

@@ -16,6 +16,7 @@
 #include "internal/flags/test/describe_flags.h"
 #include "internal/timex/time.h"
 #include "internal/types/custom_header_map.h"
+#include "internal/types/int.h"
 
 namespace ml::flags::test {
 
@@ -24,18 +25,18 @@ struct TestCreateFlags {
 
   std::optional<enums::TestType> TestType;
   std::optional<std::string> TestName;
-  std::optional<int> DivisionID;
-  std::optional<int> ProductID;
+  std::optional<types::Int> DivisionID;
+  std::optional<types::Int> ProductID;
   std::optional<std::string> TestScript;
   std::optional<enums::StatusType> Status;
   std::optional<std::string> FromFile;
   std::optional<std::string> TestDescription;
-  std::optional<int> FolderID;
-  std::optional<std::vector<int>> PasswordIDs;
-  std::optional<std::vector<int>> TokenIDs;
+  std::optional<types::Int> FolderID;
+  std::optional<std::vector<types::Int>> PasswordIDs;
+  std::optional<std::vector<types::Int>> TokenIDs;
   std::optional<enums::MonitorType> MonitorType;
   std::optional<types::CustomHeaderMap> CustomHeaders;
-  std::optional<std::vector<int>> CertificateIDs;
+  std::optional<std::vector<types::Int>> CertificateIDs;
   std::optional<enums::AuthenticationType> AuthenticationType;
   std::optional<timex::Time> StartTime;
   std::optional<timex::Time> EndTime;

@@ -8,13 +8,14 @@
 #include "internal/flags/binder.h"
 #include "internal/flags/field_tags.h"
 #include "internal/flags/test/describe_flags.h"
+#include "internal/types/int.h"
 
 namespace ml::flags::test {
 
 struct TestUpdateFlags {
   static constexpr const char* kTypeName = "TestUpdateFlags";
 
-  std::optional<int> TestID;
+  std::optional<types::Int> TestID;
   std::optional<std::string> Value;
   std::optional<std::string> Path;
 

@@ -20,7 +20,7 @@ class instantTestServiceImpl : public InstantTestService {
                          std::shared_ptr<output::OutputProcessor> processor)
       : instantTestClient_(std::move(client)), validator_(std::move(validator)), processor_(std::move(processor)) {}
 
-  Result<std::string> RunFromScheduledTest(const Context& ctx, int test_id,
+  Result<std::string> RunFromScheduledTest(const Context& ctx, types::Int test_id,
                                            ScheduledInstantTestRequest request) override {
     ML_ASSIGN_OR_RETURN(std::optional<RunResponse> envelope, sendScheduled(ctx, test_id, std::move(request)));
     return formatRunResponse(envelope);
@@ -31,7 +31,7 @@ class instantTestServiceImpl : public InstantTestService {
     return formatRunResponse(envelope);
   }
 
-  Result<RunResponse> StartFromScheduledTest(const Context& ctx, int test_id,
+  Result<RunResponse> StartFromScheduledTest(const Context& ctx, types::Int test_id,
                                              ScheduledInstantTestRequest request) override {
     ML_ASSIGN_OR_RETURN(std::optional<RunResponse> envelope, sendScheduled(ctx, test_id, std::move(request)));
     return startedRun(std::move(envelope));
@@ -53,7 +53,7 @@ class instantTestServiceImpl : public InstantTestService {
   }
 
  private:
-  Result<std::optional<RunResponse>> sendScheduled(const Context& ctx, int test_id,
+  Result<std::optional<RunResponse>> sendScheduled(const Context& ctx, types::Int test_id,
                                                    ScheduledInstantTestRequest request) {
     if (test_id == 0) {
       return types::NewInputError(

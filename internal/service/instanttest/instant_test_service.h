@@ -10,6 +10,7 @@
 #include "internal/errors/error.h"
 #include "internal/output/output_processor.h"
 #include "internal/types/get_test_result_setting.h"
+#include "internal/types/int.h"
 #include "internal/validation/instanttest/instant_test_validator.h"
 
 namespace ml::service::instanttest {
@@ -21,7 +22,7 @@ using api::instanttest::ScheduledInstantTestRequest;
 class InstantTestService {
  public:
   virtual ~InstantTestService() = default;
-  virtual Result<std::string> RunFromScheduledTest(const Context& ctx, int test_id,
+  virtual Result<std::string> RunFromScheduledTest(const Context& ctx, types::Int test_id,
                                                    ScheduledInstantTestRequest request) = 0;
   virtual Result<std::string> RunFromDefinition(const Context& ctx, const FullInstantTestRequest& definition) = 0;
   virtual Result<std::string> GetInstantTestResults(const Context& ctx,
@@ -29,7 +30,7 @@ class InstantTestService {
   // The same runs as above, with the same checks, calls, log lines and errors,
   // returning the started run's answer instead of printing it: for code that
   // goes on to wait for its results.
-  virtual Result<RunResponse> StartFromScheduledTest(const Context& ctx, int test_id,
+  virtual Result<RunResponse> StartFromScheduledTest(const Context& ctx, types::Int test_id,
                                                      ScheduledInstantTestRequest request) = 0;
   virtual Result<RunResponse> StartFromDefinition(const Context& ctx, const FullInstantTestRequest& definition) = 0;
 };

@@ -2,6 +2,9 @@
 // how each kind of answer comes back.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "apiclient/api_instant_test.h"
 #include "apiclient/api_test.h"
 #include "apiclient/client.h"
@@ -69,6 +72,49 @@ TEST_F(OperationsTest, DefaultHeadersAreAdded) {
   EXPECT_EQ(r.method, "DELETE");
   EXPECT_EQ(r.target, "/api/v4/tests/5");
   EXPECT_EQ(r.Header("X-Extra"), "1");
+}
+
+// A control character in any header field would end the field early and let
+// the rest arrive as a header of its own: such a request is never sent, and
+// the error names the field but never shows its value.
+TEST_F(OperationsTest, HeaderFieldsThatWouldBreakTheRequestAreNotSent) {
+  struct Case {
+    const char* name;
+    std::string token;
+    std::string user_agent;
+    std::map<std::string, std::string> default_headers;
+    const char* error;  // part of the error, or null when the request goes out
+  };
+  const Case cases[] = {
+      {"token with CR LF", "secret\r\nX-Injected: 1", "UA", {}, "invalid value for header Authorization"},
+      {"token with a line feed at the end", "secret\n", "UA", {}, "invalid value for header Authorization"},
+      {"token with NUL", std::string("se\0cret", 7), "UA", {}, "control character"},
+      {"token with a tab", "se\tcret", "UA", {}, "control character"},
+      {"token with DEL", "secret\x7f", "UA", {}, "control character"},
+      {"user agent with a line break", "tok", "UA\r\nX: 1", {}, "invalid value for header User-Agent"},
+      {"default header value", "tok", "UA", {{"X-Extra", "a\nb"}}, "invalid value for header X-Extra"},
+      {"default header name", "tok", "UA", {{"X Extra", "a"}}, "invalid header field name \"X Extra\""},
+      {"empty default header name", "tok", "UA", {{"", "a"}}, "invalid header field name \"\""},
+      {"blanks and other bytes are fine", "a b\xC3\xA9", "UA (x; y)", {{"X-Empty", ""}}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t sent_before = server_.Requests().size();
+    cfg_->UserAgent = c.user_agent;
+    cfg_->DefaultHeader = c.default_headers;
+    Context ctx = Context::Background().WithValue(ContextAccessToken, c.token);
+    if (c.error == nullptr) server_.Queue(Completed());
+    auto result = client_->TestAPI()->V4TestsTestIdsGet(ctx, "1").Execute();
+    if (c.error == nullptr) {
+      ASSERT_FALSE(result.error) << result.error.Message();
+      EXPECT_EQ(server_.Requests().size(), sent_before + 1);
+      continue;
+    }
+    ASSERT_TRUE(result.error);
+    EXPECT_NE(result.error.Message().find(c.error), std::string::npos) << result.error.Message();
+    EXPECT_EQ(result.error.Message().find("secret"), std::string::npos) << result.error.Message();
+    EXPECT_EQ(server_.Requests().size(), sent_before);
+  }
 }
 
 TEST_F(OperationsTest, EnumerationSwitchesSortedAndFalseSent) {

@@ -25,12 +25,12 @@ using Journal = std::vector<std::string>;
 class fakeRequest : public builder::instanttest::InstantTestRequest {
  public:
   explicit fakeRequest(Journal* journal) : journal_(journal) {}
-  types::Value<int> testID;
+  types::Value<types::Int> testID;
   types::Value<types::SecretString> content;
   types::Value<enums::TestType> testType;
   Error buildError;
 
-  types::Value<int> GetTestID() const override { return testID; }
+  types::Value<types::Int> GetTestID() const override { return testID; }
   types::Value<types::SecretString> GetFromFileContent() const override { return content; }
   types::Value<enums::TestType> GetTestType() const override { return testType; }
   Result<ScheduledInstantTestRequest> BuildScheduledTestRequest() const override {
@@ -100,7 +100,7 @@ class fakeService : public service::instanttest::InstantTestService {
  public:
   explicit fakeService(Journal* journal) : journal_(journal) {}
   std::optional<types::GetTestResultSetting> setting;
-  Result<std::string> RunFromScheduledTest(const Context&, int test_id, ScheduledInstantTestRequest) override {
+  Result<std::string> RunFromScheduledTest(const Context&, types::Int test_id, ScheduledInstantTestRequest) override {
     journal_->push_back("run scheduled " + std::to_string(test_id));
     return std::string("scheduled output");
   }
@@ -112,7 +112,7 @@ class fakeService : public service::instanttest::InstantTestService {
     setting = s;
     return std::string("results output");
   }
-  Result<api::instanttest::RunResponse> StartFromScheduledTest(const Context&, int test_id,
+  Result<api::instanttest::RunResponse> StartFromScheduledTest(const Context&, types::Int test_id,
                                                                ScheduledInstantTestRequest) override {
     journal_->push_back("start scheduled " + std::to_string(test_id));
     return started;
@@ -179,7 +179,7 @@ class InstantRunnerTest : public ::testing::Test {
 };
 
 TEST_F(InstantRunnerTest, NonZeroTestIDRunsTheScheduledFlowEvenWithAFile) {
-  request().testID = types::ValueOf(123);
+  request().testID = types::ValueOf<types::Int>(123);
   request().content = types::ValueOf(types::SecretString("{}"));
   auto got = run();
   ASSERT_TRUE(got.ok()) << got.error().Message();
@@ -195,7 +195,7 @@ TEST_F(InstantRunnerTest, DefinitionFlowByFileOrTestType) {
     if (variant == 0) request().content = types::ValueOf(types::SecretString("{}"));
     if (variant == 1) request().testType = types::ValueOf(enums::TestType(enums::TestType::kAPI));
     if (variant == 2) {
-      request().testID = types::ValueOf(0);
+      request().testID = types::ValueOf<types::Int>(0);
       request().content = types::ValueOf(types::SecretString("{}"));
     }
     auto got = run();
@@ -207,7 +207,7 @@ TEST_F(InstantRunnerTest, DefinitionFlowByFileOrTestType) {
 }
 
 TEST_F(InstantRunnerTest, NothingToRun) {
-  request().testID = types::ValueOf(0);
+  request().testID = types::ValueOf<types::Int>(0);
   auto got = run();
   ASSERT_FALSE(got.ok());
   const auto* input = got.error().As<types::InputErrors>();
@@ -226,7 +226,7 @@ TEST_F(InstantRunnerTest, FirstPreparationErrorStopsTheRun) {
   EXPECT_EQ(got.error().Message(), "specified file does not exist: x");
 
   builder_->error = Error();
-  request().testID = types::ValueOf(9);
+  request().testID = types::ValueOf<types::Int>(9);
   request().buildError = types::NewInputError(nullptr, "at least one node ID must be specified", false);
   got = run();
   ASSERT_FALSE(got.ok());
@@ -245,7 +245,7 @@ TEST_F(InstantRunnerTest, FirstPreparationErrorStopsTheRun) {
 TEST_F(InstantRunnerTest, WaitingStartsTheSameRunThenWaitsForItsNodes) {
   auto waiter = std::make_shared<fakeWaiter>(&journal_);
   auto runner = NewInstantTestRunner(service_, builder_, enricher_, defaulter_, waiter);
-  request().testID = types::ValueOf(123);
+  request().testID = types::ValueOf<types::Int>(123);
   TestRunFlags flags;
   flags.Wait = true;
   flags.FailFast = true;
@@ -303,7 +303,7 @@ TEST(InstantResultsGetterTest, WaitingUsesTheSameSettingAndTheDefaults) {
 
 TEST(InstantResultsGetterTest, ZeroMeansNotGiven) {
   struct Case {
-    std::optional<int> run, node, step;
+    std::optional<types::Int> run, node, step;
     bool run_set, node_set, step_set;
   };
   const Case cases[] = {

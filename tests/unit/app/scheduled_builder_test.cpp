@@ -184,8 +184,8 @@ TEST_F(BuilderTest, FileFailures) {
 TEST_F(BuilderTest, RequestSettings) {
   auto f = APIOptions();
   f.AuthenticationType = enums::AuthenticationType(1);
-  f.PasswordIDs = std::vector<int>{7};
-  f.CertificateIDs = std::vector<int>{5};
+  f.PasswordIDs = std::vector<types::Int>{7};
+  f.CertificateIDs = std::vector<types::Int>{5};
   auto built = Build(f);
   ASSERT_TRUE(built.ok());
   EXPECT_EQ(*apiclient::MarshalJSON(*built->RequestSettings),
@@ -194,7 +194,7 @@ TEST_F(BuilderTest, RequestSettings) {
 
   // Token IDs leave the file's authentication alone; headers replace the file's list.
   flags::test::TestCreateFlags over;
-  over.TokenIDs = std::vector<int>{4, 5};
+  over.TokenIDs = std::vector<types::Int>{4, 5};
   over.AuthenticationType = enums::AuthenticationType(2);  // alone it changes nothing
   over.CustomHeaders.emplace();
   ASSERT_TRUE(over.CustomHeaders->Set("X-One=1").ok());

@@ -87,7 +87,7 @@ std::vector<CreateCase> CreateCases() {
   }
   {
     auto f = BasicAPI();
-    f.PasswordIDs = std::vector<int>{5};
+    f.PasswordIDs = std::vector<types::Int>{5};
     cases.push_back({"password IDs need an authentication type", f, {kNeedAuthType}});
   }
   {
@@ -98,13 +98,13 @@ std::vector<CreateCase> CreateCases() {
   {
     auto f = BasicAPI();
     f.AuthenticationType = enums::AuthenticationType(1);
-    f.PasswordIDs = std::vector<int>{};
+    f.PasswordIDs = std::vector<types::Int>{};
     cases.push_back({"an empty password list is not given", f, {kNeedPasswords}});
   }
   {
     auto f = BasicAPI();
     f.AuthenticationType = enums::AuthenticationType(1);
-    f.PasswordIDs = std::vector<int>{5};
+    f.PasswordIDs = std::vector<types::Int>{5};
     cases.push_back({"pair given", f, {}});
   }
   {
@@ -116,7 +116,7 @@ std::vector<CreateCase> CreateCases() {
   {
     TestCreateFlags f;
     f.FromFile = "def.json";
-    f.PasswordIDs = std::vector<int>{5};
+    f.PasswordIDs = std::vector<types::Int>{5};
     cases.push_back({"a definition file skips every check", f, {}});
   }
   {
@@ -140,7 +140,7 @@ TEST(ScheduledFlagsTest, UpdateChecksCollectEveryIssue) {
                                         "path is required and cannot be empty",
                                         "value is required and cannot be empty"};
   struct Case {
-    std::optional<int> id;
+    std::optional<types::Int> id;
     std::optional<std::string> path, value;
     std::vector<std::string> want;
   };
@@ -185,14 +185,14 @@ TEST(ScheduledFlagsTest, GetAndDeleteIDs) {
 TEST(ScheduledFlagsTest, EnableAndDisableIDs) {
   cli::Command cmd("enable");
   struct Case {
-    std::optional<std::vector<int>> ids;
+    std::optional<std::vector<types::Int>> ids;
     std::vector<std::string> want;
   };
   const std::vector<Case> cases = {
       {std::nullopt, {"the '--test-ids' flag is required"}},
-      {std::vector<int>{5, 0}, {"the '--test-ids' flag must not contain zero"}},
-      {std::vector<int>{-5}, {}},
-      {std::vector<int>{}, {}},
+      {std::vector<types::Int>{5, 0}, {"the '--test-ids' flag must not contain zero"}},
+      {std::vector<types::Int>{-5}, {}},
+      {std::vector<types::Int>{}, {}},
   };
   for (const auto& c : cases) {
     TestEnableFlags enable;

@@ -83,7 +83,7 @@ TEST_F(UseCaseTest, GetEnumsAsksForAllSectionsWhenNoneGiven) {
 TEST_F(UseCaseTest, StatusItemsKeepOrderAndStatus) {
   auto patcher = NewTestStatusPatcher(Service(), builder::test::NewTestStatusRequestBuilder());
   flags::test::TestEnableFlags enable;
-  enable.TestIDs = std::vector<int>{3, 4};
+  enable.TestIDs = std::vector<types::Int>{3, 4};
   ASSERT_TRUE(patcher->ExecuteStatusEnable(ctx_, enable).ok());
   ASSERT_EQ(client_->status_items.size(), 2u);
   EXPECT_EQ(client_->status_items[0].Id, 3);
@@ -91,13 +91,13 @@ TEST_F(UseCaseTest, StatusItemsKeepOrderAndStatus) {
   EXPECT_EQ(*client_->status_items[1].Status, builder::test::ActiveStatus());
 
   flags::test::TestDisableFlags disable;
-  disable.TestIDs = std::vector<int>{};
+  disable.TestIDs = std::vector<types::Int>{};
   ASSERT_TRUE(patcher->ExecuteStatusDisable(ctx_, disable).ok()) << "an empty list is sent all the same";
   EXPECT_TRUE(client_->status_items.empty());
 
   disable.TestIDs.reset();
   ExpectInputError(patcher->ExecuteStatusDisable(ctx_, disable), "Test IDs are required for status changes");
-  disable.TestIDs = std::vector<int>{9};
+  disable.TestIDs = std::vector<types::Int>{9};
   ASSERT_TRUE(patcher->ExecuteStatusDisable(ctx_, disable).ok());
   EXPECT_EQ(client_->status_items[0].Status->Name, "Inactive");
   EXPECT_EQ(client_->status_items[0].Status->Id, 1);

@@ -18,7 +18,7 @@ timex::Duration Length(std::chrono::nanoseconds value) { return timex::Duration(
 TestRunFlags Runnable() {
   TestRunFlags f;
   f.TestID = 5;
-  f.NodeIDs = std::vector<int>{101};
+  f.NodeIDs = std::vector<types::Int>{101};
   return f;
 }
 
