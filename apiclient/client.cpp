@@ -4,8 +4,8 @@
 #include <cctype>
 #include <regex>
 
-#include "apiclient/api_instant_test.h"
-#include "apiclient/api_test.h"
+#include "apiclient/api_instanttest.h"
+#include "apiclient/api_scheduledtest.h"
 #include "apiclient/dump.h"
 #include "internal/log/logger.h"
 #include "internal/redact/redact.h"

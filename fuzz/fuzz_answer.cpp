@@ -1,7 +1,7 @@
 // Every answer envelope the operations read. A model that reads must also
 // write, and what it writes must read back.
-#include "apiclient/api_instant_test.h"
-#include "apiclient/api_test.h"
+#include "apiclient/api_instanttest.h"
+#include "apiclient/api_scheduledtest.h"
 #include "apiclient/models.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/model_round_trip.h"

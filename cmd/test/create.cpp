@@ -2,14 +2,14 @@
 #include <string>
 
 #include "cmd/test/register.h"
-#include "internal/flags/test/test_create_flags.h"
-#include "internal/usecase/test/test_creator.h"
+#include "internal/flags/scheduledtest/test_create_flags.h"
+#include "internal/usecase/scheduledtest/test_creator.h"
 
 namespace ml::cmd::test {
 
 RunFunc createTestCreateHandler(Provider provider) {
-  return Handler<flags::test::TestCreateFlags>(std::move(provider), &TestDependencyProvider::ProvideTestCreator,
-                                               &usecase::test::TestCreator::ExecuteCreate);
+  return Handler<flags::scheduledtest::TestCreateFlags>(std::move(provider), &TestDependencyProvider::ProvideTestCreator,
+                                               &usecase::scheduledtest::TestCreator::ExecuteCreate);
 }
 
 std::unique_ptr<cli::Command> buildCreateTestCommand(Provider provider) {
@@ -18,7 +18,7 @@ std::unique_ptr<cli::Command> buildCreateTestCommand(Provider provider) {
           "marrowlake-cli test create --test-type API --test-name \"My API Test\" --division-id 123 "
           "--product-id 456 --test-script ") +
       kExampleAPIScript;
-  return newLeaf<flags::test::TestCreateFlags>(
+  return newLeaf<flags::scheduledtest::TestCreateFlags>(
       {.name = "create",
        .short_description = "Create a new test configuration",
        .long_description =

@@ -1,17 +1,17 @@
 // `test delete`: removes scheduled tests by their IDs.
 #include "cmd/test/register.h"
-#include "internal/flags/test/test_delete_flags.h"
-#include "internal/usecase/test/test_deleter.h"
+#include "internal/flags/scheduledtest/test_delete_flags.h"
+#include "internal/usecase/scheduledtest/test_deleter.h"
 
 namespace ml::cmd::test {
 
 RunFunc createDeleteHandler(Provider provider) {
-  return Handler<flags::test::TestDeleteFlags>(std::move(provider), &TestDependencyProvider::ProvideTestDeleter,
-                                               &usecase::test::TestDeleter::ExecuteDelete);
+  return Handler<flags::scheduledtest::TestDeleteFlags>(std::move(provider), &TestDependencyProvider::ProvideTestDeleter,
+                                               &usecase::scheduledtest::TestDeleter::ExecuteDelete);
 }
 
 std::unique_ptr<cli::Command> buildDeleteCommand(Provider provider) {
-  return newLeaf<flags::test::TestDeleteFlags>(
+  return newLeaf<flags::scheduledtest::TestDeleteFlags>(
       {.name = "delete",
        .short_description = "Delete one or more scheduled tests",
        .long_description =

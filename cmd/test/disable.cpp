@@ -1,17 +1,17 @@
 // `test disable`: turns scheduled tests off by their IDs.
 #include "cmd/test/register.h"
-#include "internal/flags/test/test_disable_flags.h"
-#include "internal/usecase/test/test_status_patcher.h"
+#include "internal/flags/scheduledtest/test_disable_flags.h"
+#include "internal/usecase/scheduledtest/test_status_patcher.h"
 
 namespace ml::cmd::test {
 
 RunFunc createTestDisableHandler(Provider provider) {
-  return Handler<flags::test::TestDisableFlags>(std::move(provider), &TestDependencyProvider::ProvideTestStatusPatcher,
-                                                &usecase::test::TestStatusPatcher::ExecuteStatusDisable);
+  return Handler<flags::scheduledtest::TestDisableFlags>(std::move(provider), &TestDependencyProvider::ProvideTestStatusPatcher,
+                                                &usecase::scheduledtest::TestStatusPatcher::ExecuteStatusDisable);
 }
 
 std::unique_ptr<cli::Command> buildDisableTestCommand(Provider provider) {
-  return newLeaf<flags::test::TestDisableFlags>(
+  return newLeaf<flags::scheduledtest::TestDisableFlags>(
       {.name = "disable",
        .short_description = "Disable tests by their IDs",
        .long_description =

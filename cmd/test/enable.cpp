@@ -1,17 +1,17 @@
 // `test enable`: turns scheduled tests on by their IDs.
 #include "cmd/test/register.h"
-#include "internal/flags/test/test_enable_flags.h"
-#include "internal/usecase/test/test_status_patcher.h"
+#include "internal/flags/scheduledtest/test_enable_flags.h"
+#include "internal/usecase/scheduledtest/test_status_patcher.h"
 
 namespace ml::cmd::test {
 
 RunFunc createTestEnableHandler(Provider provider) {
-  return Handler<flags::test::TestEnableFlags>(std::move(provider), &TestDependencyProvider::ProvideTestStatusPatcher,
-                                               &usecase::test::TestStatusPatcher::ExecuteStatusEnable);
+  return Handler<flags::scheduledtest::TestEnableFlags>(std::move(provider), &TestDependencyProvider::ProvideTestStatusPatcher,
+                                               &usecase::scheduledtest::TestStatusPatcher::ExecuteStatusEnable);
 }
 
 std::unique_ptr<cli::Command> buildEnableTestCommand(Provider provider) {
-  return newLeaf<flags::test::TestEnableFlags>(
+  return newLeaf<flags::scheduledtest::TestEnableFlags>(
       {.name = "enable",
        .short_description = "Enable tests by their IDs",
        .long_description =

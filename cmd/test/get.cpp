@@ -1,17 +1,17 @@
 // `test get`: the details of scheduled tests by their IDs.
 #include "cmd/test/register.h"
-#include "internal/flags/test/test_get_flags.h"
-#include "internal/usecase/test/test_getter.h"
+#include "internal/flags/scheduledtest/test_get_flags.h"
+#include "internal/usecase/scheduledtest/test_getter.h"
 
 namespace ml::cmd::test {
 
 RunFunc createGetHandler(Provider provider) {
-  return Handler<flags::test::TestGetFlags>(std::move(provider), &TestDependencyProvider::ProvideTestGetter,
-                                            &usecase::test::TestGetter::ExecuteGet);
+  return Handler<flags::scheduledtest::TestGetFlags>(std::move(provider), &TestDependencyProvider::ProvideTestGetter,
+                                            &usecase::scheduledtest::TestGetter::ExecuteGet);
 }
 
 std::unique_ptr<cli::Command> buildGetCommand(Provider provider) {
-  return newLeaf<flags::test::TestGetFlags>(
+  return newLeaf<flags::scheduledtest::TestGetFlags>(
       {.name = "get",
        .short_description = "Get the details for one or more scheduled tests",
        .long_description =

@@ -1,17 +1,17 @@
 // `test get-enums`: the service's enumeration values, all sections or the ones named.
 #include "cmd/test/register.h"
-#include "internal/flags/test/test_get_enums_flags.h"
-#include "internal/usecase/test/enum_getter.h"
+#include "internal/flags/scheduledtest/test_get_enums_flags.h"
+#include "internal/usecase/scheduledtest/enum_getter.h"
 
 namespace ml::cmd::test {
 
 RunFunc createGetEnumsHandler(Provider provider) {
-  return Handler<flags::test::TestGetEnumsFlags>(std::move(provider), &TestDependencyProvider::ProvideEnumsGetter,
-                                                 &usecase::test::EnumGetter::ExecuteGet);
+  return Handler<flags::scheduledtest::TestGetEnumsFlags>(std::move(provider), &TestDependencyProvider::ProvideEnumsGetter,
+                                                 &usecase::scheduledtest::EnumGetter::ExecuteGet);
 }
 
 std::unique_ptr<cli::Command> buildGetEnumsCommand(Provider provider) {
-  return newLeaf<flags::test::TestGetEnumsFlags>(
+  return newLeaf<flags::scheduledtest::TestGetEnumsFlags>(
       {.name = "get-enums",
        .short_description = "Get test enumeration values",
        .long_description =

@@ -2,34 +2,34 @@
 
 #include "cmd/settings.h"
 #include "internal/componentfactory/instanttest/factory.h"
-#include "internal/componentfactory/test/factory.h"
+#include "internal/componentfactory/scheduledtest/factory.h"
 
 namespace ml::cmd::test {
 
-namespace factory = componentfactory::test;
+namespace factory = componentfactory::scheduledtest;
 namespace instantfactory = componentfactory::instanttest;
 
-Provided<usecase::test::EnumGetter> lazyTestDependencyProvider::ProvideEnumsGetter(const Context& ctx) {
+Provided<usecase::scheduledtest::EnumGetter> lazyTestDependencyProvider::ProvideEnumsGetter(const Context& ctx) {
   return factory::NewEnumGetter(ctx, GetConfigFormatterType(), GetConfigOutputFields());
 }
 
-Provided<usecase::test::TestCreator> lazyTestDependencyProvider::ProvideTestCreator(const Context& ctx) {
+Provided<usecase::scheduledtest::TestCreator> lazyTestDependencyProvider::ProvideTestCreator(const Context& ctx) {
   return factory::NewTestCreator(ctx, GetConfigFormatterType(), GetConfigOutputFields());
 }
 
-Provided<usecase::test::TestDeleter> lazyTestDependencyProvider::ProvideTestDeleter(const Context& ctx) {
+Provided<usecase::scheduledtest::TestDeleter> lazyTestDependencyProvider::ProvideTestDeleter(const Context& ctx) {
   return factory::NewTestDeleter(ctx, GetConfigFormatterType(), GetConfigOutputFields());
 }
 
-Provided<usecase::test::TestGetter> lazyTestDependencyProvider::ProvideTestGetter(const Context& ctx) {
+Provided<usecase::scheduledtest::TestGetter> lazyTestDependencyProvider::ProvideTestGetter(const Context& ctx) {
   return factory::NewTestGetter(ctx, GetConfigFormatterType(), GetConfigOutputFields());
 }
 
-Provided<usecase::test::TestStatusPatcher> lazyTestDependencyProvider::ProvideTestStatusPatcher(const Context& ctx) {
+Provided<usecase::scheduledtest::TestStatusPatcher> lazyTestDependencyProvider::ProvideTestStatusPatcher(const Context& ctx) {
   return factory::NewTestStatusPatcher(ctx, GetConfigFormatterType(), GetConfigOutputFields());
 }
 
-Provided<usecase::test::TestUpdater> lazyTestDependencyProvider::ProvideTestUpdater(const Context& ctx) {
+Provided<usecase::scheduledtest::TestUpdater> lazyTestDependencyProvider::ProvideTestUpdater(const Context& ctx) {
   return factory::NewTestUpdater(ctx, GetConfigFormatterType(), GetConfigOutputFields());
 }
 

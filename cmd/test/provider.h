@@ -9,12 +9,12 @@
 #include "internal/errors/error.h"
 #include "internal/usecase/instanttest/instant_test_results_getter.h"
 #include "internal/usecase/instanttest/instant_test_runner.h"
-#include "internal/usecase/test/enum_getter.h"
-#include "internal/usecase/test/test_creator.h"
-#include "internal/usecase/test/test_deleter.h"
-#include "internal/usecase/test/test_getter.h"
-#include "internal/usecase/test/test_status_patcher.h"
-#include "internal/usecase/test/test_updater.h"
+#include "internal/usecase/scheduledtest/enum_getter.h"
+#include "internal/usecase/scheduledtest/test_creator.h"
+#include "internal/usecase/scheduledtest/test_deleter.h"
+#include "internal/usecase/scheduledtest/test_getter.h"
+#include "internal/usecase/scheduledtest/test_status_patcher.h"
+#include "internal/usecase/scheduledtest/test_updater.h"
 
 namespace ml::cmd::test {
 
@@ -24,12 +24,12 @@ using Provided = Result<std::shared_ptr<T>>;
 class TestDependencyProvider {
  public:
   virtual ~TestDependencyProvider() = default;
-  virtual Provided<usecase::test::EnumGetter> ProvideEnumsGetter(const Context& ctx) = 0;
-  virtual Provided<usecase::test::TestCreator> ProvideTestCreator(const Context& ctx) = 0;
-  virtual Provided<usecase::test::TestDeleter> ProvideTestDeleter(const Context& ctx) = 0;
-  virtual Provided<usecase::test::TestGetter> ProvideTestGetter(const Context& ctx) = 0;
-  virtual Provided<usecase::test::TestStatusPatcher> ProvideTestStatusPatcher(const Context& ctx) = 0;
-  virtual Provided<usecase::test::TestUpdater> ProvideTestUpdater(const Context& ctx) = 0;
+  virtual Provided<usecase::scheduledtest::EnumGetter> ProvideEnumsGetter(const Context& ctx) = 0;
+  virtual Provided<usecase::scheduledtest::TestCreator> ProvideTestCreator(const Context& ctx) = 0;
+  virtual Provided<usecase::scheduledtest::TestDeleter> ProvideTestDeleter(const Context& ctx) = 0;
+  virtual Provided<usecase::scheduledtest::TestGetter> ProvideTestGetter(const Context& ctx) = 0;
+  virtual Provided<usecase::scheduledtest::TestStatusPatcher> ProvideTestStatusPatcher(const Context& ctx) = 0;
+  virtual Provided<usecase::scheduledtest::TestUpdater> ProvideTestUpdater(const Context& ctx) = 0;
   virtual Provided<usecase::instanttest::InstantTestRunner> ProvideInstantTestRunner(const Context& ctx) = 0;
   virtual Provided<usecase::instanttest::InstantTestResultsGetter> ProvideInstantTestResultsGetter(
       const Context& ctx) = 0;
@@ -38,12 +38,12 @@ class TestDependencyProvider {
 // Calls the component factories with the context and the output settings.
 class lazyTestDependencyProvider : public TestDependencyProvider {
  public:
-  Provided<usecase::test::EnumGetter> ProvideEnumsGetter(const Context& ctx) override;
-  Provided<usecase::test::TestCreator> ProvideTestCreator(const Context& ctx) override;
-  Provided<usecase::test::TestDeleter> ProvideTestDeleter(const Context& ctx) override;
-  Provided<usecase::test::TestGetter> ProvideTestGetter(const Context& ctx) override;
-  Provided<usecase::test::TestStatusPatcher> ProvideTestStatusPatcher(const Context& ctx) override;
-  Provided<usecase::test::TestUpdater> ProvideTestUpdater(const Context& ctx) override;
+  Provided<usecase::scheduledtest::EnumGetter> ProvideEnumsGetter(const Context& ctx) override;
+  Provided<usecase::scheduledtest::TestCreator> ProvideTestCreator(const Context& ctx) override;
+  Provided<usecase::scheduledtest::TestDeleter> ProvideTestDeleter(const Context& ctx) override;
+  Provided<usecase::scheduledtest::TestGetter> ProvideTestGetter(const Context& ctx) override;
+  Provided<usecase::scheduledtest::TestStatusPatcher> ProvideTestStatusPatcher(const Context& ctx) override;
+  Provided<usecase::scheduledtest::TestUpdater> ProvideTestUpdater(const Context& ctx) override;
   Provided<usecase::instanttest::InstantTestRunner> ProvideInstantTestRunner(const Context& ctx) override;
   Provided<usecase::instanttest::InstantTestResultsGetter> ProvideInstantTestResultsGetter(
       const Context& ctx) override;

@@ -1,17 +1,17 @@
 // `test update`: one field of a scheduled test changed by a JSON Patch.
 #include "cmd/test/register.h"
-#include "internal/flags/test/test_update_flags.h"
-#include "internal/usecase/test/test_updater.h"
+#include "internal/flags/scheduledtest/test_update_flags.h"
+#include "internal/usecase/scheduledtest/test_updater.h"
 
 namespace ml::cmd::test {
 
 RunFunc createTestUpdateHandler(Provider provider) {
-  return Handler<flags::test::TestUpdateFlags>(std::move(provider), &TestDependencyProvider::ProvideTestUpdater,
-                                               &usecase::test::TestUpdater::ExecuteUpdateTest);
+  return Handler<flags::scheduledtest::TestUpdateFlags>(std::move(provider), &TestDependencyProvider::ProvideTestUpdater,
+                                               &usecase::scheduledtest::TestUpdater::ExecuteUpdateTest);
 }
 
 std::unique_ptr<cli::Command> buildUpdateTestCommand(Provider provider) {
-  return newLeaf<flags::test::TestUpdateFlags>(
+  return newLeaf<flags::scheduledtest::TestUpdateFlags>(
       {.name = "update",
        .short_description = "Update an existing test configuration",
        .long_description =

@@ -116,8 +116,8 @@ bool BaseEnricher::isMatchingEnumeration(const std::string& entry_name, const st
   return true;
 }
 
-bool BaseEnricher::isLocalEnumSection(const api::test::EnumerationSection& section) {
-  return section.Get() == api::test::sections::kDisplayTestType || section.Get() == api::test::sections::kSettingsType;
+bool BaseEnricher::isLocalEnumSection(const api::scheduledtest::EnumerationSection& section) {
+  return section.Get() == api::scheduledtest::sections::kDisplayTestType || section.Get() == api::scheduledtest::sections::kSettingsType;
 }
 
 std::vector<pendingLookup> BaseEnricher::CollectPendingLookups(
@@ -144,23 +144,23 @@ std::pair<std::vector<pendingLookup>, std::vector<pendingLookup>> BaseEnricher::
 Status BaseEnricher::ApplyLocalEnrichments(const Context& /*ctx*/, const std::vector<pendingLookup>& lookups) const {
   for (const auto& lookup : lookups) {
     log::Debug("Applying local enrichment for section '%s' with name '%s'", lookup.Section.Get(), lookup.Name);
-    if (lookup.Section.Get() == api::test::sections::kDisplayTestType) {
+    if (lookup.Section.Get() == api::scheduledtest::sections::kDisplayTestType) {
       ML_TRY(EnrichTestType(lookup));
-    } else if (lookup.Section.Get() == api::test::sections::kSettingsType) {
+    } else if (lookup.Section.Get() == api::scheduledtest::sections::kSettingsType) {
       ML_TRY(EnrichSettingType(lookup));
     }
   }
   return Status::Ok();
 }
 
-api::test::CallResult<EnumerationResponse> BaseEnricher::GetEnumerations(
-    const Context& ctx, const std::vector<api::test::EnumerationSection>& sections) {
+api::scheduledtest::CallResult<EnumerationResponse> BaseEnricher::GetEnumerations(
+    const Context& ctx, const std::vector<api::scheduledtest::EnumerationSection>& sections) {
   return service_->GetEnumerations(ctx, sections);
 }
 
-std::vector<api::test::EnumerationSection> BaseEnricher::GetUniqueSections(const std::vector<pendingLookup>& lookups) {
+std::vector<api::scheduledtest::EnumerationSection> BaseEnricher::GetUniqueSections(const std::vector<pendingLookup>& lookups) {
   std::set<std::string> seen;
-  std::vector<api::test::EnumerationSection> unique;
+  std::vector<api::scheduledtest::EnumerationSection> unique;
   for (const auto& lookup : lookups) {
     if (seen.insert(lookup.Section.Get()).second) unique.push_back(lookup.Section);
   }

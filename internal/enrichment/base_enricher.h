@@ -16,7 +16,7 @@
 
 namespace ml::enrichment {
 
-using EnumerationResponse = api::test::EnumerationResponse;
+using EnumerationResponse = api::scheduledtest::EnumerationResponse;
 using EnumerationEntry = enums::EnumerationEntry;
 
 class BaseEnricher {
@@ -31,13 +31,13 @@ class BaseEnricher {
   std::pair<std::vector<pendingLookup>, std::vector<pendingLookup>> SeparateLocalAndRemoteLookups(
       const std::vector<pendingLookup>& lookups) const;
   Status ApplyLocalEnrichments(const Context& ctx, const std::vector<pendingLookup>& lookups) const;
-  api::test::CallResult<EnumerationResponse> GetEnumerations(
-      const Context& ctx, const std::vector<api::test::EnumerationSection>& sections);
+  api::scheduledtest::CallResult<EnumerationResponse> GetEnumerations(
+      const Context& ctx, const std::vector<api::scheduledtest::EnumerationSection>& sections);
   Status ApplyEnrichments(const Context& ctx, const std::vector<pendingLookup>& lookups,
                           const std::optional<EnumerationResponse>& response) const;
   // Each section once.
-  static std::vector<api::test::EnumerationSection> GetUniqueSections(const std::vector<pendingLookup>& lookups);
-  static bool isLocalEnumSection(const api::test::EnumerationSection& section);
+  static std::vector<api::scheduledtest::EnumerationSection> GetUniqueSections(const std::vector<pendingLookup>& lookups);
+  static bool isLocalEnumSection(const api::scheduledtest::EnumerationSection& section);
   // Names match ignoring letter case (simple case folding), without trimming.
   static bool isMatchingEnumeration(const std::string& entry_name, const std::string& wanted);
 

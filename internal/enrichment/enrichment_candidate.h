@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/api/test/enumeration_section.h"
+#include "internal/api/scheduledtest/enumeration_section.h"
 #include "internal/enrichment/enrichable.h"
 
 namespace ml::enrichment {
@@ -16,13 +16,13 @@ namespace ml::enrichment {
 // One identity object inside a request and the section whose list names its values.
 struct EnrichmentCandidate {
   std::shared_ptr<Enrichable> Field;  // null when the request has no such object
-  api::test::EnumerationSection Section;
+  api::scheduledtest::EnumerationSection Section;
 };
 
 // A candidate that has a name but no ID.
 struct pendingLookup {
   std::shared_ptr<Enrichable> Field;
-  api::test::EnumerationSection Section;
+  api::scheduledtest::EnumerationSection Section;
   std::string Name;
   std::function<void(int32_t)> SetId;
 };
@@ -32,7 +32,7 @@ class CandidateList {
  public:
   template <class Lookup>
   void Add(Lookup* field, const char* section) {
-    candidates_.push_back({MakeEnrichable(field), api::test::EnumerationSection(section)});
+    candidates_.push_back({MakeEnrichable(field), api::scheduledtest::EnumerationSection(section)});
   }
   template <class Lookup>
   void Add(std::optional<Lookup>& field, const char* section) {

@@ -15,14 +15,14 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-api::test::CallResult<api::test::EnumerationResponse> enumerationServiceImpl::GetEnumerations(
-    const Context& ctx, const std::vector<api::test::EnumerationSection>& sections) {
+api::scheduledtest::CallResult<api::scheduledtest::EnumerationResponse> enumerationServiceImpl::GetEnumerations(
+    const Context& ctx, const std::vector<api::scheduledtest::EnumerationSection>& sections) {
   if (sections.empty()) return {std::nullopt, Error::New("no enumeration sections specified")};
   return client_->GetEnumerations(ctx, sections);
 }
 
 Result<std::vector<EnumerationEntry>> enumerationServiceImpl::GetAllInSection(
-    const Context& ctx, const api::test::EnumerationSection& section) {
+    const Context& ctx, const api::scheduledtest::EnumerationSection& section) {
   auto cached = cache_.find(section.Get());
   if (cached != cache_.end()) return cached->second;
   auto result = GetEnumerations(ctx, {section});
@@ -39,7 +39,7 @@ Result<std::vector<EnumerationEntry>> enumerationServiceImpl::GetAllInSection(
 }
 
 Result<std::optional<EnumerationEntry>> enumerationServiceImpl::LookupByID(
-    const Context& ctx, const api::test::EnumerationSection& section, int32_t id) {
+    const Context& ctx, const api::scheduledtest::EnumerationSection& section, int32_t id) {
   ML_ASSIGN_OR_RETURN(auto entries, GetAllInSection(ctx, section));
   for (const auto& entry : entries) {
     const int32_t* entry_id = entry.Id.Get();
@@ -49,7 +49,7 @@ Result<std::optional<EnumerationEntry>> enumerationServiceImpl::LookupByID(
 }
 
 Result<std::optional<EnumerationEntry>> enumerationServiceImpl::LookupByName(
-    const Context& ctx, const api::test::EnumerationSection& section, const std::string& name) {
+    const Context& ctx, const api::scheduledtest::EnumerationSection& section, const std::string& name) {
   ML_ASSIGN_OR_RETURN(auto entries, GetAllInSection(ctx, section));
   const std::string wanted = Lower(name);
   for (const auto& entry : entries) {
@@ -59,7 +59,7 @@ Result<std::optional<EnumerationEntry>> enumerationServiceImpl::LookupByName(
   return std::optional<EnumerationEntry>();
 }
 
-std::shared_ptr<EnumerationService> NewEnumerationService(std::shared_ptr<api::test::TestClient> client) {
+std::shared_ptr<EnumerationService> NewEnumerationService(std::shared_ptr<api::scheduledtest::TestClient> client) {
   return std::make_shared<enumerationServiceImpl>(std::move(client));
 }
 

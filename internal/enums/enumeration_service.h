@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "internal/api/test/enumeration_section.h"
-#include "internal/api/test/test_client.h"
+#include "internal/api/scheduledtest/enumeration_section.h"
+#include "internal/api/scheduledtest/test_client.h"
 #include "internal/context/context.h"
 #include "internal/errors/error.h"
 
@@ -20,38 +20,38 @@ class EnumerationService {
  public:
   virtual ~EnumerationService() = default;
   // One call for all the given sections; an empty list is refused.
-  virtual api::test::CallResult<api::test::EnumerationResponse> GetEnumerations(
-      const Context& ctx, const std::vector<api::test::EnumerationSection>& sections) = 0;
+  virtual api::scheduledtest::CallResult<api::scheduledtest::EnumerationResponse> GetEnumerations(
+      const Context& ctx, const std::vector<api::scheduledtest::EnumerationSection>& sections) = 0;
   // The entries of one section, fetched once and then served from the cache.
   virtual Result<std::vector<EnumerationEntry>> GetAllInSection(const Context& ctx,
-                                                                const api::test::EnumerationSection& section) = 0;
+                                                                const api::scheduledtest::EnumerationSection& section) = 0;
   virtual Result<std::optional<EnumerationEntry>> LookupByID(const Context& ctx,
-                                                             const api::test::EnumerationSection& section,
+                                                             const api::scheduledtest::EnumerationSection& section,
                                                              int32_t id) = 0;
   virtual Result<std::optional<EnumerationEntry>> LookupByName(const Context& ctx,
-                                                               const api::test::EnumerationSection& section,
+                                                               const api::scheduledtest::EnumerationSection& section,
                                                                const std::string& name) = 0;
 };
 
 class enumerationServiceImpl : public EnumerationService {
  public:
-  explicit enumerationServiceImpl(std::shared_ptr<api::test::TestClient> client) : client_(std::move(client)) {}
+  explicit enumerationServiceImpl(std::shared_ptr<api::scheduledtest::TestClient> client) : client_(std::move(client)) {}
 
-  api::test::CallResult<api::test::EnumerationResponse> GetEnumerations(
-      const Context& ctx, const std::vector<api::test::EnumerationSection>& sections) override;
+  api::scheduledtest::CallResult<api::scheduledtest::EnumerationResponse> GetEnumerations(
+      const Context& ctx, const std::vector<api::scheduledtest::EnumerationSection>& sections) override;
   Result<std::vector<EnumerationEntry>> GetAllInSection(const Context& ctx,
-                                                        const api::test::EnumerationSection& section) override;
-  Result<std::optional<EnumerationEntry>> LookupByID(const Context& ctx, const api::test::EnumerationSection& section,
+                                                        const api::scheduledtest::EnumerationSection& section) override;
+  Result<std::optional<EnumerationEntry>> LookupByID(const Context& ctx, const api::scheduledtest::EnumerationSection& section,
                                                      int32_t id) override;
   Result<std::optional<EnumerationEntry>> LookupByName(const Context& ctx,
-                                                       const api::test::EnumerationSection& section,
+                                                       const api::scheduledtest::EnumerationSection& section,
                                                        const std::string& name) override;
 
  private:
-  std::shared_ptr<api::test::TestClient> client_;
+  std::shared_ptr<api::scheduledtest::TestClient> client_;
   std::map<std::string, std::vector<EnumerationEntry>> cache_;
 };
 
-std::shared_ptr<EnumerationService> NewEnumerationService(std::shared_ptr<api::test::TestClient> client);
+std::shared_ptr<EnumerationService> NewEnumerationService(std::shared_ptr<api::scheduledtest::TestClient> client);
 
 }  // namespace ml::enums

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "apiclient/api_instant_test.h"
+#include "apiclient/api_instanttest.h"
 #include "internal/api/error_handling.h"
 #include "internal/log/logger.h"
 #include "internal/redact/secret_fields.h"

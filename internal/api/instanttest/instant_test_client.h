@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 
-#include "apiclient/api_instant_test.h"
+#include "apiclient/api_instanttest.h"
 #include "apiclient/models.h"
 #include "internal/api/client_provider.h"
-#include "internal/api/test/test_client.h"
+#include "internal/api/scheduledtest/test_client.h"
 #include "internal/context/context.h"
 #include "internal/errors/error.h"
 #include "internal/types/get_test_result_setting.h"
@@ -25,7 +25,7 @@ using ScheduledInstantTestRequest = apiclient::MarrowlakeTarnwickRESTCommonReque
 
 // The same answer-and-error pair as the scheduled-test adapter's.
 template <class T>
-using CallResult = api::test::CallResult<T>;
+using CallResult = api::scheduledtest::CallResult<T>;
 
 class InstantTestClient {
  public:

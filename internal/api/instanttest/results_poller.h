@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "apiclient/api_instant_test.h"
+#include "apiclient/api_instanttest.h"
 #include "internal/api/client_provider.h"
 #include "internal/api/instanttest/instant_test_client.h"
 #include "internal/context/context.h"

@@ -5,7 +5,7 @@
 #include "internal/api/client_provider.h"
 #include "internal/api/instanttest/instant_test_client.h"
 #include "internal/api/instanttest/results_poller.h"
-#include "internal/api/test/test_client.h"
+#include "internal/api/scheduledtest/test_client.h"
 #include "internal/builder/instanttest/instant_test_request_builder.h"
 #include "internal/defaults/request_defaulter.h"
 #include "internal/enrichment/instanttest/instant_test_request_enricher.h"
@@ -72,7 +72,7 @@ Result<std::shared_ptr<usecase::instanttest::InstantTestRunner>> InstantTestComp
   auto builder = builder::instanttest::NewInstantTestRequestBuilder(std::make_shared<io::OSFilesystem>());
   // The scheduled-test adapter is used only to look up enumeration values.
   auto provider = api::NewAPIClientProvider();
-  ML_ASSIGN_OR_RETURN(std::shared_ptr<api::test::TestClient> testClient, api::test::NewTestClient(ctx, *provider));
+  ML_ASSIGN_OR_RETURN(std::shared_ptr<api::scheduledtest::TestClient> testClient, api::scheduledtest::NewTestClient(ctx, *provider));
   auto enricher = enrichment::instanttest::NewInstantTestRequestEnricher(
       enums::NewEnumerationService(std::move(testClient)));
   auto defaulter = defaults::NewRequestDefaulter(timex::SystemClock());

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "apiclient/api_instant_test.h"
-#include "apiclient/api_test.h"
+#include "apiclient/api_instanttest.h"
+#include "apiclient/api_scheduledtest.h"
 #include "apiclient/client.h"
 #include "internal/httpx/safe_log_round_tripper.h"
 #include "internal/log/logger.h"

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "internal/builder/request_settings.h"
-#include "internal/builder/test/test_request_builder.h"
+#include "internal/builder/scheduledtest/test_request_builder.h"
 #include "internal/timex/time.h"
 #include "internal/types/input_errors.h"
 #include "unit/fixed_clock.h"
 
-namespace ml::builder::test {
+namespace ml::builder::scheduledtest {
 namespace {
 
 class FakeFilesystem : public io::Filesystem {
@@ -27,14 +27,14 @@ class FakeFilesystem : public io::Filesystem {
 
 class BuilderTest : public ::testing::Test {
  protected:
-  Result<ScheduledTestRequest> Build(const flags::test::TestCreateFlags& f) {
+  Result<ScheduledTestRequest> Build(const flags::scheduledtest::TestCreateFlags& f) {
     auto builder = NewTestRequestBuilder(
         fs_,
         testing_support::NewFixedClock(timex::TimePoint(std::chrono::seconds(1767225600))));  // 2026-01-01T00:00:00Z
     ML_ASSIGN_OR_RETURN(auto request, builder->FromFlags(f));
     return request->BuildScheduledTestRequest();
   }
-  Result<ScheduledTestRequest> BuildFromFile(const std::string& content, flags::test::TestCreateFlags f = {}) {
+  Result<ScheduledTestRequest> BuildFromFile(const std::string& content, flags::scheduledtest::TestCreateFlags f = {}) {
     fs_->files["def.json"] = content;
     f.FromFile = "def.json";
     return Build(f);
@@ -47,8 +47,8 @@ class BuilderTest : public ::testing::Test {
   std::shared_ptr<FakeFilesystem> fs_ = std::make_shared<FakeFilesystem>();
 };
 
-flags::test::TestCreateFlags APIOptions(const std::string& script = "x") {
-  flags::test::TestCreateFlags f;
+flags::scheduledtest::TestCreateFlags APIOptions(const std::string& script = "x") {
+  flags::scheduledtest::TestCreateFlags f;
   f.TestType = enums::TestType(enums::TestType::kAPI);
   f.TestName = "N";
   f.DivisionID = 1;
@@ -103,7 +103,7 @@ TEST_F(BuilderTest, FileIsMergedWithSkeletonAndOptionsOverIt) {
             R"("testRequestData":{"requestData":"old","testId":0,"transactionScriptType":{"id":3}},)"
             R"("testType":{"name":"api"}})");
 
-  auto f = flags::test::TestCreateFlags{};
+  auto f = flags::scheduledtest::TestCreateFlags{};
   f.TestScript = "new";
   ASSERT_TRUE(f.StartTime.emplace().Set("2031-01-01T00:00:00Z").ok());
   auto overridden = BuildFromFile(
@@ -168,13 +168,13 @@ TEST_F(BuilderTest, FileFailures) {
     fs_ = std::make_shared<FakeFilesystem>();
     if (c.content) fs_->files["def.json"] = *c.content;
     fs_->read_error = c.read_error;
-    flags::test::TestCreateFlags f;
+    flags::scheduledtest::TestCreateFlags f;
     f.FromFile = "def.json";
     auto built = Build(f);
     ASSERT_FALSE(built.ok()) << c.name;
     EXPECT_EQ(built.error().Message().rfind(c.want_prefix, 0), 0u) << c.name << ": " << built.error().Message();
   }
-  flags::test::TestCreateFlags empty_path = APIOptions();
+  flags::scheduledtest::TestCreateFlags empty_path = APIOptions();
   empty_path.FromFile = "";
   auto built = Build(empty_path);
   ASSERT_FALSE(built.ok());
@@ -193,7 +193,7 @@ TEST_F(BuilderTest, RequestSettings) {
             R"("libraryCertificateIds":[5]})");
 
   // Token IDs leave the file's authentication alone; headers replace the file's list.
-  flags::test::TestCreateFlags over;
+  flags::scheduledtest::TestCreateFlags over;
   over.TokenIDs = std::vector<types::Int>{4, 5};
   over.AuthenticationType = enums::AuthenticationType(2);  // alone it changes nothing
   over.CustomHeaders.emplace();
@@ -223,4 +223,4 @@ TEST_F(BuilderTest, SetRequestSettingsTouchesOnlyGivenParts) {
 }
 
 }  // namespace
-}  // namespace ml::builder::test
+}  // namespace ml::builder::scheduledtest

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "internal/enrichment/test/request_enricher.h"
+#include "internal/enrichment/scheduledtest/request_enricher.h"
 #include "scheduled_fakes.h"
 
-namespace ml::enrichment::test {
+namespace ml::enrichment::scheduledtest {
 namespace {
 
 using testing_support::FakeTestClient;
@@ -133,7 +133,7 @@ TEST_F(EnrichmentTest, Failures) {
        [](FakeTestClient& c) { c.AnswerSections({{"DomainStatus", {{0, "Active"}}}}); },
        "enumeration section 'DisplayMonitorType' not found in response", 1},
       {"no data", [](auto& r) { r.Monitor = Named<MonitorL>("Chrome"); },
-       [](FakeTestClient& c) { c.enumeration_answer = api::test::EnumerationResponse{}; },
+       [](FakeTestClient& c) { c.enumeration_answer = api::scheduledtest::EnumerationResponse{}; },
        "enumeration data not available", 1},
       {"call error passed through", [](auto& r) { r.Monitor = Named<MonitorL>("Chrome"); },
        [](FakeTestClient& c) { c.error = Error::New("enumeration fetch returned incomplete status"); },
@@ -171,4 +171,4 @@ TEST_F(EnrichmentTest, CandidatesFollowTheDefinitionOrder) {
 }
 
 }  // namespace
-}  // namespace ml::enrichment::test
+}  // namespace ml::enrichment::scheduledtest

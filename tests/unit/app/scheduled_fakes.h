@@ -5,48 +5,48 @@
 #include <string>
 #include <vector>
 
-#include "internal/api/test/test_client.h"
+#include "internal/api/scheduledtest/test_client.h"
 #include "internal/enums/enumeration_service.h"
 
 namespace ml::testing_support {
 
-class FakeTestClient : public api::test::TestClient {
+class FakeTestClient : public api::scheduledtest::TestClient {
  public:
-  using EnumerationResponse = api::test::EnumerationResponse;
+  using EnumerationResponse = api::scheduledtest::EnumerationResponse;
 
-  api::test::CallResult<api::test::GetTestsResponse> GetTestByIDs(const Context&, const std::string& ids) override {
+  api::scheduledtest::CallResult<api::scheduledtest::GetTestsResponse> GetTestByIDs(const Context&, const std::string& ids) override {
     calls.push_back("GetTestByIDs " + ids);
     return {get_answer, error};
   }
-  api::test::CallResult<api::test::DeleteResponse> DeleteTest(const Context&, const std::string& ids) override {
+  api::scheduledtest::CallResult<api::scheduledtest::DeleteResponse> DeleteTest(const Context&, const std::string& ids) override {
     calls.push_back("DeleteTest " + ids);
-    return {api::test::DeleteResponse{}, error};
+    return {api::scheduledtest::DeleteResponse{}, error};
   }
-  api::test::CallResult<api::test::StatusResponse> PatchTestStatus(
-      const Context&, const std::vector<api::test::StatusItem>& items) override {
+  api::scheduledtest::CallResult<api::scheduledtest::StatusResponse> PatchTestStatus(
+      const Context&, const std::vector<api::scheduledtest::StatusItem>& items) override {
     calls.push_back("PatchTestStatus");
     status_items = items;
-    return {api::test::StatusResponse{}, error};
+    return {api::scheduledtest::StatusResponse{}, error};
   }
-  api::test::CallResult<EnumerationResponse> GetEnumerations(
-      const Context&, const std::vector<api::test::EnumerationSection>& sections) override {
+  api::scheduledtest::CallResult<EnumerationResponse> GetEnumerations(
+      const Context&, const std::vector<api::scheduledtest::EnumerationSection>& sections) override {
     std::vector<std::string> names;
     for (const auto& s : sections) names.push_back(s.Get());
     enumeration_calls.push_back(names);
     calls.push_back("GetEnumerations");
     return {enumeration_answer, error};
   }
-  api::test::CallResult<api::test::TestPostResponse> CreateTest(const Context&,
-                                                               api::test::TestDefinition definition) override {
+  api::scheduledtest::CallResult<api::scheduledtest::TestPostResponse> CreateTest(const Context&,
+                                                               api::scheduledtest::TestDefinition definition) override {
     calls.push_back("CreateTest");
     created = definition;
-    return {api::test::TestPostResponse{}, error};
+    return {api::scheduledtest::TestPostResponse{}, error};
   }
-  api::test::CallResult<api::test::TestPostResponse> UpdateTest(
-      const Context&, int64_t test_id, const std::vector<api::test::PatchOperation>& operations) override {
+  api::scheduledtest::CallResult<api::scheduledtest::TestPostResponse> UpdateTest(
+      const Context&, int64_t test_id, const std::vector<api::scheduledtest::PatchOperation>& operations) override {
     calls.push_back("UpdateTest " + std::to_string(test_id));
     patch = operations;
-    return {api::test::TestPostResponse{}, error};
+    return {api::scheduledtest::TestPostResponse{}, error};
   }
 
   // Answer with these sections: (name, [(id, name)]); an absent id is null.
@@ -77,10 +77,10 @@ class FakeTestClient : public api::test::TestClient {
 
   std::vector<std::string> calls;
   std::vector<std::vector<std::string>> enumeration_calls;
-  std::vector<api::test::StatusItem> status_items;
-  std::optional<api::test::TestDefinition> created;
-  std::vector<api::test::PatchOperation> patch;
-  std::optional<api::test::GetTestsResponse> get_answer;
+  std::vector<api::scheduledtest::StatusItem> status_items;
+  std::optional<api::scheduledtest::TestDefinition> created;
+  std::vector<api::scheduledtest::PatchOperation> patch;
+  std::optional<api::scheduledtest::GetTestsResponse> get_answer;
   std::optional<EnumerationResponse> enumeration_answer;
   Error error;
 };

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "internal/api/test/enumeration_switch.h"
+#include "internal/api/scheduledtest/enumeration_switch.h"
 #include "internal/cli/command.h"
-#include "internal/flags/test/test_create_flags.h"
-#include "internal/flags/test/test_delete_flags.h"
-#include "internal/flags/test/test_disable_flags.h"
-#include "internal/flags/test/test_enable_flags.h"
-#include "internal/flags/test/test_get_enums_flags.h"
-#include "internal/flags/test/test_get_flags.h"
-#include "internal/flags/test/test_update_flags.h"
+#include "internal/flags/scheduledtest/test_create_flags.h"
+#include "internal/flags/scheduledtest/test_delete_flags.h"
+#include "internal/flags/scheduledtest/test_disable_flags.h"
+#include "internal/flags/scheduledtest/test_enable_flags.h"
+#include "internal/flags/scheduledtest/test_get_enums_flags.h"
+#include "internal/flags/scheduledtest/test_get_flags.h"
+#include "internal/flags/scheduledtest/test_update_flags.h"
 #include "internal/types/input_errors.h"
 
-namespace ml::flags::test {
+namespace ml::flags::scheduledtest {
 namespace {
 
 // The issues of a rejection (empty when accepted); checks that option-check
@@ -212,32 +212,32 @@ TEST(ScheduledFlagsTest, GetEnumsAcceptsEverything) {
 }
 
 TEST(ScheduledFlagsTest, SectionNamesParseInAnyCase) {
-  api::test::EnumerationSection section;
+  api::scheduledtest::EnumerationSection section;
   ASSERT_TRUE(section.Set("dnsquerytype").ok());
   EXPECT_EQ(section.Get(), "DnsQueryType");
-  EXPECT_EQ(api::test::EnumerationSectionSwitch(section.Get()), "dnsQueryType");
+  EXPECT_EQ(api::scheduledtest::EnumerationSectionSwitch(section.Get()), "dnsQueryType");
 
   Status bad = section.Set("nosuchsection");
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(section.Get(), "");
   EXPECT_EQ(bad.error().Message().rfind("\"nosuchsection\" is not a valid EnumerationSection. Try one of: [", 0), 0u);
-  EXPECT_EQ(api::test::AllEnumerationSections().size(), 44u);
+  EXPECT_EQ(api::scheduledtest::AllEnumerationSections().size(), 44u);
 }
 
 // A section the option accepts but the request cannot ask for would be
 // dropped from the query without a word.
 TEST(ScheduledFlagsTest, EveryGroupedSectionHasARequestSwitch) {
   size_t grouped = 0;
-  for (const auto* group : {&api::test::BasicEnumerationSections(), &api::test::AlertEnumerationSections(),
-                            &api::test::AdvancedEnumerationSections()}) {
+  for (const auto* group : {&api::scheduledtest::BasicEnumerationSections(), &api::scheduledtest::AlertEnumerationSections(),
+                            &api::scheduledtest::AdvancedEnumerationSections()}) {
     for (const std::string& name : *group) {
       ++grouped;
-      EXPECT_NE(api::test::EnumerationSwitchOf(name), nullptr) << name;
+      EXPECT_NE(api::scheduledtest::EnumerationSwitchOf(name), nullptr) << name;
     }
   }
   EXPECT_EQ(grouped, 44u);
-  EXPECT_EQ(api::test::EnumerationSwitchOf("NoSuchSection"), nullptr);
+  EXPECT_EQ(api::scheduledtest::EnumerationSwitchOf("NoSuchSection"), nullptr);
 }
 
 }  // namespace
-}  // namespace ml::flags::test
+}  // namespace ml::flags::scheduledtest

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "internal/jsonx/value.h"
-#include "internal/usecase/test/test_updater.h"
+#include "internal/usecase/scheduledtest/test_updater.h"
 #include "scheduled_fakes.h"
 
-namespace ml::usecase::test {
+namespace ml::usecase::scheduledtest {
 namespace {
 
 TEST(ScheduledUpdaterTest, ParseValueForAPI) {
@@ -48,8 +48,8 @@ TEST(ScheduledUpdaterTest, MalformedStructuredValueSendsNothing) {
     EXPECT_FALSE(value.error().Unwrap().IsNull()) << "the decoder's error stays reachable";
   }
   auto client = std::make_shared<testing_support::FakeTestClient>();
-  auto updater = NewTestUpdater(service::test::NewTestService(client, nullptr, nullptr));
-  flags::test::TestUpdateFlags f;
+  auto updater = NewTestUpdater(service::scheduledtest::NewTestService(client, nullptr, nullptr));
+  flags::scheduledtest::TestUpdateFlags f;
   f.TestID = 3;
   f.Path = "/labels";
   f.Value = "[1,";
@@ -58,4 +58,4 @@ TEST(ScheduledUpdaterTest, MalformedStructuredValueSendsNothing) {
 }
 
 }  // namespace
-}  // namespace ml::usecase::test
+}  // namespace ml::usecase::scheduledtest

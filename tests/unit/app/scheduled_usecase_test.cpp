@@ -4,21 +4,21 @@
 #include <memory>
 #include <string>
 
-#include "internal/builder/test/test_status_request_builder.h"
-#include "internal/flags/test/test_disable_flags.h"
-#include "internal/flags/test/test_enable_flags.h"
+#include "internal/builder/scheduledtest/test_status_request_builder.h"
+#include "internal/flags/scheduledtest/test_disable_flags.h"
+#include "internal/flags/scheduledtest/test_enable_flags.h"
 #include "internal/types/input_errors.h"
-#include "internal/usecase/test/enum_getter.h"
-#include "internal/usecase/test/test_creator.h"
-#include "internal/usecase/test/test_deleter.h"
-#include "internal/usecase/test/test_getter.h"
-#include "internal/usecase/test/test_status_patcher.h"
-#include "internal/usecase/test/test_updater.h"
-#include "internal/validation/test/test_validator.h"
+#include "internal/usecase/scheduledtest/enum_getter.h"
+#include "internal/usecase/scheduledtest/test_creator.h"
+#include "internal/usecase/scheduledtest/test_deleter.h"
+#include "internal/usecase/scheduledtest/test_getter.h"
+#include "internal/usecase/scheduledtest/test_status_patcher.h"
+#include "internal/usecase/scheduledtest/test_updater.h"
+#include "internal/validation/scheduledtest/test_validator.h"
 #include "scheduled_fakes.h"
 #include "unit/fixed_clock.h"
 
-namespace ml::usecase::test {
+namespace ml::usecase::scheduledtest {
 namespace {
 
 using testing_support::FakeTestClient;
@@ -31,9 +31,9 @@ class EchoProcessor : public output::OutputProcessor {
 
 class UseCaseTest : public ::testing::Test {
  protected:
-  std::shared_ptr<service::test::TestService> Service() {
-    return service::test::NewTestService(client_, std::make_shared<EchoProcessor>(),
-                                         validation::test::NewTestValidator());
+  std::shared_ptr<service::scheduledtest::TestService> Service() {
+    return service::scheduledtest::NewTestService(client_, std::make_shared<EchoProcessor>(),
+                                         validation::scheduledtest::NewTestValidator());
   }
   static void ExpectInputError(const Result<std::string>& result, const std::string& issue) {
     ASSERT_FALSE(result.ok());
@@ -49,22 +49,22 @@ class UseCaseTest : public ::testing::Test {
 };
 
 TEST_F(UseCaseTest, GetAndDeleteJoinTheIDsAsTyped) {
-  flags::test::TestGetFlags get;
+  flags::scheduledtest::TestGetFlags get;
   get.TestIDs = std::vector<std::string>{"12", "abc"};
   auto got = NewTestGetter(Service())->ExecuteGet(ctx_, get);
   ASSERT_TRUE(got.ok()) << got.error().Message();
-  flags::test::TestDeleteFlags del;
+  flags::scheduledtest::TestDeleteFlags del;
   del.TestIDs = std::vector<std::string>{"5"};
   ASSERT_TRUE(NewTestDeleter(Service())->ExecuteDelete(ctx_, del).ok());
   EXPECT_EQ(client_->calls, (std::vector<std::string>{"GetTestByIDs 12,abc", "DeleteTest 5"}));
 }
 
 TEST_F(UseCaseTest, EmptyIDListsAreRejectedWithoutUsage) {
-  flags::test::TestGetFlags get;
+  flags::scheduledtest::TestGetFlags get;
   get.TestIDs = std::vector<std::string>{};
   ExpectInputError(NewTestGetter(Service())->ExecuteGet(ctx_, get),
                    "No IDs provided. Use '--test-ids' to specify which IDs to get");
-  flags::test::TestDeleteFlags del;
+  flags::scheduledtest::TestDeleteFlags del;
   ExpectInputError(NewTestDeleter(Service())->ExecuteDelete(ctx_, del),
                    "No IDs provided. Use '--test-ids' to specify which IDs to delete");
   EXPECT_TRUE(client_->calls.empty());
@@ -72,8 +72,8 @@ TEST_F(UseCaseTest, EmptyIDListsAreRejectedWithoutUsage) {
 
 TEST_F(UseCaseTest, GetEnumsAsksForAllSectionsWhenNoneGiven) {
   ASSERT_TRUE(NewEnumGetter(Service())->ExecuteGet(ctx_, {}).ok());
-  flags::test::TestGetEnumsFlags some;
-  some.Sections = std::vector<api::test::EnumerationSection>{api::test::EnumerationSection("TestFlag")};
+  flags::scheduledtest::TestGetEnumsFlags some;
+  some.Sections = std::vector<api::scheduledtest::EnumerationSection>{api::scheduledtest::EnumerationSection("TestFlag")};
   ASSERT_TRUE(NewEnumGetter(Service())->ExecuteGet(ctx_, some).ok());
   ASSERT_EQ(client_->enumeration_calls.size(), 2u);
   EXPECT_EQ(client_->enumeration_calls[0].size(), 44u);
@@ -81,16 +81,16 @@ TEST_F(UseCaseTest, GetEnumsAsksForAllSectionsWhenNoneGiven) {
 }
 
 TEST_F(UseCaseTest, StatusItemsKeepOrderAndStatus) {
-  auto patcher = NewTestStatusPatcher(Service(), builder::test::NewTestStatusRequestBuilder());
-  flags::test::TestEnableFlags enable;
+  auto patcher = NewTestStatusPatcher(Service(), builder::scheduledtest::NewTestStatusRequestBuilder());
+  flags::scheduledtest::TestEnableFlags enable;
   enable.TestIDs = std::vector<types::Int>{3, 4};
   ASSERT_TRUE(patcher->ExecuteStatusEnable(ctx_, enable).ok());
   ASSERT_EQ(client_->status_items.size(), 2u);
   EXPECT_EQ(client_->status_items[0].Id, 3);
   EXPECT_EQ(client_->status_items[1].Id, 4);
-  EXPECT_EQ(*client_->status_items[1].Status, builder::test::ActiveStatus());
+  EXPECT_EQ(*client_->status_items[1].Status, builder::scheduledtest::ActiveStatus());
 
-  flags::test::TestDisableFlags disable;
+  flags::scheduledtest::TestDisableFlags disable;
   disable.TestIDs = std::vector<types::Int>{};
   ASSERT_TRUE(patcher->ExecuteStatusDisable(ctx_, disable).ok()) << "an empty list is sent all the same";
   EXPECT_TRUE(client_->status_items.empty());
@@ -104,7 +104,7 @@ TEST_F(UseCaseTest, StatusItemsKeepOrderAndStatus) {
 }
 
 TEST_F(UseCaseTest, UpdateSendsOneReplace) {
-  flags::test::TestUpdateFlags f;
+  flags::scheduledtest::TestUpdateFlags f;
   f.TestID = 123;
   f.Path = "/name";
   f.Value = "'New'";
@@ -119,7 +119,7 @@ TEST_F(UseCaseTest, UpdateSendsOneReplace) {
 
 TEST_F(UseCaseTest, ServiceErrorsPassThroughUnchanged) {
   client_->error = Error::New("404 Not Found");
-  flags::test::TestGetFlags get;
+  flags::scheduledtest::TestGetFlags get;
   get.TestIDs = std::vector<std::string>{"1"};
   auto got = NewTestGetter(Service())->ExecuteGet(ctx_, get);
   ASSERT_FALSE(got.ok());
@@ -132,10 +132,10 @@ class StepLog {
   std::vector<std::string> steps;
 };
 
-class RecordingEnricher : public enrichment::test::TestRequestEnricher {
+class RecordingEnricher : public enrichment::scheduledtest::TestRequestEnricher {
  public:
   explicit RecordingEnricher(StepLog& log) : log_(log) {}
-  Status EnrichRequest(const Context&, api::test::TestDefinition* request) override {
+  Status EnrichRequest(const Context&, api::scheduledtest::TestDefinition* request) override {
     log_.steps.push_back("enrich");
     request->Monitor.Id = 25;  // as if resolved by name
     return Status::Ok();
@@ -149,7 +149,7 @@ class RecordingDefaulter : public defaults::RequestDefaulter {
  public:
   explicit RecordingDefaulter(StepLog& log) : log_(log) {}
   Status ApplyDefaults(std::any request) const override {
-    auto* test = std::any_cast<api::test::TestDefinition*>(request);
+    auto* test = std::any_cast<api::scheduledtest::TestDefinition*>(request);
     log_.steps.push_back(test->Monitor.Id ? "defaults after enrichment" : "defaults before enrichment");
     return defaults::NewRequestDefaulter(testing_support::NewFixedClock(timex::TimePoint{}))->ApplyDefaults(test);
   }
@@ -168,10 +168,10 @@ TEST_F(UseCaseTest, CreateEnrichesThenDefaultsThenValidatesThenSends) {
   StepLog steps;
   auto creator =
       NewTestCreator(Service(),
-                     builder::test::NewTestRequestBuilder(std::make_shared<MemoryFilesystem>(),
+                     builder::scheduledtest::NewTestRequestBuilder(std::make_shared<MemoryFilesystem>(),
                                                           testing_support::NewFixedClock(timex::TimePoint{})),
                      std::make_shared<RecordingEnricher>(steps), std::make_shared<RecordingDefaulter>(steps));
-  flags::test::TestCreateFlags f;
+  flags::scheduledtest::TestCreateFlags f;
   f.TestType = enums::TestType(enums::TestType::kAPI);
   f.TestName = "N";
   f.DivisionID = 1;
@@ -192,4 +192,4 @@ TEST_F(UseCaseTest, CreateEnrichesThenDefaultsThenValidatesThenSends) {
 }
 
 }  // namespace
-}  // namespace ml::usecase::test
+}  // namespace ml::usecase::scheduledtest

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "internal/types/input_errors.h"
-#include "internal/validation/test/test_validator.h"
+#include "internal/validation/scheduledtest/test_validator.h"
 
-namespace ml::validation::test {
+namespace ml::validation::scheduledtest {
 namespace {
 
 std::optional<int32_t> None() { return std::nullopt; }
@@ -85,4 +85,4 @@ TEST(ScheduledValidatorTest, MissingRequestDataObject) {
 }
 
 }  // namespace
-}  // namespace ml::validation::test
+}  // namespace ml::validation::scheduledtest

@@ -1,0 +1,103 @@
+#include "internal/componentfactory/scheduledtest/factory.h"
+
+#include "internal/api/client_provider.h"
+#include "internal/builder/scheduledtest/test_request_builder.h"
+#include "internal/builder/scheduledtest/test_status_request_builder.h"
+#include "internal/defaults/request_defaulter.h"
+#include "internal/enrichment/scheduledtest/request_enricher.h"
+#include "internal/enums/enumeration_service.h"
+#include "internal/io/filesystem.h"
+#include "internal/output/output_processor.h"
+#include "internal/service/scheduledtest/test_service.h"
+#include "internal/timex/clock.h"
+#include "internal/validation/scheduledtest/test_validator.h"
+
+namespace ml::componentfactory::scheduledtest {
+namespace {
+
+// What every scheduled-test use case is built on.
+struct serviceParts {
+  std::shared_ptr<api::scheduledtest::TestClient> client;
+  std::shared_ptr<service::scheduledtest::TestService> service;
+};
+
+class testComponentBuilder {
+ public:
+  testComponentBuilder(const Context& ctx, enums::FormatterType format, const Fields& fields)
+      : ctx_(ctx), format_(format), fields_(fields) {}
+
+  Result<std::shared_ptr<usecase::scheduledtest::TestGetter>> buildTestGetter() {
+    ML_ASSIGN_OR_RETURN(auto parts, buildService());
+    return usecase::scheduledtest::NewTestGetter(parts.service);
+  }
+  Result<std::shared_ptr<usecase::scheduledtest::TestDeleter>> buildTestDeleter() {
+    ML_ASSIGN_OR_RETURN(auto parts, buildService());
+    return usecase::scheduledtest::NewTestDeleter(parts.service);
+  }
+  Result<std::shared_ptr<usecase::scheduledtest::EnumGetter>> buildEnumGetter() {
+    ML_ASSIGN_OR_RETURN(auto parts, buildService());
+    return usecase::scheduledtest::NewEnumGetter(parts.service);
+  }
+  Result<std::shared_ptr<usecase::scheduledtest::TestStatusPatcher>> buildTestStatusPatcher() {
+    ML_ASSIGN_OR_RETURN(auto parts, buildService());
+    return usecase::scheduledtest::NewTestStatusPatcher(parts.service, builder::scheduledtest::NewTestStatusRequestBuilder());
+  }
+  Result<std::shared_ptr<usecase::scheduledtest::TestUpdater>> buildTestUpdater() {
+    ML_ASSIGN_OR_RETURN(auto parts, buildService());
+    return usecase::scheduledtest::NewTestUpdater(parts.service);
+  }
+  Result<std::shared_ptr<usecase::scheduledtest::TestCreator>> buildTestCreator() {
+    ML_ASSIGN_OR_RETURN(auto parts, buildService());
+    auto builder = builder::scheduledtest::NewTestRequestBuilder(std::make_shared<io::OSFilesystem>(), timex::SystemClock());
+    auto enricher = enrichment::scheduledtest::NewTestRequestEnricher(enums::NewEnumerationService(parts.client));
+    return usecase::scheduledtest::NewTestCreator(parts.service, builder, enricher,
+                                         defaults::NewRequestDefaulter(timex::SystemClock()));
+  }
+
+ private:
+  Result<serviceParts> buildService() {
+    ML_ASSIGN_OR_RETURN(auto processor, output::NewOutputProcessor(format_, fields_));
+    ML_ASSIGN_OR_RETURN(auto client, api::scheduledtest::NewTestClient(ctx_, api::contextAPIClientProvider()));
+    auto service = service::scheduledtest::NewTestService(client, processor, validation::scheduledtest::NewTestValidator());
+    return serviceParts{client, service};
+  }
+
+  Context ctx_;
+  enums::FormatterType format_;
+  Fields fields_;
+};
+
+}  // namespace
+
+Result<std::shared_ptr<usecase::scheduledtest::TestGetter>> NewTestGetter(const Context& ctx, enums::FormatterType format,
+                                                                 const Fields& fields) {
+  return testComponentBuilder(ctx, format, fields).buildTestGetter();
+}
+
+Result<std::shared_ptr<usecase::scheduledtest::TestDeleter>> NewTestDeleter(const Context& ctx, enums::FormatterType format,
+                                                                   const Fields& fields) {
+  return testComponentBuilder(ctx, format, fields).buildTestDeleter();
+}
+
+Result<std::shared_ptr<usecase::scheduledtest::EnumGetter>> NewEnumGetter(const Context& ctx, enums::FormatterType format,
+                                                                 const Fields& fields) {
+  return testComponentBuilder(ctx, format, fields).buildEnumGetter();
+}
+
+Result<std::shared_ptr<usecase::scheduledtest::TestStatusPatcher>> NewTestStatusPatcher(const Context& ctx,
+                                                                               enums::FormatterType format,
+                                                                               const Fields& fields) {
+  return testComponentBuilder(ctx, format, fields).buildTestStatusPatcher();
+}
+
+Result<std::shared_ptr<usecase::scheduledtest::TestCreator>> NewTestCreator(const Context& ctx, enums::FormatterType format,
+                                                                   const Fields& fields) {
+  return testComponentBuilder(ctx, format, fields).buildTestCreator();
+}
+
+Result<std::shared_ptr<usecase::scheduledtest::TestUpdater>> NewTestUpdater(const Context& ctx, enums::FormatterType format,
+                                                                   const Fields& fields) {
+  return testComponentBuilder(ctx, format, fields).buildTestUpdater();
+}
+
+}  // namespace ml::componentfactory::scheduledtest
