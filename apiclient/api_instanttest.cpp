@@ -28,8 +28,7 @@ ApiResult<InstantTestPostResponse> InstantTestAPIService::V4InstanttestsPostExec
   return ExecuteAndDecode<InstantTestPostResponse>(*client_, r.ctx, call);
 }
 
-ApiV4InstanttestsTestIdPostRequest InstantTestAPIService::V4InstanttestsTestIdPost(const Context& ctx,
-                                                                                   int64_t testId) {
+ApiV4InstanttestsTestIdPostRequest InstantTestAPIService::V4InstanttestsTestIdPost(const Context& ctx, int64_t testId) {
   auto r = NewOperationRequest<ApiV4InstanttestsTestIdPostRequest>(ctx, this);
   r.testId = testId;
   return r;
@@ -45,8 +44,8 @@ ApiResult<InstantTestPostResponse> InstantTestAPIService::V4InstanttestsTestIdPo
   return ExecuteAndDecode<InstantTestPostResponse>(*client_, r.ctx, call);
 }
 
-ApiV4InstanttestsInstantTestIdGetRequest InstantTestAPIService::V4InstanttestsInstantTestIdGet(
-    const Context& ctx, int64_t instantTestId) {
+ApiV4InstanttestsInstantTestIdGetRequest InstantTestAPIService::V4InstanttestsInstantTestIdGet(const Context& ctx,
+                                                                                               int64_t instantTestId) {
   auto r = NewOperationRequest<ApiV4InstanttestsInstantTestIdGetRequest>(ctx, this);
   r.instantTestId = instantTestId;
   return r;
@@ -58,8 +57,8 @@ constexpr const char* kResultsOperation = "InstantTestAPIService.V4InstanttestsI
 
 // The call of one results request, or the result that ends it before sending.
 std::optional<ApiResult<InstantTestGetResponse>> ResultsCall(APIClient& client,
-                                                            const ApiV4InstanttestsInstantTestIdGetRequest& r,
-                                                            OperationCall& call) {
+                                                             const ApiV4InstanttestsInstantTestIdGetRequest& r,
+                                                             OperationCall& call) {
   ApiResult<InstantTestGetResponse> result;
   // The server is resolved before the required parameter is checked.
   if (auto base = client.GetConfig()->ServerURLWithContext(r.ctx, kResultsOperation); !base.ok()) {

@@ -10,6 +10,9 @@ bash scripts/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+echo "== formatting =="
+bash scripts/check-format.sh
+
 run_suite() {
   local dir=$1
   shift

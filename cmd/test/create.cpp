@@ -8,8 +8,9 @@
 namespace ml::cmd::test {
 
 RunFunc createTestCreateHandler(Provider provider) {
-  return Handler<flags::scheduledtest::TestCreateFlags>(std::move(provider), &TestDependencyProvider::ProvideTestCreator,
-                                               &usecase::scheduledtest::TestCreator::ExecuteCreate);
+  return Handler<flags::scheduledtest::TestCreateFlags>(std::move(provider),
+                                                        &TestDependencyProvider::ProvideTestCreator,
+                                                        &usecase::scheduledtest::TestCreator::ExecuteCreate);
 }
 
 std::unique_ptr<cli::Command> buildCreateTestCommand(Provider provider) {

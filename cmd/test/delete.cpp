@@ -6,8 +6,9 @@
 namespace ml::cmd::test {
 
 RunFunc createDeleteHandler(Provider provider) {
-  return Handler<flags::scheduledtest::TestDeleteFlags>(std::move(provider), &TestDependencyProvider::ProvideTestDeleter,
-                                               &usecase::scheduledtest::TestDeleter::ExecuteDelete);
+  return Handler<flags::scheduledtest::TestDeleteFlags>(std::move(provider),
+                                                        &TestDependencyProvider::ProvideTestDeleter,
+                                                        &usecase::scheduledtest::TestDeleter::ExecuteDelete);
 }
 
 std::unique_ptr<cli::Command> buildDeleteCommand(Provider provider) {

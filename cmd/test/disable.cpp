@@ -6,8 +6,9 @@
 namespace ml::cmd::test {
 
 RunFunc createTestDisableHandler(Provider provider) {
-  return Handler<flags::scheduledtest::TestDisableFlags>(std::move(provider), &TestDependencyProvider::ProvideTestStatusPatcher,
-                                                &usecase::scheduledtest::TestStatusPatcher::ExecuteStatusDisable);
+  return Handler<flags::scheduledtest::TestDisableFlags>(
+      std::move(provider), &TestDependencyProvider::ProvideTestStatusPatcher,
+      &usecase::scheduledtest::TestStatusPatcher::ExecuteStatusDisable);
 }
 
 std::unique_ptr<cli::Command> buildDisableTestCommand(Provider provider) {

@@ -6,8 +6,9 @@
 namespace ml::cmd::test {
 
 RunFunc createTestEnableHandler(Provider provider) {
-  return Handler<flags::scheduledtest::TestEnableFlags>(std::move(provider), &TestDependencyProvider::ProvideTestStatusPatcher,
-                                               &usecase::scheduledtest::TestStatusPatcher::ExecuteStatusEnable);
+  return Handler<flags::scheduledtest::TestEnableFlags>(
+      std::move(provider), &TestDependencyProvider::ProvideTestStatusPatcher,
+      &usecase::scheduledtest::TestStatusPatcher::ExecuteStatusEnable);
 }
 
 std::unique_ptr<cli::Command> buildEnableTestCommand(Provider provider) {

@@ -7,7 +7,7 @@ namespace ml::cmd::test {
 
 RunFunc createGetHandler(Provider provider) {
   return Handler<flags::scheduledtest::TestGetFlags>(std::move(provider), &TestDependencyProvider::ProvideTestGetter,
-                                            &usecase::scheduledtest::TestGetter::ExecuteGet);
+                                                     &usecase::scheduledtest::TestGetter::ExecuteGet);
 }
 
 std::unique_ptr<cli::Command> buildGetCommand(Provider provider) {

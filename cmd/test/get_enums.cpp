@@ -6,8 +6,9 @@
 namespace ml::cmd::test {
 
 RunFunc createGetEnumsHandler(Provider provider) {
-  return Handler<flags::scheduledtest::TestGetEnumsFlags>(std::move(provider), &TestDependencyProvider::ProvideEnumsGetter,
-                                                 &usecase::scheduledtest::EnumGetter::ExecuteGet);
+  return Handler<flags::scheduledtest::TestGetEnumsFlags>(std::move(provider),
+                                                          &TestDependencyProvider::ProvideEnumsGetter,
+                                                          &usecase::scheduledtest::EnumGetter::ExecuteGet);
 }
 
 std::unique_ptr<cli::Command> buildGetEnumsCommand(Provider provider) {

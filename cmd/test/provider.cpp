@@ -25,7 +25,8 @@ Provided<usecase::scheduledtest::TestGetter> lazyTestDependencyProvider::Provide
   return factory::NewTestGetter(ctx, GetConfigFormatterType(), GetConfigOutputFields());
 }
 
-Provided<usecase::scheduledtest::TestStatusPatcher> lazyTestDependencyProvider::ProvideTestStatusPatcher(const Context& ctx) {
+Provided<usecase::scheduledtest::TestStatusPatcher> lazyTestDependencyProvider::ProvideTestStatusPatcher(
+    const Context& ctx) {
   return factory::NewTestStatusPatcher(ctx, GetConfigFormatterType(), GetConfigOutputFields());
 }
 

@@ -6,8 +6,9 @@
 namespace ml::cmd::test {
 
 RunFunc createTestUpdateHandler(Provider provider) {
-  return Handler<flags::scheduledtest::TestUpdateFlags>(std::move(provider), &TestDependencyProvider::ProvideTestUpdater,
-                                               &usecase::scheduledtest::TestUpdater::ExecuteUpdateTest);
+  return Handler<flags::scheduledtest::TestUpdateFlags>(std::move(provider),
+                                                        &TestDependencyProvider::ProvideTestUpdater,
+                                                        &usecase::scheduledtest::TestUpdater::ExecuteUpdateTest);
 }
 
 std::unique_ptr<cli::Command> buildUpdateTestCommand(Provider provider) {

@@ -71,7 +71,8 @@ Status EnrichSettingType(const pendingLookup& lookup) {
 
 using SectionDataMap = std::map<std::string, const std::vector<EnumerationEntry>*>;
 
-SectionDataMap buildSectionDataMap(const std::vector<apiclient::MarrowlakeTarnwickRESTCommonResponseV20EnumerationDetailResponse>& sections) {
+SectionDataMap buildSectionDataMap(
+    const std::vector<apiclient::MarrowlakeTarnwickRESTCommonResponseV20EnumerationDetailResponse>& sections) {
   SectionDataMap index;
   for (const auto& detail : sections) {
     const std::string* name = detail.Section.Get();
@@ -117,7 +118,8 @@ bool BaseEnricher::isMatchingEnumeration(const std::string& entry_name, const st
 }
 
 bool BaseEnricher::isLocalEnumSection(const api::scheduledtest::EnumerationSection& section) {
-  return section.Get() == api::scheduledtest::sections::kDisplayTestType || section.Get() == api::scheduledtest::sections::kSettingsType;
+  return section.Get() == api::scheduledtest::sections::kDisplayTestType ||
+         section.Get() == api::scheduledtest::sections::kSettingsType;
 }
 
 std::vector<pendingLookup> BaseEnricher::CollectPendingLookups(
@@ -158,7 +160,8 @@ api::scheduledtest::CallResult<EnumerationResponse> BaseEnricher::GetEnumeration
   return service_->GetEnumerations(ctx, sections);
 }
 
-std::vector<api::scheduledtest::EnumerationSection> BaseEnricher::GetUniqueSections(const std::vector<pendingLookup>& lookups) {
+std::vector<api::scheduledtest::EnumerationSection> BaseEnricher::GetUniqueSections(
+    const std::vector<pendingLookup>& lookups) {
   std::set<std::string> seen;
   std::vector<api::scheduledtest::EnumerationSection> unique;
   for (const auto& lookup : lookups) {

@@ -36,7 +36,8 @@ class BaseEnricher {
   Status ApplyEnrichments(const Context& ctx, const std::vector<pendingLookup>& lookups,
                           const std::optional<EnumerationResponse>& response) const;
   // Each section once.
-  static std::vector<api::scheduledtest::EnumerationSection> GetUniqueSections(const std::vector<pendingLookup>& lookups);
+  static std::vector<api::scheduledtest::EnumerationSection> GetUniqueSections(
+      const std::vector<pendingLookup>& lookups);
   static bool isLocalEnumSection(const api::scheduledtest::EnumerationSection& section);
   // Names match ignoring letter case (simple case folding), without trimming.
   static bool isMatchingEnumeration(const std::string& entry_name, const std::string& wanted);

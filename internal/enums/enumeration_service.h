@@ -23,8 +23,8 @@ class EnumerationService {
   virtual api::scheduledtest::CallResult<api::scheduledtest::EnumerationResponse> GetEnumerations(
       const Context& ctx, const std::vector<api::scheduledtest::EnumerationSection>& sections) = 0;
   // The entries of one section, fetched once and then served from the cache.
-  virtual Result<std::vector<EnumerationEntry>> GetAllInSection(const Context& ctx,
-                                                                const api::scheduledtest::EnumerationSection& section) = 0;
+  virtual Result<std::vector<EnumerationEntry>> GetAllInSection(
+      const Context& ctx, const api::scheduledtest::EnumerationSection& section) = 0;
   virtual Result<std::optional<EnumerationEntry>> LookupByID(const Context& ctx,
                                                              const api::scheduledtest::EnumerationSection& section,
                                                              int32_t id) = 0;
@@ -35,13 +35,15 @@ class EnumerationService {
 
 class enumerationServiceImpl : public EnumerationService {
  public:
-  explicit enumerationServiceImpl(std::shared_ptr<api::scheduledtest::TestClient> client) : client_(std::move(client)) {}
+  explicit enumerationServiceImpl(std::shared_ptr<api::scheduledtest::TestClient> client)
+      : client_(std::move(client)) {}
 
   api::scheduledtest::CallResult<api::scheduledtest::EnumerationResponse> GetEnumerations(
       const Context& ctx, const std::vector<api::scheduledtest::EnumerationSection>& sections) override;
   Result<std::vector<EnumerationEntry>> GetAllInSection(const Context& ctx,
                                                         const api::scheduledtest::EnumerationSection& section) override;
-  Result<std::optional<EnumerationEntry>> LookupByID(const Context& ctx, const api::scheduledtest::EnumerationSection& section,
+  Result<std::optional<EnumerationEntry>> LookupByID(const Context& ctx,
+                                                     const api::scheduledtest::EnumerationSection& section,
                                                      int32_t id) override;
   Result<std::optional<EnumerationEntry>> LookupByName(const Context& ctx,
                                                        const api::scheduledtest::EnumerationSection& section,

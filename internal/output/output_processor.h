@@ -24,9 +24,7 @@ class OutputProcessor {
   virtual Result<std::string> ProcessResponse(std::string_view response_json) = 0;
   // The same for text the processor may take over and free once it has read
   // it, before the output is built.
-  virtual Result<std::string> ProcessOwnedResponse(std::string response_json) {
-    return ProcessResponse(response_json);
-  }
+  virtual Result<std::string> ProcessOwnedResponse(std::string response_json) { return ProcessResponse(response_json); }
 };
 
 // Fails with "failed to create formatter: unsupported format" for a format

@@ -13,7 +13,8 @@ void CopyIfGiven(const std::optional<T>& option, types::Value<T>& field) {
 
 }  // namespace
 
-Result<std::shared_ptr<TestRequest>> TestRequestBuilderImpl::FromFlags(const flags::scheduledtest::TestCreateFlags& options) {
+Result<std::shared_ptr<TestRequest>> TestRequestBuilderImpl::FromFlags(
+    const flags::scheduledtest::TestCreateFlags& options) {
   auto request = std::make_shared<testRequestImpl>(clock_);
   if (options.FromFile.has_value()) {
     const std::string& path = *options.FromFile;

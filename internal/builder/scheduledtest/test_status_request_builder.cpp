@@ -24,8 +24,8 @@ const DomainStatus& InactiveStatus() {
   return inactive;
 }
 
-Result<std::vector<StatusItem>> testStatusRequestBuilderImpl::FromFlags(const flags::scheduledtest::TestStatusFlags& options,
-                                                                        bool enable) const {
+Result<std::vector<StatusItem>> testStatusRequestBuilderImpl::FromFlags(
+    const flags::scheduledtest::TestStatusFlags& options, bool enable) const {
   const auto& ids = options.GetTestIDs();
   if (!ids.has_value()) return types::NewInputError(nullptr, "Test IDs are required for status changes", false);
   std::vector<StatusItem> items;

@@ -21,12 +21,14 @@ class TestStatusRequestBuilder {
  public:
   virtual ~TestStatusRequestBuilder() = default;
   // One item per ID, in order; absent IDs are an input error.
-  virtual Result<std::vector<StatusItem>> FromFlags(const flags::scheduledtest::TestStatusFlags& options, bool enable) const = 0;
+  virtual Result<std::vector<StatusItem>> FromFlags(const flags::scheduledtest::TestStatusFlags& options,
+                                                    bool enable) const = 0;
 };
 
 class testStatusRequestBuilderImpl : public TestStatusRequestBuilder {
  public:
-  Result<std::vector<StatusItem>> FromFlags(const flags::scheduledtest::TestStatusFlags& options, bool enable) const override;
+  Result<std::vector<StatusItem>> FromFlags(const flags::scheduledtest::TestStatusFlags& options,
+                                            bool enable) const override;
 };
 
 std::shared_ptr<TestStatusRequestBuilder> NewTestStatusRequestBuilder();

@@ -72,9 +72,10 @@ Result<std::shared_ptr<usecase::instanttest::InstantTestRunner>> InstantTestComp
   auto builder = builder::instanttest::NewInstantTestRequestBuilder(std::make_shared<io::OSFilesystem>());
   // The scheduled-test adapter is used only to look up enumeration values.
   auto provider = api::NewAPIClientProvider();
-  ML_ASSIGN_OR_RETURN(std::shared_ptr<api::scheduledtest::TestClient> testClient, api::scheduledtest::NewTestClient(ctx, *provider));
-  auto enricher = enrichment::instanttest::NewInstantTestRequestEnricher(
-      enums::NewEnumerationService(std::move(testClient)));
+  ML_ASSIGN_OR_RETURN(std::shared_ptr<api::scheduledtest::TestClient> testClient,
+                      api::scheduledtest::NewTestClient(ctx, *provider));
+  auto enricher =
+      enrichment::instanttest::NewInstantTestRequestEnricher(enums::NewEnumerationService(std::move(testClient)));
   auto defaulter = defaults::NewRequestDefaulter(timex::SystemClock());
   return usecase::instanttest::NewInstantTestRunner(std::move(parts.service), std::move(builder), std::move(enricher),
                                                     std::move(defaulter), std::move(parts.waiter));

@@ -40,7 +40,8 @@ class testComponentBuilder {
   }
   Result<std::shared_ptr<usecase::scheduledtest::TestStatusPatcher>> buildTestStatusPatcher() {
     ML_ASSIGN_OR_RETURN(auto parts, buildService());
-    return usecase::scheduledtest::NewTestStatusPatcher(parts.service, builder::scheduledtest::NewTestStatusRequestBuilder());
+    return usecase::scheduledtest::NewTestStatusPatcher(parts.service,
+                                                        builder::scheduledtest::NewTestStatusRequestBuilder());
   }
   Result<std::shared_ptr<usecase::scheduledtest::TestUpdater>> buildTestUpdater() {
     ML_ASSIGN_OR_RETURN(auto parts, buildService());
@@ -48,17 +49,19 @@ class testComponentBuilder {
   }
   Result<std::shared_ptr<usecase::scheduledtest::TestCreator>> buildTestCreator() {
     ML_ASSIGN_OR_RETURN(auto parts, buildService());
-    auto builder = builder::scheduledtest::NewTestRequestBuilder(std::make_shared<io::OSFilesystem>(), timex::SystemClock());
+    auto builder =
+        builder::scheduledtest::NewTestRequestBuilder(std::make_shared<io::OSFilesystem>(), timex::SystemClock());
     auto enricher = enrichment::scheduledtest::NewTestRequestEnricher(enums::NewEnumerationService(parts.client));
     return usecase::scheduledtest::NewTestCreator(parts.service, builder, enricher,
-                                         defaults::NewRequestDefaulter(timex::SystemClock()));
+                                                  defaults::NewRequestDefaulter(timex::SystemClock()));
   }
 
  private:
   Result<serviceParts> buildService() {
     ML_ASSIGN_OR_RETURN(auto processor, output::NewOutputProcessor(format_, fields_));
     ML_ASSIGN_OR_RETURN(auto client, api::scheduledtest::NewTestClient(ctx_, api::contextAPIClientProvider()));
-    auto service = service::scheduledtest::NewTestService(client, processor, validation::scheduledtest::NewTestValidator());
+    auto service =
+        service::scheduledtest::NewTestService(client, processor, validation::scheduledtest::NewTestValidator());
     return serviceParts{client, service};
   }
 
@@ -69,34 +72,39 @@ class testComponentBuilder {
 
 }  // namespace
 
-Result<std::shared_ptr<usecase::scheduledtest::TestGetter>> NewTestGetter(const Context& ctx, enums::FormatterType format,
-                                                                 const Fields& fields) {
+Result<std::shared_ptr<usecase::scheduledtest::TestGetter>> NewTestGetter(const Context& ctx,
+                                                                          enums::FormatterType format,
+                                                                          const Fields& fields) {
   return testComponentBuilder(ctx, format, fields).buildTestGetter();
 }
 
-Result<std::shared_ptr<usecase::scheduledtest::TestDeleter>> NewTestDeleter(const Context& ctx, enums::FormatterType format,
-                                                                   const Fields& fields) {
+Result<std::shared_ptr<usecase::scheduledtest::TestDeleter>> NewTestDeleter(const Context& ctx,
+                                                                            enums::FormatterType format,
+                                                                            const Fields& fields) {
   return testComponentBuilder(ctx, format, fields).buildTestDeleter();
 }
 
-Result<std::shared_ptr<usecase::scheduledtest::EnumGetter>> NewEnumGetter(const Context& ctx, enums::FormatterType format,
-                                                                 const Fields& fields) {
+Result<std::shared_ptr<usecase::scheduledtest::EnumGetter>> NewEnumGetter(const Context& ctx,
+                                                                          enums::FormatterType format,
+                                                                          const Fields& fields) {
   return testComponentBuilder(ctx, format, fields).buildEnumGetter();
 }
 
 Result<std::shared_ptr<usecase::scheduledtest::TestStatusPatcher>> NewTestStatusPatcher(const Context& ctx,
-                                                                               enums::FormatterType format,
-                                                                               const Fields& fields) {
+                                                                                        enums::FormatterType format,
+                                                                                        const Fields& fields) {
   return testComponentBuilder(ctx, format, fields).buildTestStatusPatcher();
 }
 
-Result<std::shared_ptr<usecase::scheduledtest::TestCreator>> NewTestCreator(const Context& ctx, enums::FormatterType format,
-                                                                   const Fields& fields) {
+Result<std::shared_ptr<usecase::scheduledtest::TestCreator>> NewTestCreator(const Context& ctx,
+                                                                            enums::FormatterType format,
+                                                                            const Fields& fields) {
   return testComponentBuilder(ctx, format, fields).buildTestCreator();
 }
 
-Result<std::shared_ptr<usecase::scheduledtest::TestUpdater>> NewTestUpdater(const Context& ctx, enums::FormatterType format,
-                                                                   const Fields& fields) {
+Result<std::shared_ptr<usecase::scheduledtest::TestUpdater>> NewTestUpdater(const Context& ctx,
+                                                                            enums::FormatterType format,
+                                                                            const Fields& fields) {
   return testComponentBuilder(ctx, format, fields).buildTestUpdater();
 }
 

@@ -20,18 +20,23 @@ namespace ml::componentfactory::scheduledtest {
 
 using Fields = std::vector<std::string>;
 
-Result<std::shared_ptr<usecase::scheduledtest::TestGetter>> NewTestGetter(const Context& ctx, enums::FormatterType format,
-                                                                 const Fields& fields);
-Result<std::shared_ptr<usecase::scheduledtest::TestDeleter>> NewTestDeleter(const Context& ctx, enums::FormatterType format,
-                                                                   const Fields& fields);
-Result<std::shared_ptr<usecase::scheduledtest::EnumGetter>> NewEnumGetter(const Context& ctx, enums::FormatterType format,
-                                                                 const Fields& fields);
+Result<std::shared_ptr<usecase::scheduledtest::TestGetter>> NewTestGetter(const Context& ctx,
+                                                                          enums::FormatterType format,
+                                                                          const Fields& fields);
+Result<std::shared_ptr<usecase::scheduledtest::TestDeleter>> NewTestDeleter(const Context& ctx,
+                                                                            enums::FormatterType format,
+                                                                            const Fields& fields);
+Result<std::shared_ptr<usecase::scheduledtest::EnumGetter>> NewEnumGetter(const Context& ctx,
+                                                                          enums::FormatterType format,
+                                                                          const Fields& fields);
 Result<std::shared_ptr<usecase::scheduledtest::TestStatusPatcher>> NewTestStatusPatcher(const Context& ctx,
-                                                                               enums::FormatterType format,
-                                                                               const Fields& fields);
-Result<std::shared_ptr<usecase::scheduledtest::TestCreator>> NewTestCreator(const Context& ctx, enums::FormatterType format,
-                                                                   const Fields& fields);
-Result<std::shared_ptr<usecase::scheduledtest::TestUpdater>> NewTestUpdater(const Context& ctx, enums::FormatterType format,
-                                                                   const Fields& fields);
+                                                                                        enums::FormatterType format,
+                                                                                        const Fields& fields);
+Result<std::shared_ptr<usecase::scheduledtest::TestCreator>> NewTestCreator(const Context& ctx,
+                                                                            enums::FormatterType format,
+                                                                            const Fields& fields);
+Result<std::shared_ptr<usecase::scheduledtest::TestUpdater>> NewTestUpdater(const Context& ctx,
+                                                                            enums::FormatterType format,
+                                                                            const Fields& fields);
 
 }  // namespace ml::componentfactory::scheduledtest

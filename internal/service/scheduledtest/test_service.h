@@ -36,7 +36,8 @@ class TestService {
 
 class testServiceImpl : public TestService {
  public:
-  testServiceImpl(std::shared_ptr<api::scheduledtest::TestClient> client, std::shared_ptr<output::OutputProcessor> processor,
+  testServiceImpl(std::shared_ptr<api::scheduledtest::TestClient> client,
+                  std::shared_ptr<output::OutputProcessor> processor,
                   std::shared_ptr<validation::scheduledtest::TestValidator> validator)
       : client_(std::move(client)), processor_(std::move(processor)), validator_(std::move(validator)) {}
 

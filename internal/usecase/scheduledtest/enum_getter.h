@@ -19,7 +19,8 @@ class EnumGetter {
 
 class enumGetterImpl : public EnumGetter {
  public:
-  explicit enumGetterImpl(std::shared_ptr<service::scheduledtest::TestService> service) : service_(std::move(service)) {}
+  explicit enumGetterImpl(std::shared_ptr<service::scheduledtest::TestService> service)
+      : service_(std::move(service)) {}
   Result<std::string> ExecuteGet(const Context& ctx, flags::scheduledtest::TestGetEnumsFlags options) override;
 
  private:

@@ -19,7 +19,8 @@ class TestDeleter {
 
 class testDeleterImpl : public TestDeleter {
  public:
-  explicit testDeleterImpl(std::shared_ptr<service::scheduledtest::TestService> service) : service_(std::move(service)) {}
+  explicit testDeleterImpl(std::shared_ptr<service::scheduledtest::TestService> service)
+      : service_(std::move(service)) {}
   Result<std::string> ExecuteDelete(const Context& ctx, flags::scheduledtest::TestDeleteFlags options) override;
 
  private:

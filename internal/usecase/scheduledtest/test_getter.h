@@ -19,7 +19,8 @@ class TestGetter {
 
 class testGetterImpl : public TestGetter {
  public:
-  explicit testGetterImpl(std::shared_ptr<service::scheduledtest::TestService> service) : service_(std::move(service)) {}
+  explicit testGetterImpl(std::shared_ptr<service::scheduledtest::TestService> service)
+      : service_(std::move(service)) {}
   Result<std::string> ExecuteGet(const Context& ctx, flags::scheduledtest::TestGetFlags options) override;
 
  private:

@@ -2,8 +2,8 @@
 
 namespace ml::usecase::scheduledtest {
 
-Result<std::string> testStatusPatcherImpl::Execute(const Context& ctx, const flags::scheduledtest::TestStatusFlags& options,
-                                                   bool enable) {
+Result<std::string> testStatusPatcherImpl::Execute(const Context& ctx,
+                                                   const flags::scheduledtest::TestStatusFlags& options, bool enable) {
   ML_ASSIGN_OR_RETURN(auto items, builder_->FromFlags(options, enable));
   return service_->StatusPatchTests(ctx, items);
 }
@@ -18,8 +18,9 @@ Result<std::string> testStatusPatcherImpl::ExecuteStatusDisable(const Context& c
   return Execute(ctx, options, false);
 }
 
-std::shared_ptr<TestStatusPatcher> NewTestStatusPatcher(std::shared_ptr<service::scheduledtest::TestService> service,
-                                                        std::shared_ptr<builder::scheduledtest::TestStatusRequestBuilder> builder) {
+std::shared_ptr<TestStatusPatcher> NewTestStatusPatcher(
+    std::shared_ptr<service::scheduledtest::TestService> service,
+    std::shared_ptr<builder::scheduledtest::TestStatusRequestBuilder> builder) {
   return std::make_shared<testStatusPatcherImpl>(std::move(service), std::move(builder));
 }
 

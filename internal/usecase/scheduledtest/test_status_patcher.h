@@ -15,8 +15,10 @@ namespace ml::usecase::scheduledtest {
 class TestStatusPatcher {
  public:
   virtual ~TestStatusPatcher() = default;
-  virtual Result<std::string> ExecuteStatusEnable(const Context& ctx, flags::scheduledtest::TestStatusFlags& options) = 0;
-  virtual Result<std::string> ExecuteStatusDisable(const Context& ctx, flags::scheduledtest::TestStatusFlags& options) = 0;
+  virtual Result<std::string> ExecuteStatusEnable(const Context& ctx,
+                                                  flags::scheduledtest::TestStatusFlags& options) = 0;
+  virtual Result<std::string> ExecuteStatusDisable(const Context& ctx,
+                                                   flags::scheduledtest::TestStatusFlags& options) = 0;
 };
 
 class testStatusPatcherImpl : public TestStatusPatcher {
@@ -34,7 +36,8 @@ class testStatusPatcherImpl : public TestStatusPatcher {
   std::shared_ptr<builder::scheduledtest::TestStatusRequestBuilder> builder_;
 };
 
-std::shared_ptr<TestStatusPatcher> NewTestStatusPatcher(std::shared_ptr<service::scheduledtest::TestService> service,
-                                                        std::shared_ptr<builder::scheduledtest::TestStatusRequestBuilder> builder);
+std::shared_ptr<TestStatusPatcher> NewTestStatusPatcher(
+    std::shared_ptr<service::scheduledtest::TestService> service,
+    std::shared_ptr<builder::scheduledtest::TestStatusRequestBuilder> builder);
 
 }  // namespace ml::usecase::scheduledtest

@@ -18,7 +18,8 @@ Result<jsonx::Value> parseValueForAPI(const std::string& text) {
   return jsonx::Value::String(value);
 }
 
-Result<std::string> testUpdaterImpl::ExecuteUpdateTest(const Context& ctx, flags::scheduledtest::TestUpdateFlags options) {
+Result<std::string> testUpdaterImpl::ExecuteUpdateTest(const Context& ctx,
+                                                       flags::scheduledtest::TestUpdateFlags options) {
   ML_ASSIGN_OR_RETURN(jsonx::Value value, parseValueForAPI(options.Value.value_or("")));
   service::scheduledtest::PatchOperation operation;
   operation.Op.Set("replace");

@@ -20,7 +20,8 @@ class TestUpdater {
 
 class testUpdaterImpl : public TestUpdater {
  public:
-  explicit testUpdaterImpl(std::shared_ptr<service::scheduledtest::TestService> service) : service_(std::move(service)) {}
+  explicit testUpdaterImpl(std::shared_ptr<service::scheduledtest::TestService> service)
+      : service_(std::move(service)) {}
   Result<std::string> ExecuteUpdateTest(const Context& ctx, flags::scheduledtest::TestUpdateFlags options) override;
 
  private:

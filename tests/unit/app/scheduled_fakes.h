@@ -14,11 +14,13 @@ class FakeTestClient : public api::scheduledtest::TestClient {
  public:
   using EnumerationResponse = api::scheduledtest::EnumerationResponse;
 
-  api::scheduledtest::CallResult<api::scheduledtest::GetTestsResponse> GetTestByIDs(const Context&, const std::string& ids) override {
+  api::scheduledtest::CallResult<api::scheduledtest::GetTestsResponse> GetTestByIDs(const Context&,
+                                                                                    const std::string& ids) override {
     calls.push_back("GetTestByIDs " + ids);
     return {get_answer, error};
   }
-  api::scheduledtest::CallResult<api::scheduledtest::DeleteResponse> DeleteTest(const Context&, const std::string& ids) override {
+  api::scheduledtest::CallResult<api::scheduledtest::DeleteResponse> DeleteTest(const Context&,
+                                                                                const std::string& ids) override {
     calls.push_back("DeleteTest " + ids);
     return {api::scheduledtest::DeleteResponse{}, error};
   }
@@ -36,8 +38,8 @@ class FakeTestClient : public api::scheduledtest::TestClient {
     calls.push_back("GetEnumerations");
     return {enumeration_answer, error};
   }
-  api::scheduledtest::CallResult<api::scheduledtest::TestPostResponse> CreateTest(const Context&,
-                                                               api::scheduledtest::TestDefinition definition) override {
+  api::scheduledtest::CallResult<api::scheduledtest::TestPostResponse> CreateTest(
+      const Context&, api::scheduledtest::TestDefinition definition) override {
     calls.push_back("CreateTest");
     created = definition;
     return {api::scheduledtest::TestPostResponse{}, error};
@@ -50,7 +52,9 @@ class FakeTestClient : public api::scheduledtest::TestClient {
   }
 
   // Answer with these sections: (name, [(id, name)]); an absent id is null.
-  void AnswerSections(const std::vector<std::pair<std::string, std::vector<std::pair<std::optional<int32_t>, std::string>>>>& sections) {
+  void AnswerSections(
+      const std::vector<std::pair<std::string, std::vector<std::pair<std::optional<int32_t>, std::string>>>>&
+          sections) {
     EnumerationResponse envelope;
     envelope.Completed = true;
     apiclient::MarrowlakeTarnwickRESTCommonResponseV20EnumerationResponse data;

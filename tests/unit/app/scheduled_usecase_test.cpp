@@ -33,7 +33,7 @@ class UseCaseTest : public ::testing::Test {
  protected:
   std::shared_ptr<service::scheduledtest::TestService> Service() {
     return service::scheduledtest::NewTestService(client_, std::make_shared<EchoProcessor>(),
-                                         validation::scheduledtest::NewTestValidator());
+                                                  validation::scheduledtest::NewTestValidator());
   }
   static void ExpectInputError(const Result<std::string>& result, const std::string& issue) {
     ASSERT_FALSE(result.ok());
@@ -73,7 +73,8 @@ TEST_F(UseCaseTest, EmptyIDListsAreRejectedWithoutUsage) {
 TEST_F(UseCaseTest, GetEnumsAsksForAllSectionsWhenNoneGiven) {
   ASSERT_TRUE(NewEnumGetter(Service())->ExecuteGet(ctx_, {}).ok());
   flags::scheduledtest::TestGetEnumsFlags some;
-  some.Sections = std::vector<api::scheduledtest::EnumerationSection>{api::scheduledtest::EnumerationSection("TestFlag")};
+  some.Sections =
+      std::vector<api::scheduledtest::EnumerationSection>{api::scheduledtest::EnumerationSection("TestFlag")};
   ASSERT_TRUE(NewEnumGetter(Service())->ExecuteGet(ctx_, some).ok());
   ASSERT_EQ(client_->enumeration_calls.size(), 2u);
   EXPECT_EQ(client_->enumeration_calls[0].size(), 44u);
@@ -169,7 +170,7 @@ TEST_F(UseCaseTest, CreateEnrichesThenDefaultsThenValidatesThenSends) {
   auto creator =
       NewTestCreator(Service(),
                      builder::scheduledtest::NewTestRequestBuilder(std::make_shared<MemoryFilesystem>(),
-                                                          testing_support::NewFixedClock(timex::TimePoint{})),
+                                                                   testing_support::NewFixedClock(timex::TimePoint{})),
                      std::make_shared<RecordingEnricher>(steps), std::make_shared<RecordingDefaulter>(steps));
   flags::scheduledtest::TestCreateFlags f;
   f.TestType = enums::TestType(enums::TestType::kAPI);
