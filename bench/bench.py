@@ -8,11 +8,11 @@ one answer size in turn (round robin, so that a busy moment of the machine hits
 all of them alike), and prints medians of wall time and peak memory with the
 ratios ours / theirs. Peak memory of a pipeline is that of its largest process.
 
-The `wait` kind times one polling round of `test run --wait` over 20 nodes whose
-result requests each take 200 ms on the server against one such request alone.
+The `wait` kind runs bench/wait_round.py: one polling round of `test run --wait` over
+20 nodes whose result requests each take 200 ms on the server, against one such
+request alone, over HTTP/2 and (for comparison) HTTP/1.1.
 """
 import argparse
-import json
 import os
 import shutil
 import statistics
@@ -143,54 +143,12 @@ def report_growth(kind, results):
         print(f"  {kind} {name:<11} grows {slope:5.2f} bytes per input byte (10 MB -> 50 MB)")
 
 
-# The wait scenario: every node's first result answer is already complete, so the wait is exactly one round.
-WAIT_TEST_ID, WAIT_RUN_ID = 3000, 3001
-WAIT_NODES = [1001 + i for i in range(20)]
-WAIT_DELAY = 0.2  # seconds each result request takes on the server
-WAIT_REPS = 7
-WAIT_LIMIT = 1.5  # polling one node after another would take about 20 times one request
-
-
-def wait_answers():
-    """(the run's answer, every node's result answer), as the service sends them."""
-    run = {"completed": True, "errors": [], "messages": [],
-           "data": {"id": WAIT_RUN_ID, "hasMore": False, "instantTestNodes": [
-               {"id": node, "name": f"Node {node}", "instantTestStatus": "Queued"} for node in WAIT_NODES]}}
-    result = {"completed": True, "errors": [], "messages": [],
-              "data": {"instantTestStatus": "Completed", "hasMore": False,
-                       "instantTestRecord": {"id": 77001, "actualRuntime": "2026-12-01T10:00:00.000Z",
-                                             "errorMessage": None, "monitorVersion": "API 3.8.2"}}}
-    return json.dumps(run).encode(), json.dumps(result).encode()
-
-
-def knows_wait(cli, env):
-    done = subprocess.run([cli, "test", "run", "--help"], capture_output=True, text=True, env=env)
-    return "--wait" in done.stdout + done.stderr
-
-
 def run_wait(cli):
-    """Times the wait scenario and prints it; returns the number of targets missed."""
-    run_answer, result_answer = wait_answers()
-    server = AnswerServer(answers_by_id={WAIT_RUN_ID: result_answer}, post_answer=run_answer, get_delay=WAIT_DELAY)
-    try:
-        env = cli_env(server.base_url)
-        if not knows_wait(cli, env):
-            print("\n== wait: skipped: this marrowlake-cli has no `test run --wait`")
-            return 0
-        one = Case("one request", [cli, "test", "get-results", "--instant-test-id", str(WAIT_RUN_ID),
-                                   "--node-id", str(WAIT_NODES[0])], env)
-        wait = Case("wait", [cli, "test", "run", "--test-id", str(WAIT_TEST_ID), "--node-ids",
-                             ",".join(map(str, WAIT_NODES)), "--wait", "--poll-interval", "10ms"], env)
-        run_round_robin([one, wait], WAIT_REPS)
-    finally:
-        server.close()
-    ratio = wait.wall / one.wall
-    print(f"\n== wait: one polling round over {len(WAIT_NODES)} nodes, each result request taking "
-          f"{WAIT_DELAY * 1e3:.0f} ms on the server; {WAIT_REPS} runs each")
-    print(f"  test get-results, one node      {one.wall * 1e3:8.1f} ms")
-    print(f"  test run --wait, {len(WAIT_NODES)} nodes       {wait.wall * 1e3:8.1f} ms")
-    print(f"  wait / one request: {fmt_ratio(ratio, WAIT_LIMIT)}")
-    return int(ratio > WAIT_LIMIT)
+    """Times one polling round of `test run --wait` (bench/wait_round.py); returns the number of targets missed."""
+    print("\n== wait: one polling round over 20 nodes, each result request taking 200 ms on the server", flush=True)
+    done = subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "wait_round.py"),
+                           "--cli", cli])
+    return int(done.returncode != 0)
 
 
 def main():
