@@ -20,7 +20,8 @@ template <class T>
 Status decode(std::optional<T>& target, const std::string& body, std::string_view contentType) {
   if (body.empty()) return Status::Ok();
   if (IsJSONMediaType(contentType)) {
-    // Answers that came without a length get the allocator ready here.
+    // The allocator is made ready here, for every answer; the transport only
+    // sizes the body from the length the answer announced.
     memory::ExpectLargeData(body.size());
     jsonx::DomElement root;
     ML_TRY(jsonx::ParseDomInPlace(body, root));

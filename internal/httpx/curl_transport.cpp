@@ -12,7 +12,6 @@
 #include "internal/fmtx/sprintf.h"
 #include "internal/httpx/curl_library.h"
 #include "internal/jsonx/dom.h"
-#include "internal/memory/large_data.h"
 
 namespace ml::httpx {
 
@@ -111,7 +110,6 @@ void ReserveBody(Exchange& exchange) {
   curl_off_t length = -1;
   if (exchange.curl->easy_getinfo(exchange.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return;
   if (length <= 0 || length > kLargestReservation) return;
-  memory::ExpectLargeData(static_cast<size_t>(length));
   exchange.response.body.reserve(static_cast<size_t>(length) + jsonx::kParsePadding);
 }
 
