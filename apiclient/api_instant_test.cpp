@@ -69,7 +69,7 @@ ApiResult<InstantTestGetResponse> InstantTestAPIService::V4InstanttestsInstantTe
   call.path_params = {{"instantTestId", parameterValueToString(r.instantTestId)}};
   parameterAddToHeaderOrQuery(call.query, "nodeId", *r.nodeId);
   AddOptionalQuery(call.query, "stepId", r.stepId);
-  return ExecuteAndDecode<InstantTestGetResponse>(*client_, r.ctx, call);
+  return ExecuteAndDecode<InstantTestGetResponse>(*client_, r.ctx, call, r.writtenForm);
 }
 
 }  // namespace ml::apiclient

@@ -68,4 +68,13 @@ Result<std::string> ProcessModel(OutputProcessor& processor, std::optional<T>&& 
   return processor.ProcessOwnedResponse(std::move(json));
 }
 
+// An answer that came in its written form (the text its model's writer gives)
+// is processed as that text; otherwise its model is, as ProcessModel does.
+template <class T>
+Result<std::string> ProcessAnswer(OutputProcessor& processor, std::optional<T>&& response,
+                                  std::optional<std::string>&& written, size_t text_size_hint) {
+  if (written.has_value()) return processor.ProcessOwnedResponse(std::move(*written));
+  return ProcessModel(processor, std::move(response), text_size_hint);
+}
+
 }  // namespace ml::output

@@ -214,6 +214,11 @@ Result<std::string> MarshalJSON(const fakeModel& model) {
   if (model.fail) return Error::New("cannot write");
   return std::string(R"({"data":{"id":3}})");
 }
+Status WriteJson(const fakeModel& model, std::string& out) {
+  ML_ASSIGN_OR_RETURN(std::string text, MarshalJSON(model));
+  out += text;
+  return Status::Ok();
+}
 
 TEST(ProcessModelTest, WritesTheModelThenProcessesIt) {
   Result<std::shared_ptr<OutputProcessor>> processor = NewOutputProcessor(kTable, {"data.id"});
@@ -228,6 +233,22 @@ TEST(ProcessModelTest, WritesTheModelThenProcessesIt) {
             "failed to normalize response: failed to marshal response to JSON: cannot write");
   EXPECT_EQ(failed.error().Unwrap().Message(), "failed to marshal response to JSON: cannot write");
   EXPECT_EQ(failed.error().Unwrap().Unwrap().Message(), "cannot write");
+}
+
+TEST(ProcessAnswerTest, TheWrittenFormIsProcessedInsteadOfTheModel) {
+  Result<std::shared_ptr<OutputProcessor>> processor = NewOutputProcessor(kTable, {"data.id"});
+  ASSERT_TRUE(processor.ok());
+  // The model would fail to write; the written form is used instead.
+  Result<std::string> text = ProcessAnswer(**processor, std::optional<fakeModel>(fakeModel{true}),
+                                           std::optional<std::string>(R"({"data":{"id":5}})"), 0);
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(*text, "5");
+  text = ProcessAnswer(**processor, std::optional<fakeModel>(fakeModel{}), std::optional<std::string>(), 0);
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(*text, "3");
+  text = ProcessAnswer(**processor, std::optional<fakeModel>(), std::optional<std::string>(), 0);
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(*text, "") << "no answer at all is null, which the Table shows as nothing";
 }
 
 }  // namespace
