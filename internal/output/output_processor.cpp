@@ -25,14 +25,15 @@ Error NormalizeError(const Error& parsed) {
 }  // namespace
 
 Result<std::shared_ptr<OutputProcessor>> NewOutputProcessor(enums::FormatterType format,
-                                                            std::vector<std::string> fields) {
+                                                            std::vector<std::string> fields,
+                                                            std::shared_ptr<ResultStream> stream) {
   Result<std::shared_ptr<Formatter>> formatter = NewFormatterFactory()->CreateFormatter(format);
   if (!formatter.ok()) {
     return Error::Wrap(fmtx::Sprintf("failed to create formatter: %s", formatter.error().Message()),
                        formatter.error());
   }
   return std::shared_ptr<OutputProcessor>(
-      std::make_shared<outputProcessorImpl>(std::move(formatter).value(), std::move(fields)));
+      std::make_shared<outputProcessorImpl>(std::move(formatter).value(), std::move(fields), std::move(stream)));
 }
 
 Status NormalizeResponseDom(std::string_view response_json, jsonx::DomElement& root) {
@@ -54,9 +55,14 @@ Result<std::string> outputProcessorImpl::ProcessResponse(std::string_view respon
 }
 
 Result<std::string> outputProcessorImpl::ProcessOwnedResponse(std::string response_json) {
-  // The whole answer as JSON is the written text indented, when the formatter
-  // can vouch for the same bytes as rendering the parsed text.
   if (ShouldReturnWholeResponse()) {
+    // The whole answer is the written text indented (JSON) or listed (Table),
+    // when the formatter can vouch for the same bytes as rendering the parsed
+    // text; with a stream it goes out as it is made.
+    if (stream_ != nullptr) {
+      const jsonx::PieceWriter write = [this](std::string_view piece) { stream_->Write(piece); };
+      if (formatter_->WriteDirectWritten(response_json, write)) return std::string();
+    }
     std::string out;
     out.reserve(RenderedSizeHint(response_json.size()));
     if (formatter_->AppendDirectWritten(response_json, out)) return out;

@@ -12,13 +12,17 @@
 #include "internal/output/formatter.h"
 #include "internal/output/jq_query.h"
 #include "internal/output/output_processor.h"
+#include "internal/output/result_stream.h"
 
 namespace ml::output {
 
 class outputProcessorImpl : public OutputProcessor {
  public:
-  outputProcessorImpl(std::shared_ptr<Formatter> formatter, std::vector<std::string> fields)
-      : formatter_(std::move(formatter)), fields_(std::move(fields)) {}
+  // With a stream, a whole answer in written form is written to it as it is
+  // rendered, and the text returned is empty.
+  outputProcessorImpl(std::shared_ptr<Formatter> formatter, std::vector<std::string> fields,
+                      std::shared_ptr<ResultStream> stream = nullptr)
+      : formatter_(std::move(formatter)), fields_(std::move(fields)), stream_(std::move(stream)) {}
 
   Result<std::string> ProcessResponse(std::string_view response_json) override;
   Result<std::string> ProcessOwnedResponse(std::string response_json) override;
@@ -44,6 +48,7 @@ class outputProcessorImpl : public OutputProcessor {
 
   std::shared_ptr<Formatter> formatter_;
   std::vector<std::string> fields_;
+  std::shared_ptr<ResultStream> stream_;
 };
 
 // Reads the written answer back as generic JSON values.

@@ -11,6 +11,7 @@
 #include "internal/enums/enumeration_service.h"
 #include "internal/io/filesystem.h"
 #include "internal/output/output_processor.h"
+#include "internal/output/result_stream.h"
 #include "internal/service/instanttest/instant_test_service.h"
 #include "internal/validation/instanttest/instant_test_validator.h"
 
@@ -20,7 +21,8 @@ namespace {
 // Output processor, adapter, validator and service: the part both use cases share.
 Result<std::shared_ptr<service::instanttest::InstantTestService>> buildInstantTestService(
     const Context& ctx, enums::FormatterType format, const std::vector<std::string>& fields) {
-  ML_ASSIGN_OR_RETURN(std::shared_ptr<output::OutputProcessor> processor, output::NewOutputProcessor(format, fields));
+  ML_ASSIGN_OR_RETURN(std::shared_ptr<output::OutputProcessor> processor,
+                      output::NewOutputProcessor(format, fields, output::ResultStreamFrom(ctx)));
   auto provider = api::NewAPIClientProvider();
   ML_ASSIGN_OR_RETURN(std::shared_ptr<api::instanttest::InstantTestClient> client,
                       api::instanttest::NewInstantTestClient(ctx, *provider));

@@ -8,6 +8,7 @@
 #include "internal/enums/enumeration_service.h"
 #include "internal/io/filesystem.h"
 #include "internal/output/output_processor.h"
+#include "internal/output/result_stream.h"
 #include "internal/service/test/test_service.h"
 #include "internal/validation/test/test_validator.h"
 
@@ -54,7 +55,7 @@ class testComponentBuilder {
 
  private:
   Result<serviceParts> buildService() {
-    ML_ASSIGN_OR_RETURN(auto processor, output::NewOutputProcessor(format_, fields_));
+    ML_ASSIGN_OR_RETURN(auto processor, output::NewOutputProcessor(format_, fields_, output::ResultStreamFrom(ctx_)));
     ML_ASSIGN_OR_RETURN(auto client, api::test::NewTestClient(ctx_, api::contextAPIClientProvider()));
     auto service = service::test::NewTestService(client, processor, validation::test::NewTestValidator());
     return serviceParts{client, service};
