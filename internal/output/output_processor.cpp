@@ -66,6 +66,14 @@ Result<std::string> outputProcessorImpl::ProcessOwnedResponse(std::string respon
     std::string out;
     out.reserve(RenderedSizeHint(response_json.size()));
     if (formatter_->AppendDirectWritten(response_json, out)) return out;
+  } else {
+    // Plain paths are followed on the text itself; the document is parsed
+    // only when one of them cannot be, or needs the document's verdict.
+    std::vector<jsonx::Value> selected;
+    if (SelectPlainFieldsOnText(response_json, selected)) {
+      if (selected.size() == 1) return FormatDirect(selected.front(), 0);
+      return FormatMultipleResults(selected);
+    }
   }
   jsonx::DomElement root;
   Status parsed = jsonx::ParseDomInPlace(response_json, root);
@@ -74,6 +82,23 @@ Result<std::string> outputProcessorImpl::ProcessOwnedResponse(std::string respon
   // The document holds its own copy of every string.
   std::string().swap(response_json);
   return ProcessParsed(root, size_hint);
+}
+
+bool outputProcessorImpl::SelectPlainFieldsOnText(const std::string& response_json,
+                                                  std::vector<jsonx::Value>& selected) const {
+  for (const std::string& field : fields_) {
+    std::vector<jsonx::Value> results;
+    if (!EvaluatePlainPathOnText(response_json, response_json.capacity(), NormalizeQuery(field), results) ||
+        results.empty()) {
+      return false;
+    }
+    if (results.size() == 1) {
+      selected.push_back(std::move(results.front()));
+    } else {
+      selected.push_back(jsonx::Value::MakeArray(std::move(results)));
+    }
+  }
+  return true;
 }
 
 Result<std::string> outputProcessorImpl::ProcessParsed(jsonx::DomElement root, size_t size_hint) {

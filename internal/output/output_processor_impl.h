@@ -31,6 +31,9 @@ class outputProcessorImpl : public OutputProcessor {
   // The answer is either generic values or, when its keys are ordered as the
   // model writer leaves them, the parsed DOM itself, which renders the same.
   Result<std::string> ProcessParsed(jsonx::DomElement root, size_t size_hint);
+  // Every field's value taken from the written text where all of them are
+  // plain paths that give results; false leaves the fields to the document.
+  bool SelectPlainFieldsOnText(const std::string& response_json, std::vector<jsonx::Value>& selected) const;
   template <class Response>
   Result<std::string> Process(const Response& response, size_t size_hint);
   bool ShouldReturnWholeResponse() const;
