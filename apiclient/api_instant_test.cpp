@@ -28,8 +28,7 @@ ApiResult<InstantTestPostResponse> InstantTestAPIService::V4InstanttestsPostExec
   return ExecuteAndDecode<InstantTestPostResponse>(*client_, r.ctx, call);
 }
 
-ApiV4InstanttestsTestIdPostRequest InstantTestAPIService::V4InstanttestsTestIdPost(const Context& ctx,
-                                                                                   int64_t testId) {
+ApiV4InstanttestsTestIdPostRequest InstantTestAPIService::V4InstanttestsTestIdPost(const Context& ctx, int64_t testId) {
   auto r = NewOperationRequest<ApiV4InstanttestsTestIdPostRequest>(ctx, this);
   r.testId = testId;
   return r;
@@ -45,19 +44,24 @@ ApiResult<InstantTestPostResponse> InstantTestAPIService::V4InstanttestsTestIdPo
   return ExecuteAndDecode<InstantTestPostResponse>(*client_, r.ctx, call);
 }
 
-ApiV4InstanttestsInstantTestIdGetRequest InstantTestAPIService::V4InstanttestsInstantTestIdGet(
-    const Context& ctx, int64_t instantTestId) {
+ApiV4InstanttestsInstantTestIdGetRequest InstantTestAPIService::V4InstanttestsInstantTestIdGet(const Context& ctx,
+                                                                                               int64_t instantTestId) {
   auto r = NewOperationRequest<ApiV4InstanttestsInstantTestIdGetRequest>(ctx, this);
   r.instantTestId = instantTestId;
   return r;
 }
 
-ApiResult<InstantTestGetResponse> InstantTestAPIService::V4InstanttestsInstantTestIdGetExecute(
-    const ApiV4InstanttestsInstantTestIdGetRequest& r) {
-  const std::string key = "InstantTestAPIService.V4InstanttestsInstantTestIdGet";
+namespace {
+
+constexpr const char* kResultsOperation = "InstantTestAPIService.V4InstanttestsInstantTestIdGet";
+
+// The call of one results request, or the result that ends it before sending.
+std::optional<ApiResult<InstantTestGetResponse>> ResultsCall(APIClient& client,
+                                                             const ApiV4InstanttestsInstantTestIdGetRequest& r,
+                                                             OperationCall& call) {
   ApiResult<InstantTestGetResponse> result;
   // The server is resolved before the required parameter is checked.
-  if (auto base = client_->GetConfig()->ServerURLWithContext(r.ctx, key); !base.ok()) {
+  if (auto base = client.GetConfig()->ServerURLWithContext(r.ctx, kResultsOperation); !base.ok()) {
     result.error = NewGenericOpenAPIError("", base.error().Message());
     return result;
   }
@@ -65,11 +69,41 @@ ApiResult<InstantTestGetResponse> InstantTestAPIService::V4InstanttestsInstantTe
     result.error = reportError("nodeId is required and must be specified");
     return result;
   }
-  OperationCall call = NewOperationCall(key, "GET", "/v4/instanttests/{instantTestId}");
+  call = NewOperationCall(kResultsOperation, "GET", "/v4/instanttests/{instantTestId}");
   call.path_params = {{"instantTestId", parameterValueToString(r.instantTestId)}};
   parameterAddToHeaderOrQuery(call.query, "nodeId", *r.nodeId);
   AddOptionalQuery(call.query, "stepId", r.stepId);
+  return std::nullopt;
+}
+
+}  // namespace
+
+ApiResult<InstantTestGetResponse> InstantTestAPIService::V4InstanttestsInstantTestIdGetExecute(
+    const ApiV4InstanttestsInstantTestIdGetRequest& r) {
+  OperationCall call;
+  if (auto ended = ResultsCall(*client_, r, call)) return std::move(*ended);
   return ExecuteAndDecode<InstantTestGetResponse>(*client_, r.ctx, call, r.writtenForm);
+}
+
+std::vector<ApiResult<InstantTestGetResponse>> InstantTestAPIService::V4InstanttestsInstantTestIdGetExecuteAll(
+    const std::vector<ApiV4InstanttestsInstantTestIdGetRequest>& requests) {
+  std::vector<ApiResult<InstantTestGetResponse>> results(requests.size());
+  std::vector<ContextCall> calls;
+  std::vector<size_t> sent;  // the request each call belongs to
+  for (size_t i = 0; i < requests.size(); ++i) {
+    OperationCall call;
+    if (auto ended = ResultsCall(*client_, requests[i], call)) {
+      results[i] = std::move(*ended);
+      continue;
+    }
+    calls.push_back(ContextCall{requests[i].ctx, std::move(call)});
+    sent.push_back(i);
+  }
+  std::vector<RawResult> raw = client_->executeOperations(calls);
+  for (size_t k = 0; k < sent.size() && k < raw.size(); ++k) {
+    results[sent[k]] = DecodeRaw<InstantTestGetResponse>(std::move(raw[k]), requests[sent[k]].writtenForm);
+  }
+  return results;
 }
 
 }  // namespace ml::apiclient

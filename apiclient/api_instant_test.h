@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "apiclient/api_result.h"
 #include "apiclient/models.h"
@@ -94,6 +95,15 @@ class InstantTestAPI {
                                                                                    int64_t instantTestId) = 0;
   virtual ApiResult<InstantTestGetResponse> V4InstanttestsInstantTestIdGetExecute(
       const ApiV4InstanttestsInstantTestIdGetRequest& r) = 0;
+  // Sends the requests together, each exactly as its Execute would; results
+  // in request order. Unless overridden, one after the other.
+  virtual std::vector<ApiResult<InstantTestGetResponse>> V4InstanttestsInstantTestIdGetExecuteAll(
+      const std::vector<ApiV4InstanttestsInstantTestIdGetRequest>& requests) {
+    std::vector<ApiResult<InstantTestGetResponse>> results;
+    results.reserve(requests.size());
+    for (const auto& r : requests) results.push_back(V4InstanttestsInstantTestIdGetExecute(r));
+    return results;
+  }
 };
 
 class InstantTestAPIService : public InstantTestAPI {
@@ -109,6 +119,8 @@ class InstantTestAPIService : public InstantTestAPI {
                                                                           int64_t instantTestId) override;
   ApiResult<InstantTestGetResponse> V4InstanttestsInstantTestIdGetExecute(
       const ApiV4InstanttestsInstantTestIdGetRequest& r) override;
+  std::vector<ApiResult<InstantTestGetResponse>> V4InstanttestsInstantTestIdGetExecuteAll(
+      const std::vector<ApiV4InstanttestsInstantTestIdGetRequest>& requests) override;
 
  private:
   APIClient* client_;  // the client owns this service

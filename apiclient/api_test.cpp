@@ -58,7 +58,7 @@ ApiResult<TestsStatusResponse> TestAPIService::V4TestsStatusPatchExecute(const A
   return ExecuteAndDecode<TestsStatusResponse>(*client_, r.ctx, call);
 }
 
-ApiV4TestsTestIdPatchRequest TestAPIService::V4TestsTestIdPatch(const Context& ctx, int32_t testId) {
+ApiV4TestsTestIdPatchRequest TestAPIService::V4TestsTestIdPatch(const Context& ctx, int64_t testId) {
   auto r = NewOperationRequest<ApiV4TestsTestIdPatchRequest>(ctx, this);
   r.testId = testId;
   return r;
@@ -66,7 +66,7 @@ ApiV4TestsTestIdPatchRequest TestAPIService::V4TestsTestIdPatch(const Context& c
 
 ApiResult<TestsPostResponse> TestAPIService::V4TestsTestIdPatchExecute(const ApiV4TestsTestIdPatchRequest& r) {
   OperationCall call = NewOperationCall("TestAPIService.V4TestsTestIdPatch", "PATCH", "/v4/tests/{testId}");
-  call.path_params = {{"testId", parameterValueToString(static_cast<int64_t>(r.testId))}};
+  call.path_params = {{"testId", parameterValueToString(r.testId)}};
   AddOptionalQuery(call.query, "objectDetails", r.objectDetails);
   SetOperationBody(call, ListBody(r.microsoftAspNetCoreJsonPatchOperationsOperation));
   return ExecuteAndDecode<TestsPostResponse>(*client_, r.ctx, call);
@@ -90,7 +90,7 @@ ApiV4TestsEnumerationGetRequest TestAPIService::V4TestsEnumerationGet(const Cont
 ApiResult<TestsEnumerationResponse> TestAPIService::V4TestsEnumerationGetExecute(
     const ApiV4TestsEnumerationGetRequest& r) {
   OperationCall call = NewOperationCall("TestAPIService.V4TestsEnumerationGet", "GET", "/v4/tests/enumeration");
-#define ML_ENUMERATION_QUERY(name, setter) AddOptionalQuery(call.query, #name, r.name);
+#define ML_ENUMERATION_QUERY(name, setter, group) AddOptionalQuery(call.query, #name, r.name);
   ML_ENUMERATION_SWITCHES(ML_ENUMERATION_QUERY)
 #undef ML_ENUMERATION_QUERY
   return ExecuteAndDecode<TestsEnumerationResponse>(*client_, r.ctx, call);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apiclient/api_result.h"
+#include "apiclient/enumeration_switches.h"
 #include "apiclient/models.h"
 #include "internal/context/context.h"
 
@@ -26,53 +27,6 @@ using TestsPostResponse =
     MarrowlakeTarnwickRESTCommonResponseAPIResponse1MarrowlakeTarnwickRESTCommonResponseV37TestTestPostResponse;
 using TestsEnumerationResponse =
     MarrowlakeTarnwickRESTCommonResponseAPIResponse1MarrowlakeTarnwickRESTCommonResponseV20EnumerationResponse;
-
-// The 44 switches of the enumeration request, in record order: query name, setter name.
-#define ML_ENUMERATION_SWITCHES(X)                                                                               \
-  X(displayTestType, DisplayTestType)                                                                            \
-  X(analyticsMetric, AnalyticsMetric)                                                                            \
-  X(domainStatus, DomainStatus)                                                                                  \
-  X(displayMonitorType, DisplayMonitorType)                                                                      \
-  X(winHttpMethod, WinHttpMethod)                                                                                \
-  X(webRequestPostDataFormat, WebRequestPostDataFormat)                                                          \
-  X(userAgentType, UserAgentType)                                                                                \
-  X(apiTransactionScriptType, ApiTransactionScriptType)                                                          \
-  X(dnsQueryType, DnsQueryType)                                                                                  \
-  X(testAction, TestAction)                                                                                      \
-  X(settingsType, SettingsType)                                                                                  \
-  X(authenticationMethodType, AuthenticationMethodType)                                                          \
-  X(passwordStatusType, PasswordStatusType)                                                                      \
-  X(webRequestHeaderType, WebRequestHeaderType)                                                                  \
-  X(recipientType, RecipientType)                                                                                \
-  X(alertInstructionType, AlertInstructionType)                                                                  \
-  X(nodeThresholdType, NodeThresholdType)                                                                        \
-  X(breakdownDimension, BreakdownDimension)                                                                      \
-  X(reminderFrequency, ReminderFrequency)                                                                        \
-  X(alertTriggerType, AlertTriggerType)                                                                          \
-  X(operatorType, OperatorType)                                                                                  \
-  X(testReportMetricDataType, TestReportMetricDataType)                                                          \
-  X(alertGroupItemFilterType, AlertGroupItemFilterType)                                                          \
-  X(dnsTraceType, DnsTraceType)                                                                                  \
-  X(alertHistoricalTimeThreshold, AlertHistoricalTimeThreshold)                                                  \
-  X(alertTimeThresholdInterval, AlertTimeThresholdInterval)                                                      \
-  X(notificationType, NotificationType)                                                                          \
-  X(reportAlertType, ReportAlertType)                                                                            \
-  X(reportAlertSubtype, ReportAlertSubtype)                                                                      \
-  X(insightType, InsightType)                                                                                    \
-  X(insightSourceType, InsightSourceType)                                                                        \
-  X(insightContentType, InsightContentType)                                                                      \
-  X(displayTestFrequency, DisplayTestFrequency)                                                                  \
-  X(nodeDistribution, NodeDistribution)                                                                          \
-  X(syntheticNetworkType, SyntheticNetworkType)                                                                  \
-  X(networkType, NetworkType)                                                                                    \
-  X(domainSchedule, DomainSchedule)                                                                              \
-  X(testFlag, TestFlag)                                                                                          \
-  X(bandwidthThrottling, BandwidthThrottling)                                                                    \
-  X(selfZoneMatchingOptions, SelfZoneMatchingOptions)                                                            \
-  X(objectType, ObjectType)                                                                                      \
-  X(applicationVersionType, ApplicationVersionType)                                                              \
-  X(ecnValue, EcnValue)                                                                                          \
-  X(dscpValue, DscpValue)
 
 struct ApiV4TestsTestIdsGetRequest {
   Context ctx;
@@ -117,7 +71,7 @@ struct ApiV4TestsStatusPatchRequest {
 struct ApiV4TestsTestIdPatchRequest {
   Context ctx;
   apiclient::TestAPI* ApiService = nullptr;
-  int32_t testId = 0;
+  int64_t testId = 0;
   std::optional<bool> objectDetails;
   std::optional<std::vector<apiclient::MicrosoftAspNetCoreJsonPatchOperationsOperation>>
       microsoftAspNetCoreJsonPatchOperationsOperation;
@@ -156,14 +110,14 @@ struct ApiV4TestsPostRequest {
 struct ApiV4TestsEnumerationGetRequest {
   Context ctx;
   apiclient::TestAPI* ApiService = nullptr;
-#define ML_ENUMERATION_FIELD(query, setter) std::optional<bool> query;
+#define ML_ENUMERATION_FIELD(query, setter, group) std::optional<bool> query;
   ML_ENUMERATION_SWITCHES(ML_ENUMERATION_FIELD)
 #undef ML_ENUMERATION_FIELD
 
-#define ML_ENUMERATION_SETTER(query, setter) \
+#define ML_ENUMERATION_SETTER(query, setter, group) \
   ApiV4TestsEnumerationGetRequest& setter(bool v) { \
-    query = v;                                     \
-    return *this;                                  \
+    query = v;                                      \
+    return *this;                                   \
   }
   ML_ENUMERATION_SWITCHES(ML_ENUMERATION_SETTER)
 #undef ML_ENUMERATION_SETTER
@@ -186,7 +140,7 @@ class TestAPI {
   virtual ApiV4TestsStatusPatchRequest V4TestsStatusPatch(const Context& ctx) = 0;
   virtual ApiResult<TestsStatusResponse> V4TestsStatusPatchExecute(const ApiV4TestsStatusPatchRequest& r) = 0;
 
-  virtual ApiV4TestsTestIdPatchRequest V4TestsTestIdPatch(const Context& ctx, int32_t testId) = 0;
+  virtual ApiV4TestsTestIdPatchRequest V4TestsTestIdPatch(const Context& ctx, int64_t testId) = 0;
   virtual ApiResult<TestsPostResponse> V4TestsTestIdPatchExecute(const ApiV4TestsTestIdPatchRequest& r) = 0;
 
   virtual ApiV4TestsPostRequest V4TestsPost(const Context& ctx) = 0;
@@ -207,7 +161,7 @@ class TestAPIService : public TestAPI {
   ApiResult<TestsDeleteResponse> V4TestsTestIdsDeleteExecute(const ApiV4TestsTestIdsDeleteRequest& r) override;
   ApiV4TestsStatusPatchRequest V4TestsStatusPatch(const Context& ctx) override;
   ApiResult<TestsStatusResponse> V4TestsStatusPatchExecute(const ApiV4TestsStatusPatchRequest& r) override;
-  ApiV4TestsTestIdPatchRequest V4TestsTestIdPatch(const Context& ctx, int32_t testId) override;
+  ApiV4TestsTestIdPatchRequest V4TestsTestIdPatch(const Context& ctx, int64_t testId) override;
   ApiResult<TestsPostResponse> V4TestsTestIdPatchExecute(const ApiV4TestsTestIdPatchRequest& r) override;
   ApiV4TestsPostRequest V4TestsPost(const Context& ctx) override;
   ApiResult<TestsPostResponse> V4TestsPostExecute(const ApiV4TestsPostRequest& r) override;

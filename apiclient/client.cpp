@@ -6,9 +6,9 @@
 
 #include "apiclient/api_instant_test.h"
 #include "apiclient/api_test.h"
-#include "internal/httpx/curl_transport.h"
-#include "internal/httpx/safe_log_round_tripper.h"
+#include "apiclient/dump.h"
 #include "internal/log/logger.h"
+#include "internal/redact/redact.h"
 
 namespace ml::apiclient {
 
@@ -43,9 +43,9 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 // The dump of the client's own debug switch, without credentials.
 std::string SafeRequestDump(const HttpRequest& request) {
   HttpRequest copy = request;
-  for (const auto& name : httpx::kRedactedRequestHeaders) DelHeader(copy.headers, name);
-  if (copy.body) copy.body = httpx::redactJSON(*copy.body, httpx::kSensitiveJSONKeys);
-  return httpx::DumpRequest(copy);
+  for (const auto& name : redact::kRedactedRequestHeaders) DelHeader(copy.headers, name);
+  if (copy.body) copy.body = redact::redactJSON(*copy.body, redact::kSensitiveJSONKeys);
+  return DumpRequest(copy);
 }
 
 std::string SafeResponseDump(const HttpResponse& response) {
@@ -55,8 +55,8 @@ std::string SafeResponseDump(const HttpResponse& response) {
   copy.proto = response.proto;
   copy.headers = response.headers;
   DelHeader(copy.headers, "Set-Cookie");
-  copy.body = httpx::redactJSON(response.body, httpx::kSensitiveJSONKeys);
-  return httpx::DumpResponse(copy);
+  copy.body = redact::redactJSON(response.body, redact::kSensitiveJSONKeys);
+  return DumpResponse(copy);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ APIClient::APIClient(std::shared_ptr<Configuration> cfg)
       test_service_(std::make_unique<TestAPIService>(this)),
       instant_test_service_(std::make_unique<InstantTestAPIService>(this)) {
   if (!cfg_) cfg_ = NewConfiguration();
-  if (!cfg_->HTTPClient) cfg_->HTTPClient = std::make_shared<HttpClient>(httpx::DefaultTransport());
+  if (!cfg_->HTTPClient) cfg_->HTTPClient = std::make_shared<HttpClient>(DefaultTransport());
 }
 
 APIClient::~APIClient() = default;
@@ -215,13 +215,39 @@ Result<HttpResponse> APIClient::callAPI(HttpRequest& request) {
   return response;
 }
 
-RawResult APIClient::executeOperation(const Context& ctx, const OperationCall& call) {
-  RawResult out;
-  Result<std::string> base = cfg_->ServerURLWithContext(ctx, call.operation_key);
-  if (!base.ok()) {
-    out.error = NewGenericOpenAPIError("", base.error().Message());
-    return out;
+std::vector<Result<HttpResponse>> APIClient::callAPIAll(std::vector<HttpRequest>& requests) {
+  if (cfg_->Debug) {
+    for (const HttpRequest& request : requests) log::Info("\n%s\n", SafeRequestDump(request));
   }
+  std::shared_ptr<HttpClient> client = cfg_->HTTPClient ? cfg_->HTTPClient : std::make_shared<HttpClient>();
+  std::vector<Result<HttpResponse>> responses = client->DoAll(requests);
+  if (cfg_->Debug) {
+    for (const Result<HttpResponse>& response : responses) {
+      if (response.ok()) log::Info("\n%s\n", SafeResponseDump(*response));
+    }
+  }
+  return responses;
+}
+
+namespace {
+
+// The status check every operation makes on an answer.
+void Settle(Result<HttpResponse> response, RawResult& out) {
+  if (!response.ok()) {
+    out.error = response.error();
+    return;
+  }
+  out.response = std::move(*response);
+  if (out.response->status_code >= 300) {
+    out.error = NewGenericOpenAPIError(out.response->body, out.response->status);
+  }
+}
+
+}  // namespace
+
+Result<HttpRequest> APIClient::buildOperationRequest(const Context& ctx, const OperationCall& call) {
+  Result<std::string> base = cfg_->ServerURLWithContext(ctx, call.operation_key);
+  if (!base.ok()) return NewGenericOpenAPIError("", base.error().Message());
   std::string path = *base + call.path_template;
   for (const auto& [name, text] : call.path_params) ReplaceAll(path, "{" + name + "}", PathEscape(text));
 
@@ -230,20 +256,36 @@ RawResult APIClient::executeOperation(const Context& ctx, const OperationCall& c
   if (std::string accept = selectHeaderAccept(call.accepts); !accept.empty()) headers["Accept"] = accept;
 
   const BodyWriter* body = call.body ? &*call.body : nullptr;
-  Result<HttpRequest> request = prepareRequest(ctx, path, call.method, body, std::move(headers), call.query, {});
+  return prepareRequest(ctx, path, call.method, body, std::move(headers), call.query, {});
+}
+
+RawResult APIClient::executeOperation(const Context& ctx, const OperationCall& call) {
+  RawResult out;
+  Result<HttpRequest> request = buildOperationRequest(ctx, call);
   if (!request.ok()) {
     out.error = request.error();
     return out;
   }
-  Result<HttpResponse> response = callAPI(*request);
-  if (!response.ok()) {
-    out.error = response.error();
-    return out;
+  Settle(callAPI(*request), out);
+  return out;
+}
+
+std::vector<RawResult> APIClient::executeOperations(const std::vector<ContextCall>& calls) {
+  std::vector<RawResult> out(calls.size());
+  std::vector<HttpRequest> requests;
+  std::vector<size_t> sent;  // the call each request belongs to
+  for (size_t i = 0; i < calls.size(); ++i) {
+    Result<HttpRequest> request = buildOperationRequest(calls[i].ctx, calls[i].call);
+    if (!request.ok()) {
+      out[i].error = request.error();
+      continue;
+    }
+    requests.push_back(std::move(*request));
+    sent.push_back(i);
   }
-  out.response = std::move(*response);
-  if (out.response->status_code >= 300) {
-    out.error = NewGenericOpenAPIError(out.response->body, out.response->status);
-  }
+  if (requests.empty()) return out;
+  std::vector<Result<HttpResponse>> responses = callAPIAll(requests);
+  for (size_t k = 0; k < sent.size() && k < responses.size(); ++k) Settle(std::move(responses[k]), out[sent[k]]);
   return out;
 }
 

@@ -1,4 +1,5 @@
-// Decoding an answer into its model, shared by every operation.
+// Decoding an answer into its model, shared by every operation, and what
+// memory an answer gets: the transport only reports the announced length.
 #pragma once
 
 #include <optional>
@@ -21,8 +22,8 @@ template <class T>
 Status decode(std::optional<T>& target, const std::string& body, std::string_view contentType) {
   if (body.empty()) return Status::Ok();
   if (IsJSONMediaType(contentType)) {
-    // The allocator is made ready here, for every answer; the transport only
-    // sizes the body from the length the answer announced.
+    // Answers that came without a length get the allocator ready here (the
+    // others did in RoomForAnnouncedBody).
     memory::ExpectLargeData(body.size());
     jsonx::DomElement root;
     ML_TRY(jsonx::ParseDomInPlace(body, root));
@@ -57,12 +58,11 @@ Status decodeWritten(std::optional<T>& model, std::optional<std::string>& writte
   return decode(model, body, contentType);
 }
 
-// `written_form`: the caller only prints the answer and asks for
-// ApiResult::written rather than the model.
+// The answer of an exchange decoded into its model; a body that does not
+// decode turns into the error. `written_form`: the caller only prints the
+// answer and asks for ApiResult::written rather than the model.
 template <class T>
-ApiResult<T> ExecuteAndDecode(APIClient& client, const Context& ctx, const OperationCall& call,
-                              bool written_form = false) {
-  RawResult raw = client.executeOperation(ctx, call);
+ApiResult<T> DecodeRaw(RawResult raw, bool written_form = false) {
   ApiResult<T> result;
   result.response = std::move(raw.response);
   result.error = std::move(raw.error);
@@ -78,6 +78,12 @@ ApiResult<T> ExecuteAndDecode(APIClient& client, const Context& ctx, const Opera
   }
   result.model = std::move(model);
   return result;
+}
+
+template <class T>
+ApiResult<T> ExecuteAndDecode(APIClient& client, const Context& ctx, const OperationCall& call,
+                              bool written_form = false) {
+  return DecodeRaw<T>(client.executeOperation(ctx, call), written_form);
 }
 
 // A body writer for one model; an absent model is written as null.

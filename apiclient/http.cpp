@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
-#include "internal/httpx/curl_transport.h"
+#include "internal/fmtx/sprintf.h"
 
 namespace ml::apiclient {
 
@@ -57,9 +58,46 @@ std::string CanonicalHeaderKey(std::string_view name) {
   return out;
 }
 
+namespace {
+
+// RFC 9110 token characters.
+bool IsTokenChar(unsigned char c) {
+  if (std::isalnum(c)) return true;
+  return std::strchr("!#$%&'*+-.^_`|~", c) != nullptr && c != '\0';
+}
+
+// Horizontal tab is allowed by the field grammar, but no value this program
+// sends has one, and in a credential it is a mistake as much as a line break.
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+}  // namespace
+
+Status CheckHeaders(const Headers& headers) {
+  for (const auto& [name, value] : headers) {
+    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return IsTokenChar(c); })) {
+      return Error::New(fmtx::Sprintf("invalid header field name %q", name));
+    }
+    if (std::any_of(value.begin(), value.end(), [](char c) { return IsControl(static_cast<unsigned char>(c)); })) {
+      return Error::New(
+          fmtx::Sprintf("invalid value for header %s: it holds a control character (such as a line break)", name));
+    }
+  }
+  return Status::Ok();
+}
+
 Result<HttpResponse> HttpClient::Do(HttpRequest& request) {
-  std::shared_ptr<RoundTripper> t = transport ? transport : httpx::DefaultTransport();
+  ML_TRY(CheckHeaders(request.headers));
+  std::shared_ptr<RoundTripper> t = transport ? transport : DefaultTransport();
   return t->RoundTrip(request);
+}
+
+std::vector<Result<HttpResponse>> HttpClient::DoAll(std::vector<HttpRequest>& requests) {
+  if (multi_transport) return multi_transport->RoundTripAll(requests);
+  if (!transport) return DefaultMultiTransport()->RoundTripAll(requests);
+  std::vector<Result<HttpResponse>> responses;
+  responses.reserve(requests.size());
+  for (HttpRequest& request : requests) responses.push_back(transport->RoundTrip(request));
+  return responses;
 }
 
 std::string StatusText(int code) {

@@ -26,6 +26,11 @@ void DelHeader(Headers& headers, std::string_view name);
 void SetHeader(Headers& headers, std::string name, std::string value);
 // The conventional spelling of a header name: "content-type" -> "Content-Type".
 std::string CanonicalHeaderKey(std::string_view name);
+// Whether every field can be sent as it stands: a name of token characters and
+// a value without control characters, since a line break would end the field
+// and let the rest arrive as a header of its own. The error names the field,
+// never its value, which may be a credential.
+Status CheckHeaders(const Headers& headers);
 
 struct HttpRequest {
   std::string method;
@@ -50,16 +55,45 @@ class RoundTripper {
   virtual Result<HttpResponse> RoundTrip(HttpRequest& request) = 0;
 };
 
+// Sends several requests at once and returns their responses in the order of
+// the requests, so that asking N questions costs about one round trip.
+class MultiRoundTripper {
+ public:
+  virtual ~MultiRoundTripper() = default;
+  virtual std::vector<Result<HttpResponse>> RoundTripAll(std::vector<HttpRequest>& requests) = 0;
+};
+
 class HttpClient {
  public:
   HttpClient() = default;
   explicit HttpClient(std::shared_ptr<RoundTripper> t) : transport(std::move(t)) {}
+  HttpClient(std::shared_ptr<RoundTripper> t, std::shared_ptr<MultiRoundTripper> multi)
+      : transport(std::move(t)), multi_transport(std::move(multi)) {}
 
-  // Sends through the transport; a client without one uses the default transport.
+  // Sends through the transport; a client without one uses the default
+  // transport. A request with a header that CheckHeaders refuses is not sent.
   Result<HttpResponse> Do(HttpRequest& request);
+  // Sends through the multi transport. A client without one sends through
+  // its own transport one request after the other when it has one, and
+  // through the default multi transport otherwise.
+  std::vector<Result<HttpResponse>> DoAll(std::vector<HttpRequest>& requests);
 
   std::shared_ptr<RoundTripper> transport;
+  std::shared_ptr<MultiRoundTripper> multi_transport;
 };
+
+// The process-wide transport that clients without one of their own share.
+// Declared here and defined by the transport the program links
+// (internal/httpx/curl_transport.cpp), so that this library names no transport.
+std::shared_ptr<RoundTripper> DefaultTransport();
+// Likewise for requests sent together (internal/httpx/curl_multi_transport.cpp).
+std::shared_ptr<MultiRoundTripper> DefaultMultiTransport();
+
+// The room to reserve for a response body that announces `announced` bytes
+// (0: none). Transports call it once the length is known, before the body
+// arrives; the decoder that reads answers defines it (apiclient/decode.cpp)
+// and gets memory ready for a large one there.
+size_t RoomForAnnouncedBody(size_t announced);
 
 // The reason phrase of a status code ("Not Found"), empty for unknown codes.
 std::string StatusText(int code);

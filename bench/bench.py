@@ -9,8 +9,12 @@ all of them alike), and prints medians of wall time and peak memory with the
 ratios ours / theirs. Peak memory of a pipeline is that of its largest process;
 ours is also shown per answer byte above the program's base (the peak of a
 small `test get`), and its growth from the 10 MB to the 50 MB answer.
+
+The `wait` kind times one polling round of `test run --wait` over 20 nodes whose
+result requests each take 200 ms on the server against one such request alone.
 """
 import argparse
+import json
 import os
 import shutil
 import statistics
@@ -27,7 +31,8 @@ IDS = {("tests", "small"): 1000, ("tests", "1mb"): 1001, ("tests", "10mb"): 1010
        ("instant", "1mb"): 2001, ("instant", "10mb"): 2010, ("instant", "50mb"): 2050,
        ("definitions", "1mb"): 3001, ("definitions", "10mb"): 3010, ("definitions", "50mb"): 3050,
        ("metrics", "1mb"): 4001, ("metrics", "10mb"): 4010, ("metrics", "50mb"): 4050}
-KINDS = ("tests", "instant", "definitions", "metrics")
+# Answer shapes, each served at every size, and the wait scenario.
+KINDS = ("tests", "instant", "definitions", "metrics", "wait")
 SIZES = ("1mb", "10mb", "50mb")
 REPS = {"1mb": 7, "10mb": 5, "50mb": 3}
 # The command each kind of answer is fetched with, and the field selected from it.
@@ -181,13 +186,67 @@ def report_growth(kind, results, base):
     return misses
 
 
+# The wait scenario: every node's first result answer is already complete, so the wait is exactly one round.
+WAIT_TEST_ID, WAIT_RUN_ID = 3000, 3001
+WAIT_NODES = [1001 + i for i in range(20)]
+WAIT_DELAY = 0.2  # seconds each result request takes on the server
+WAIT_REPS = 7
+WAIT_LIMIT = 1.5  # polling one node after another would take about 20 times one request
+
+
+def wait_answers():
+    """(the run's answer, every node's result answer), as the service sends them."""
+    run = {"completed": True, "errors": [], "messages": [],
+           "data": {"id": WAIT_RUN_ID, "hasMore": False, "instantTestNodes": [
+               {"id": node, "name": f"Node {node}", "instantTestStatus": "Queued"} for node in WAIT_NODES]}}
+    result = {"completed": True, "errors": [], "messages": [],
+              "data": {"instantTestStatus": "Completed", "hasMore": False,
+                       "instantTestRecord": {"id": 77001, "actualRuntime": "2026-12-01T10:00:00.000Z",
+                                             "errorMessage": None, "monitorVersion": "API 3.8.2"}}}
+    return json.dumps(run).encode(), json.dumps(result).encode()
+
+
+def knows_wait(cli, env):
+    done = subprocess.run([cli, "test", "run", "--help"], capture_output=True, text=True, env=env)
+    return "--wait" in done.stdout + done.stderr
+
+
+def run_wait(cli):
+    """Times the wait scenario and prints it; returns the number of targets missed."""
+    run_answer, result_answer = wait_answers()
+    server = AnswerServer(answers_by_id={WAIT_RUN_ID: result_answer}, post_answer=run_answer, get_delay=WAIT_DELAY)
+    try:
+        env = cli_env(server.base_url)
+        if not knows_wait(cli, env):
+            print("\n== wait: skipped: this marrowlake-cli has no `test run --wait`")
+            return 0
+        one = Case("one request", [cli, "test", "get-results", "--instant-test-id", str(WAIT_RUN_ID),
+                                   "--node-id", str(WAIT_NODES[0])], env)
+        wait = Case("wait", [cli, "test", "run", "--test-id", str(WAIT_TEST_ID), "--node-ids",
+                             ",".join(map(str, WAIT_NODES)), "--wait", "--poll-interval", "10ms"], env)
+        run_round_robin([one, wait], WAIT_REPS)
+    finally:
+        server.close()
+    ratio = wait.wall / one.wall
+    print(f"\n== wait: one polling round over {len(WAIT_NODES)} nodes, each result request taking "
+          f"{WAIT_DELAY * 1e3:.0f} ms on the server; {WAIT_REPS} runs each")
+    print(f"  test get-results, one node      {one.wall * 1e3:8.1f} ms")
+    print(f"  test run --wait, {len(WAIT_NODES)} nodes       {wait.wall * 1e3:8.1f} ms")
+    print(f"  wait / one request: {fmt_ratio(ratio, WAIT_LIMIT)}")
+    return int(ratio > WAIT_LIMIT)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
     parser.add_argument("--answers", required=True)
-    parser.add_argument("--kinds", default=",".join(KINDS))
+    parser.add_argument("--kinds", default=",".join(KINDS), help="a subset of " + ",".join(KINDS))
     parser.add_argument("--sizes", default=",".join(SIZES), help="a subset of " + ",".join(SIZES))
     args = parser.parse_args()
+    kinds = args.kinds.split(",")
+    if any(kind not in KINDS for kind in kinds):
+        sys.exit(f"bench: --kinds takes a subset of {','.join(KINDS)}, got {args.kinds}")
+    size_kinds = [kind for kind in kinds if kind != "wait"]
     for tool in ("curl", "jq", "gojq"):
         if shutil.which(tool) is None:
             sys.exit(f"bench: {tool} is not installed (scripts/install-deps.sh installs it)")
@@ -214,19 +273,21 @@ def main():
         base = small.peak
 
         results = {}
-        for kind in args.kinds.split(","):
+        for kind in size_kinds:
             for size in args.sizes.split(","):
                 cases = size_cases(cli, env, server.base_url, kind, size)
                 run_round_robin(list(cases.values()), REPS[size])
                 answer_bytes = os.path.getsize(files[IDS[(kind, size)]])
                 results[(kind, size)] = (answer_bytes, cases)
                 misses += report_size(kind, size, answer_bytes, cases, base)
-        if all((kind, size) in results for kind in args.kinds.split(",") for size in ("10mb", "50mb")):
+        if size_kinds and all((kind, size) in results for kind in size_kinds for size in ("10mb", "50mb")):
             print("\n== memory growth")
-            for kind in args.kinds.split(","):
+            for kind in size_kinds:
                 misses += report_growth(kind, results, base)
     finally:
         server.close()
+    if "wait" in kinds:
+        misses += run_wait(cli)
     print(f"\ntargets missed: {misses}")
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds marrowlake-cli for speed (Release, in build-bench), writes the answers
 # once, and runs the side-by-side benchmark. Extra arguments go to bench.py
-# (for example --kinds tests).
+# (for example --kinds tests, or --kinds wait).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ML_BENCH_BUILD:-$root/build-bench}"

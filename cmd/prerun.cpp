@@ -1,6 +1,9 @@
 #include "cmd/prerun.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
+#include <limits>
 
 #include "cmd/root.h"
 #include "cmd/servers.h"
@@ -75,7 +78,10 @@ Status preRunCommand(cli::Command& command, const std::vector<std::string>&) {
   }
   ML_TRY(initConfig(command));
 
-  Settings().verbosity = static_cast<int>(flags::Store().GetInt("verbose"));
+  // A count beyond int saturates: cut to 32 bits it could come out as 0 or 2.
+  Settings().verbosity = static_cast<int>(std::clamp<int64_t>(flags::Store().GetInt("verbose"),
+                                                              std::numeric_limits<int>::min(),
+                                                              std::numeric_limits<int>::max()));
   log::ConfigureLogging(Settings().verbosity);
   log::Trace("Starting command pre-run setup");
 

@@ -8,6 +8,7 @@
 #include "internal/log/logger.h"
 #include "internal/output/result_stream.h"
 #include "internal/types/input_errors.h"
+#include "internal/types/wait_ended.h"
 
 namespace ml::cmd {
 namespace {
@@ -67,6 +68,20 @@ void Run(const Executor& execute, const FinalMessageReader& final_message, std::
     }
     exit(2);
     return;
+  }
+  // A wait that did not pass still prints what it found; how it ended
+  // tells a pipeline "failed" from "still running" from "stopped".
+  if (const auto* ended = status.error().As<types::WaitEnded>()) {
+    if (!ended->Output.empty()) {
+      out.write(ended->Output.data(), static_cast<std::streamsize>(ended->Output.size()));
+      out.put('\n');
+      out.flush();
+    }
+    switch (ended->End) {
+      case types::WaitEnd::kFailed: exit(1); return;
+      case types::WaitEnd::kTimedOut: exit(3); return;
+      case types::WaitEnd::kInterrupted: exit(130); return;
+    }
   }
   exit(1);
 }

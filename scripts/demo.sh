@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A short session with marrowlake-cli against the bundled stand-in service over HTTPS:
 # create tests from options and from a definition file, read them back, update, disable
-# and enable one, run instant tests, fetch results and delete the tests.
+# and enable one, run instant tests, fetch results (and wait for them, where this build can) and delete the tests.
 #   scripts/demo.sh              install dependencies, build into build/, run the session
 #   DEMO_SKIP_BUILD=1 scripts/demo.sh   use the binaries already in build/
 set -euo pipefail
@@ -46,8 +46,13 @@ export SSL_CERT_FILE=$work/cert.pem
 export MARROWLAKE_API_URL=https://127.0.0.1:$port/api
 export MARROWLAKE_API_TOKEN=$token
 
-bold=$(tput bold 2>/dev/null || true)
-plain=$(tput sgr0 2>/dev/null || true)
+# Headings are bold on a terminal only: a log file or a CI console gets plain text, like the program's own output.
+bold=
+plain=
+if [ -t 1 ] && [ -z "${NO_COLOR:-}" ]; then
+  bold=$(tput bold 2>/dev/null || true)
+  plain=$(tput sgr0 2>/dev/null || true)
+fi
 say() { printf '\n%s# %s%s\n' "$bold" "$*" "$plain"; }
 show() {
   printf '%s$ marrowlake-cli' "$bold"
@@ -125,6 +130,19 @@ cli test get-results --instant-test-id "$run_id" --node-id 103 --output-fields \
 say "Only step 2, as JSON"
 cli test get-results --instant-test-id "$run_id" --node-id 103 --step-id 2 --output-format JSON \
   --output-fields 'data.instantTestRecord.testResult.transactionData.transactionSteps.transactionSteps'
+
+# Older builds cannot wait for results; the demo then skips that step.
+run_help=$("$cli_bin" test run --help 2>&1 || true)
+if [[ $run_help == *--wait* ]]; then
+  say "Run it again and wait for the results, as a CI job would; the stand-in takes 2 s for this run"
+  # A fault armed for the next run's start: its nodes stay Queued for 1 s, Running for 1 s, then complete.
+  curl -sS --fail --cacert "$work/cert.pem" -H 'Content-Type: application/json' -o /dev/null \
+    -d '{"match": "/api/v4/instanttests", "method": "POST", "fault": "progress=2000", "times": 1}' \
+    "https://127.0.0.1:$port/__control/fault"
+  cli test run --test-id "$web_id" --node-ids 101,103 --wait --poll-interval 250ms --wait-timeout 1m \
+    --junit "$work/report.xml" --output-fields 'instantTestId,result,nodes[].name,nodes[].result'
+  printf '%s\n' "--- $work/report.xml" && cat "$work/report.xml"
+fi
 
 say "Run an API check defined on the command line, without storing a test"
 cli test run --test-type API --test-script "pm.test('ok', () => true)" --node-ids 202

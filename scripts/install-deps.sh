@@ -11,14 +11,15 @@ packages=(
   nlohmann-json3-dev
   libyaml-cpp-dev
   libtomlplusplus-dev
-  libcli11-dev
   libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   bash-completion curl jq python3
+  python3-h2
   dpkg-dev groff-base
   gojq time
-  clang clang-14 libclang-rt-14-dev
+  clang clang-14 libclang-rt-14-dev clang-format
+  libc6-dbg
 )
 
 missing=()

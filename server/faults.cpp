@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "run_progress.h"
+
 namespace standin {
 namespace {
 
@@ -31,6 +33,8 @@ std::string Fault::Text() const {
   if (close) add("close");
   if (contentType) add("content-type=" + *contentType);
   if (hugeBytes) add("huge=" + std::to_string(*hugeBytes));
+  if (progressMs) add("progress=" + std::to_string(*progressMs));
+  for (const auto& [id, message] : failingNodes) add("fail-node=" + std::to_string(id) + ":" + message);
   return out;
 }
 
@@ -58,6 +62,16 @@ ml::Result<Fault> ParseFault(std::string_view spec) {
         return ml::Error::New("fault delay must be milliseconds from 0 to 600000, got '" + std::string(value) + "'");
       }
       fault.delayMs = *delay;
+    } else if (name == "progress") {
+      auto delay = ParseNumber<int>(value);
+      if (!delay || *delay < 0 || *delay > kMaxResultDelayMs) {
+        return ml::Error::New("fault progress must be milliseconds from 0 to 600000, got '" + std::string(value) + "'");
+      }
+      fault.progressMs = *delay;
+    } else if (name == "fail-node") {
+      auto failing = ParseFailingNode(value);
+      if (!failing.ok()) return ml::Error::New("fault fail-node: " + failing.error().Message());
+      fault.failingNodes.push_back(std::move(failing).value());
     } else if (name == "huge") {
       auto size = ParseNumber<size_t>(value);
       if (!size || *size > (size_t{1} << 32)) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,12 +24,15 @@ struct Fault {
   int delayMs = 0;                         // wait before answering
   std::optional<std::string> contentType;  // answer normally but with this content type
   std::optional<size_t> hugeBytes;         // answer a valid envelope padded to this size
+  // On the request that starts an instant-test run: how that run's results come in.
+  std::optional<int> progressMs;                              // its records are ready after this long
+  std::vector<std::pair<int64_t, std::string>> failingNodes;  // these nodes' records carry these errors
 
   std::string Text() const;
 };
 
 // Parses "status=503", "malformed", "truncated", "close", "delay=2000", "content-type=text/plain",
-// "huge=50000000", comma-separated.
+// "huge=50000000", "progress=3000", "fail-node=101" or "fail-node=101:message", comma-separated.
 ml::Result<Fault> ParseFault(std::string_view spec);
 
 // Faults armed through the control endpoint, consumed by the requests they match.

@@ -1,4 +1,4 @@
-// Instant tests: run a full definition or a stored test on chosen nodes, then fetch a node's record.
+// Instant tests: run a full definition or a stored test on chosen nodes, then fetch a node's record once it is ready.
 #include <algorithm>
 #include <chrono>
 
@@ -28,11 +28,22 @@ json NodeList(const std::vector<int64_t>& ids) {
   return nodes;
 }
 
+// The server's settings, overridden for this run by the fault on the request that starts it.
+RunProgress ProgressFor(const ServiceState& state, const Fault& fault) {
+  RunProgress progress = state.progress;
+  if (fault.progressMs) progress.resultDelayMs = *fault.progressMs;
+  for (const auto& [id, message] : fault.failingNodes) progress.failingNodes.insert_or_assign(id, message);
+  return progress;
+}
+
 // Starts the run and answers with its ID and the nodes that will run it.
-void Start(ServiceState& state, json instant_test, const std::vector<int64_t>& nodes, httplib::Response& res) {
+void Start(ServiceState& state, json instant_test, const std::vector<int64_t>& nodes, const Fault& fault,
+           httplib::Response& res) {
   InstantRun run;
   run.nodeIds = nodes;
   run.started = std::chrono::system_clock::now();
+  run.startedSteady = std::chrono::steady_clock::now();
+  run.progress = ProgressFor(state, fault);
   instant_test["nodesIds"] = NodeList(nodes);
   run.instantTest = instant_test;
   const int64_t id = state.store.AddRun(run);
@@ -44,7 +55,7 @@ void Start(ServiceState& state, json instant_test, const std::vector<int64_t>& n
   WriteJson(res, 200, SuccessEnvelope({{"id", id}, {"instantTestNodes", queued}, {"hasMore", false}}));
 }
 
-void RunDefinition(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
+void RunDefinition(ServiceState& state, const httplib::Request& req, httplib::Response& res, const Fault& fault) {
   if (auto on_demand = BoolParam(req, "onDemand", false); !on_demand.ok()) {
     return WriteError(res, 400, "validation", {on_demand.error().Message()});
   }
@@ -56,10 +67,10 @@ void RunDefinition(ServiceState& state, const httplib::Request& req, httplib::Re
   }
   FillInstantTestNames(definition);
   const std::vector<int64_t> nodes = NodeIds(definition["nodesIds"]);
-  Start(state, std::move(definition), nodes, res);
+  Start(state, std::move(definition), nodes, fault, res);
 }
 
-void RunScheduled(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
+void RunScheduled(ServiceState& state, const httplib::Request& req, httplib::Response& res, const Fault& fault) {
   auto test_id = ParseId(req.matches[1], "test ID");
   if (!test_id.ok()) return WriteError(res, 400, "validation", {test_id.error().Message()});
   if (auto on_demand = BoolParam(req, "onDemand", false); !on_demand.ok()) {
@@ -91,7 +102,7 @@ void RunScheduled(ServiceState& state, const httplib::Request& req, httplib::Res
     if (data.contains("requestData")) instant["requestPostData"] = data["requestData"];
   }
   FillInstantTestNames(instant);
-  Start(state, std::move(instant), NodeIds((*body)["nodesIds"]), res);
+  Start(state, std::move(instant), NodeIds((*body)["nodesIds"]), fault, res);
 }
 
 void GetResults(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
@@ -116,11 +127,11 @@ void GetResults(ServiceState& state, const httplib::Request& req, httplib::Respo
   }
   auto record = ResultRecord(*run, *node, step_id);
   if (!record.ok()) return WriteError(res, 404, "not_found", {record.error().Message()});
-  WriteJson(res, 200,
-            SuccessEnvelope({{"instantTestStatus", "Completed"},
-                             {"instantTest", run->instantTest},
-                             {"instantTestRecord", *record},
-                             {"hasMore", false}}));
+  const NodeStage stage = StageAt(run->progress, std::chrono::steady_clock::now() - run->startedSteady);
+  json data = {{"instantTestStatus", StageStatus(stage)}, {"instantTest", run->instantTest}, {"hasMore", false}};
+  // Like the service, no record until the node has measured.
+  if (stage == NodeStage::kCompleted) data["instantTestRecord"] = std::move(record).value();
+  WriteJson(res, 200, SuccessEnvelope(std::move(data)));
 }
 
 }  // namespace
@@ -128,8 +139,11 @@ void GetResults(ServiceState& state, const httplib::Request& req, httplib::Respo
 void AddInstantTestRoutes(Router& router, ServiceState& state) {
   using Req = const httplib::Request&;
   using Res = httplib::Response&;
-  router.Api("POST", R"(/api/v4/instanttests)", [&state](Req req, Res res) { RunDefinition(state, req, res); });
-  router.Api("POST", R"(/api/v4/instanttests/([^/]+))", [&state](Req req, Res res) { RunScheduled(state, req, res); });
+  using FaultRef = const Fault&;
+  router.Api("POST", R"(/api/v4/instanttests)",
+             [&state](Req req, Res res, FaultRef fault) { RunDefinition(state, req, res, fault); });
+  router.Api("POST", R"(/api/v4/instanttests/([^/]+))",
+             [&state](Req req, Res res, FaultRef fault) { RunScheduled(state, req, res, fault); });
   router.Api("GET", R"(/api/v4/instanttests/([^/]+))", [&state](Req req, Res res) { GetResults(state, req, res); });
 }
 

@@ -9,11 +9,16 @@
 #include <pthread.h>
 
 #include "certificate.h"
+#include "listen_backlog.h"
 #include "options.h"
 #include "router.h"
 #include "routes.h"
 
 namespace {
+
+constexpr size_t kWorkers = 64;
+constexpr size_t kKeepAliveRequests = 10000;
+constexpr int kListenBacklog = 256;
 
 bool WriteFile(const std::string& path, const std::string& content) {
   // Written aside and renamed, so that a reader polling for the file never sees half of it.
@@ -69,6 +74,11 @@ int main(int argc, char** argv) {
   server->set_read_timeout(30, 0);
   server->set_write_timeout(30, 0);
   server->set_payload_max_length(64 * 1024 * 1024);
+  // Each connection holds a worker while it is open, idle keep-alive ones included; a client that polls many
+  // nodes at once opens a connection per node, and delayed answers must run side by side, not queue.
+  server->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  // A client polling every few milliseconds reuses its connections instead of redoing the TLS handshake.
+  server->set_keep_alive_max_count(kKeepAliveRequests);
   if (!options.quiet) {
     server->set_logger([](const httplib::Request& req, const httplib::Response& res) {
       std::fprintf(stderr, "standin: %s %s -> %d\n", req.method.c_str(), req.target.c_str(), res.status);
@@ -77,6 +87,7 @@ int main(int argc, char** argv) {
 
   standin::ServiceState state;
   state.token = options.token;
+  state.progress = options.progress;
   standin::Router router(*server, state);
   standin::AddControlRoutes(router, state);
   standin::AddEnumerationRoutes(router);  // before the test routes: "enumeration" is no test ID
@@ -101,6 +112,9 @@ int main(int argc, char** argv) {
   } else if (!server->bind_to_port(options.host, port)) {
     std::cerr << "marrowlake-standin: cannot listen on " << options.host << ":" << port << "\n";
     return 1;
+  }
+  if (!standin::WidenListenBacklog(port, kListenBacklog)) {
+    std::cerr << "marrowlake-standin: cannot widen the listen backlog; connections opened together may wait\n";
   }
   if (!options.portFile.empty() && !WriteFile(options.portFile, std::to_string(port) + "\n")) {
     std::cerr << "marrowlake-standin: cannot write " << options.portFile << "\n";

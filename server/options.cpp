@@ -17,11 +17,18 @@ const char* Usage() {
          "  --key PATH         the PEM private key of --cert\n"
          "  --http             serve plain HTTP instead of HTTPS\n"
          "  --quiet            do not log requests\n"
+         "  --result-delay MS  instant-test records are ready MS after the run starts: Queued for the first\n"
+         "                     half, Running for the rest (default 0: at once)\n"
+         "  --fail-node ID[:MESSAGE]\n"
+         "                     node ID's records report MESSAGE as their error (default \"Connection timed\n"
+         "                     out\"); repeatable\n"
          "  --help             show this text\n"
          "Faults: send the header X-Standin-Fault, or POST /__control/fault with\n"
          "  {\"match\": \"/api/v4/tests\", \"method\": \"GET\", \"fault\": \"status=503\", \"times\": 1}\n"
          "  where a fault is status=N, malformed, truncated, close, delay=MS, content-type=TYPE or huge=BYTES,\n"
-         "  comma-separated. DELETE /__control/fault clears them; POST /__control/reset also drops all tests.\n";
+         "  comma-separated. On a request that starts an instant test, progress=MS and fail-node=ID[:MESSAGE]\n"
+         "  set --result-delay and add --fail-node for that run only.\n"
+         "  DELETE /__control/fault clears them; POST /__control/reset also drops all tests.\n";
 }
 
 ml::Result<Options> ParseOptions(int argc, char** argv) {
@@ -51,6 +58,20 @@ ml::Result<Options> ParseOptions(int argc, char** argv) {
       ML_TRY(value(options.keyPath));
     } else if (arg == "--port-file") {
       ML_TRY(value(options.portFile));
+    } else if (arg == "--result-delay") {
+      std::string text;
+      ML_TRY(value(text));
+      int& delay = options.progress.resultDelayMs;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), delay);
+      if (ec != std::errc() || end != text.data() + text.size() || delay < 0 || delay > kMaxResultDelayMs) {
+        return ml::Error::New("--result-delay must be milliseconds from 0 to 600000, got '" + text + "'");
+      }
+    } else if (arg == "--fail-node") {
+      std::string text;
+      ML_TRY(value(text));
+      auto failing = ParseFailingNode(text);
+      if (!failing.ok()) return ml::Error::New("--fail-node: " + failing.error().Message());
+      options.progress.failingNodes.insert_or_assign(failing->first, std::move(failing->second));
     } else if (arg == "--port") {
       std::string text;
       ML_TRY(value(text));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "internal/errors/error.h"
+#include "run_progress.h"
 
 namespace standin {
 
@@ -18,6 +19,7 @@ struct Options {
   bool plainHttp = false;
   bool quiet = false;
   bool help = false;
+  RunProgress progress;  // how every run's results come in unless a fault on its start says otherwise
 };
 
 // Reads argv. The token falls back to MARROWLAKE_STANDIN_TOKEN, then "standin-token".

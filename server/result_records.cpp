@@ -19,6 +19,8 @@ struct Metric {
 };
 constexpr Metric kTimings[] = {{1, "DNS"}, {2, "Connect"}, {3, "SSL"}, {4, "Wait"}, {5, "Load"}};
 constexpr Metric kTestTime = {6, "Test Time"};
+// The error code of a node whose test failed; any non-zero code marks a failure.
+constexpr int kTestErrorCode = 12002;
 
 std::string Rfc3339(std::chrono::system_clock::time_point when, bool millis) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
@@ -187,19 +189,26 @@ ml::Result<json> ResultRecord(const InstantRun& run, const MonitoringNode& node,
                      {"isRepeating", false}};
 
   const std::string monitor_version = playwright ? "Chrome 126.0.6478.126" : "API 3.8.2";
-  return json{{"id", run.id * 1000 + node.id},
-              {"actualRuntime", Rfc3339(ran_at, true)},
-              {"actualRuntimeInUnixTimeMilliseconds",
-               std::chrono::duration_cast<std::chrono::milliseconds>(ran_at.time_since_epoch()).count()},
-              {"reportWindowTime", Rfc3339(std::chrono::floor<std::chrono::minutes>(ran_at), false)},
-              {"monitorType", test.value("monitorType", json::object())},
-              {"monitorVersion", monitor_version},
-              {"node", NodeJson(node)},
-              {"errorMessage", nullptr},
-              {"publicLink", "https://results.standin.invalid/instant/" + std::to_string(run.id) + "/" +
-                                 std::to_string(node.id)},
-              {"pingData", ping},
-              {"testResult", result}};
+  json record = {{"id", run.id * 1000 + node.id},
+                 {"actualRuntime", Rfc3339(ran_at, true)},
+                 {"actualRuntimeInUnixTimeMilliseconds",
+                  std::chrono::duration_cast<std::chrono::milliseconds>(ran_at.time_since_epoch()).count()},
+                 {"reportWindowTime", Rfc3339(std::chrono::floor<std::chrono::minutes>(ran_at), false)},
+                 {"monitorType", test.value("monitorType", json::object())},
+                 {"monitorVersion", monitor_version},
+                 {"node", NodeJson(node)},
+                 {"errorMessage", nullptr},
+                 {"publicLink",
+                  "https://results.standin.invalid/instant/" + std::to_string(run.id) + "/" + std::to_string(node.id)},
+                 {"pingData", ping},
+                 {"testResult", result}};
+  // A node that could not measure still completes its run; its record says what went wrong.
+  if (auto failing = run.progress.failingNodes.find(node.id); failing != run.progress.failingNodes.end()) {
+    record["errorMessage"] = failing->second;
+    record["primaryErrorData"] = {
+        {"id", kTestErrorCode}, {"name", "TestError"}, {"message", failing->second}, {"isWarning", false}};
+  }
+  return record;
 }
 
 }  // namespace standin

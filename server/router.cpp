@@ -118,6 +118,12 @@ void Router::Register(const std::string& method, const std::string& pattern, htt
 }
 
 void Router::Api(const std::string& method, const std::string& pattern, Handler handler) {
+  Api(method, pattern,
+      FaultAwareHandler([handler = std::move(handler)](const httplib::Request& req, httplib::Response& res,
+                                                       const Fault&) { handler(req, res); }));
+}
+
+void Router::Api(const std::string& method, const std::string& pattern, FaultAwareHandler handler) {
   Register(method, pattern, [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
     Serve(req, res, handler);
   });
@@ -140,7 +146,7 @@ void Router::Fallback() {
   for (const char* method : {"GET", "POST", "PUT", "PATCH", "DELETE", "OPTIONS"}) Api(method, R"(.*)", missing);
 }
 
-void Router::Serve(const httplib::Request& req, httplib::Response& res, const Handler& handler) {
+void Router::Serve(const httplib::Request& req, httplib::Response& res, const FaultAwareHandler& handler) {
   std::optional<Fault> fault;
   if (req.has_header(kFaultHeader)) {
     auto parsed = ParseFault(req.get_header_value(kFaultHeader));
@@ -175,7 +181,7 @@ void Router::Serve(const httplib::Request& req, httplib::Response& res, const Ha
     res.set_header("WWW-Authenticate", R"(Bearer realm="marrowlake", error="invalid_token")");
   } else {
     try {
-      handler(req, res);
+      handler(req, res, fault.value_or(Fault{}));
     } catch (const std::exception& e) {
       WriteError(res, 500, "internal", {std::string("The service failed to handle the request: ") + e.what()});
     }

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "run_progress.h"
+
 namespace standin {
 
 struct InstantRun {
@@ -17,6 +19,8 @@ struct InstantRun {
   nlohmann::json instantTest;  // the instant-test model as the results report it
   std::vector<int64_t> nodeIds;
   std::chrono::system_clock::time_point started;
+  std::chrono::steady_clock::time_point startedSteady;  // what the progress is measured from
+  RunProgress progress;
 };
 
 class TestStore {

@@ -132,6 +132,18 @@ Status ReadJson(Element e, bool& out, bool) {
   }
 }
 
+namespace {
+
+// The text "-0" reaches the reader as the double negative zero, so that float
+// fields keep its sign; for an integer it is the integer 0.
+bool IsNegativeZero(Element e) {
+  if (e.type() != element_type::DOUBLE) return false;
+  const double d = e.get_double().value_unsafe();
+  return d == 0 && std::signbit(d);
+}
+
+}  // namespace
+
 Status ReadJson(Element e, int32_t& out, bool) {
   switch (e.type()) {
     case element_type::NULL_VALUE:
@@ -143,6 +155,10 @@ Status ReadJson(Element e, int32_t& out, bool) {
       return Status::Ok();
     }
     default:
+      if (IsNegativeZero(e)) {
+        out = 0;
+        return Status::Ok();
+      }
       break;
   }
   return jsonread::NewTypeError(e, "int32");
@@ -156,6 +172,10 @@ Status ReadJson(Element e, int64_t& out, bool) {
       out = e.get_int64().value_unsafe();
       return Status::Ok();
     default:
+      if (IsNegativeZero(e)) {
+        out = 0;
+        return Status::Ok();
+      }
       return jsonread::NewTypeError(e, "int64");
   }
 }

@@ -2,21 +2,11 @@
 
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "cmd/validators.h"
 
 namespace ml::cmd::test {
-
-std::unique_ptr<cli::Command> newLeaf(const char* name, const char* short_description, std::string long_description,
-                                      std::string example, RunFunc run) {
-  auto command = std::make_unique<cli::Command>(name);
-  command->short_description = short_description;
-  command->long_description = std::move(long_description);
-  command->example = std::move(example);
-  command->args_check = ValidateNoUnknownArgs;
-  command->run = WrapRunE(std::move(run));
-  return command;
-}
 
 std::unique_ptr<cli::Command> buildCommands() {
   auto group = std::make_unique<cli::Command>("test");
@@ -29,11 +19,9 @@ std::unique_ptr<cli::Command> buildCommands() {
   // Each command is built when it is named (or the commands are listed), with
   // its own lazily made dependencies.
   const std::pair<const char*, std::unique_ptr<cli::Command> (*)(Provider)> leaves[] = {
-      {"enable", buildEnableTestCommand},   {"disable", buildDisableTestCommand},
-      {"get-enums", buildGetEnumsCommand},  {"run", buildRunCommand},
-      {"get-results", buildGetResultsCommand}, {"get", buildGetCommand},
-      {"delete", buildDeleteCommand},       {"create", buildCreateTestCommand},
-      {"update", buildUpdateTestCommand},
+      {"enable", buildEnableTestCommand}, {"disable", buildDisableTestCommand},    {"get-enums", buildGetEnumsCommand},
+      {"run", buildRunCommand},           {"get-results", buildGetResultsCommand}, {"get", buildGetCommand},
+      {"delete", buildDeleteCommand},     {"create", buildCreateTestCommand},      {"update", buildUpdateTestCommand},
   };
   for (const auto& [name, build] : leaves) {
     group->AddLazyCommand(name, [build = build] { return build(NewLazyTestDependencyProvider()); });

@@ -1,9 +1,10 @@
-// The `test` command group: scheduled-test and instant-test leaves.
+// The `test` command group and its table of leaves. Each leaf lives in its own
+// file, cmd/test/<verb>.cpp: its texts, its options and its handler.
 #pragma once
 
 #include <memory>
 
-#include "cmd/test/handlers.h"
+#include "cmd/test/leaf.h"
 #include "internal/cli/command.h"
 
 namespace ml::cmd::test {
@@ -13,6 +14,8 @@ void RegisterCommands(cli::Command& parent);
 // The group with its nine leaves, each with its own lazy provider.
 std::unique_ptr<cli::Command> buildCommands();
 
+// cmd/test/enable.cpp, disable.cpp, get_enums.cpp, run.cpp, get_results.cpp,
+// get.cpp, delete.cpp, create.cpp, update.cpp.
 std::unique_ptr<cli::Command> buildEnableTestCommand(Provider provider);
 std::unique_ptr<cli::Command> buildDisableTestCommand(Provider provider);
 std::unique_ptr<cli::Command> buildGetEnumsCommand(Provider provider);
@@ -23,8 +26,14 @@ std::unique_ptr<cli::Command> buildDeleteCommand(Provider provider);
 std::unique_ptr<cli::Command> buildCreateTestCommand(Provider provider);
 std::unique_ptr<cli::Command> buildUpdateTestCommand(Provider provider);
 
-// A leaf with its texts, the shared argument check and the wrapped handler.
-std::unique_ptr<cli::Command> newLeaf(const char* name, const char* short_description, std::string long_description,
-                                      std::string example, RunFunc run);
+RunFunc createTestEnableHandler(Provider provider);
+RunFunc createTestDisableHandler(Provider provider);
+RunFunc createGetEnumsHandler(Provider provider);
+RunFunc createRunHandler(Provider provider);
+RunFunc createGetResultsHandler(Provider provider);
+RunFunc createGetHandler(Provider provider);
+RunFunc createDeleteHandler(Provider provider);
+RunFunc createTestCreateHandler(Provider provider);
+RunFunc createTestUpdateHandler(Provider provider);
 
 }  // namespace ml::cmd::test

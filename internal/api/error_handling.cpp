@@ -1,8 +1,8 @@
 #include "internal/api/error_handling.h"
 
-#include "internal/httpx/safe_log_round_tripper.h"
 #include "internal/jsonx/value.h"
 #include "internal/log/logger.h"
+#include "internal/redact/redact.h"
 
 namespace ml::api {
 
@@ -11,7 +11,7 @@ namespace {
 bool HasSensitiveKey(const jsonx::Value& value) {
   if (value.IsObject()) {
     for (const auto& [key, member] : value.AsObject()) {
-      if (httpx::isSensitiveKey(key, httpx::kSensitiveJSONKeys) || HasSensitiveKey(member)) return true;
+      if (redact::isSensitiveKey(key, redact::kSensitiveJSONKeys) || HasSensitiveKey(member)) return true;
     }
   } else if (value.IsArray()) {
     for (const auto& element : value.AsArray()) {
@@ -27,7 +27,7 @@ std::string BodyForLog(const std::string& body) {
   // Bodies without secrets are logged byte for byte; only those holding one are re-written.
   auto parsed = jsonx::Parse(body);
   if (!parsed.ok() || !HasSensitiveKey(*parsed)) return body;
-  return httpx::redactJSON(body, httpx::kSensitiveJSONKeys);
+  return redact::redactJSON(body, redact::kSensitiveJSONKeys);
 }
 
 bool IsJSONNull(const std::string& body) {

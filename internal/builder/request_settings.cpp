@@ -3,21 +3,18 @@
 #include <cstdint>
 
 #include "internal/log/logger.h"
+#include "internal/types/int32_fit.h"
 
 namespace ml::builder {
 namespace {
 
 constexpr int32_t kCustomHeaderType = 11;
 
-std::vector<int32_t> ToInt32(const std::vector<int>& values) {
-  return std::vector<int32_t>(values.begin(), values.end());
-}
-
-void setRequestAuthenticationAPIModel(RequestSettings& settings, const std::vector<int>& password_ids,
+void setRequestAuthenticationAPIModel(RequestSettings& settings, const std::vector<types::Int>& password_ids,
                                       const types::Value<enums::AuthenticationType>& authentication_type) {
   auto authentication =
       settings.Authentication.value_or(apiclient::MarrowlakeTarnwickRESTCommonResponseV20RequestAuthenticationAPIModel{});
-  authentication.PasswordIds = ToInt32(password_ids);
+  authentication.PasswordIds = types::ToInt32(password_ids);
   if (authentication_type.IsSet()) {
     apiclient::MarrowlakeTarnwickEnumsTestAuthenticationMethodType method;
     method.Id = authentication_type.Get().Get();
@@ -46,14 +43,23 @@ makeHTTPRequestHeaderAPIModels(const types::CustomHeaderMap& headers) {
   return list;
 }
 
-void SetRequestSettings(const types::Value<std::vector<int>>& token_ids,
-                        const types::Value<std::vector<int>>& password_ids, RequestSettings& settings,
-                        const types::Value<std::vector<int>>& certificate_ids,
+void CheckRequestSettingIDs(const types::Value<std::vector<types::Int>>& token_ids,
+                            const types::Value<std::vector<types::Int>>& password_ids,
+                            const types::Value<std::vector<types::Int>>& certificate_ids,
+                            std::vector<std::string>& issues) {
+  types::CheckFitsInt32("--token-ids", token_ids, issues);
+  types::CheckFitsInt32("--password-ids", password_ids, issues);
+  types::CheckFitsInt32("--certificate-ids", certificate_ids, issues);
+}
+
+void SetRequestSettings(const types::Value<std::vector<types::Int>>& token_ids,
+                        const types::Value<std::vector<types::Int>>& password_ids, RequestSettings& settings,
+                        const types::Value<std::vector<types::Int>>& certificate_ids,
                         const types::Value<types::CustomHeaderMap>& custom_headers,
                         const types::Value<enums::AuthenticationType>& authentication_type) {
   if (password_ids.IsSet()) setRequestAuthenticationAPIModel(settings, password_ids.Get(), authentication_type);
-  if (token_ids.IsSet()) settings.TokenIds = ToInt32(token_ids.Get());
-  if (certificate_ids.IsSet()) settings.LibraryCertificateIds = ToInt32(certificate_ids.Get());
+  if (token_ids.IsSet()) settings.TokenIds = types::ToInt32(token_ids.Get());
+  if (certificate_ids.IsSet()) settings.LibraryCertificateIds = types::ToInt32(certificate_ids.Get());
   if (custom_headers.IsSet()) settings.HttpHeaderRequests = makeHTTPRequestHeaderAPIModels(custom_headers.Get());
 }
 

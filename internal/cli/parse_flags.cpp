@@ -18,9 +18,7 @@ std::string DisplayName(const Flag& flag) {
 Status SetFlag(Flag& flag, const std::string& value) {
   Status set = flag.value ? flag.value->Set(value) : Status(Error::New("option has no value"));
   if (!set.ok()) {
-    return Error::Wrap(
-        fmtx::Sprintf("invalid argument %q for %q flag: %s", value, DisplayName(flag), set.error().Message()),
-        set.error());
+    return fmtx::Wrapf("invalid argument %q for %q flag: %w", value, DisplayName(flag), set.error());
   }
   flag.changed = true;
   return Status::Ok();

@@ -14,7 +14,8 @@ Error SyntaxError(std::string_view function, std::string_view text) {
 }
 
 Error RangeError(std::string_view function, std::string_view text) {
-  return Error::New(fmtx::Sprintf("strconv.%s: parsing %q: value out of range", std::string(function), std::string(text)));
+  return Error::FromPayload(IntegerRangeError(
+      fmtx::Sprintf("strconv.%s: parsing %q: value out of range", std::string(function), std::string(text))));
 }
 
 // Digits in the given base, no sign; false on an empty text or a bad digit.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "internal/cli/option_value.h"
@@ -89,6 +90,16 @@ class StringSliceValue : public OptionValue {
  private:
   std::vector<std::string> values_;
   bool changed_ = false;
+};
+
+// The error of an integer text that is well formed but does not fit 64 bits.
+class IntegerRangeError : public ErrorPayload {
+ public:
+  explicit IntegerRangeError(std::string message) : message_(std::move(message)) {}
+  std::string Text() const override { return message_; }
+
+ private:
+  std::string message_;
 };
 
 // Parses the integer forms the options accept: decimal, 0x hex, 0o/0 octal and

@@ -4,14 +4,24 @@
 #include <string>
 
 #include "internal/defaults/request_defaulter.h"
+#include "internal/enums/monitor_type.h"
+#include "internal/enums/status_type.h"
+#include "internal/enums/test_type.h"
+#include "internal/enums/transaction_script_type.h"
 #include "internal/log/logger.h"
 #include "internal/timex/time.h"
 
 namespace ml::defaults {
 namespace {
 
-constexpr int32_t kTestTypeAPI = 9;
-constexpr int32_t kTestTypePlaywright = 25;
+// The identity object of a CLI enumeration value: its service ID and its name.
+template <class Lookup, class Enum>
+Lookup MakeLookup(const Enum& value) {
+  Lookup lookup;
+  lookup.Id = value.Get();
+  lookup.Name = value.String();
+  return lookup;
+}
 
 template <class Lookup>
 Lookup MakeLookup(int32_t id, const char* name) {
@@ -32,31 +42,30 @@ bool HasNoId(const std::optional<Lookup>& lookup) {
   return !lookup.has_value() || !lookup->Id.has_value();
 }
 
-// The monitor and script type that a test type gets when the request has none.
+// The monitor and script type that a test type gets when the request has none;
+// identity objects carry the enumeration's ID and name.
 struct TypeDefaults {
-  int32_t test_type;
-  int32_t monitor_id;
-  const char* monitor_name;
-  int32_t script_id;
-  const char* script_name;
+  enums::TestType test_type;
+  enums::MonitorType monitor;
+  enums::TransactionScriptType script;
   const char* script_debug_line;
   const char* not_met_line;
 };
 
-const TypeDefaults kAPIDefaults{kTestTypeAPI, 25, "API", 2, "Javascript",
-                                "Applying default TransactionScriptType for API test",
-                                "API test default rule condition not met"};
-const TypeDefaults kPlaywrightDefaults{kTestTypePlaywright, 18, "Chrome", 3, "Playwright",
-                                       "Applying default TransactionScriptType for Playwright test",
-                                       "Playwright test default rule condition not met"};
+const TypeDefaults kAPIDefaults{
+    enums::TestType::kAPI, enums::MonitorType::kAPI, enums::TransactionScriptType::kJavascript,
+    "Applying default TransactionScriptType for API test", "API test default rule condition not met"};
+const TypeDefaults kPlaywrightDefaults{
+    enums::TestType::kPlaywright, enums::MonitorType::kChrome, enums::TransactionScriptType::kPlaywright,
+    "Applying default TransactionScriptType for Playwright test", "Playwright test default rule condition not met"};
 
 bool TypeDefaultsCondition(const TypeDefaults& d, const std::any& request) {
   if (auto* test = As<ScheduledTestPostRequest>(request)) {
-    return test->TestType.Id.has_value() && *test->TestType.Id == d.test_type;
+    return test->TestType.Id.has_value() && *test->TestType.Id == d.test_type.Get();
   }
   if (auto* instant = As<FullInstantTestPostRequest>(request)) {
     return instant->InstantTestType.has_value() && instant->InstantTestType->Id.has_value() &&
-           *instant->InstantTestType->Id == d.test_type;
+           *instant->InstantTestType->Id == d.test_type.Get();
   }
   log::Debug(d.not_met_line);
   return false;
@@ -67,20 +76,20 @@ void ApplyTypeDefaults(const TypeDefaults& d, std::any& request) {
   using ScriptType = apiclient::MarrowlakeTarnwickEnumsTestApiTransactionScriptType;
   if (auto* test = As<ScheduledTestPostRequest>(request)) {
     if (!test->Monitor.Id.has_value() && !test->Monitor.Name.has_value()) {
-      test->Monitor = MakeLookup<Monitor>(d.monitor_id, d.monitor_name);
+      test->Monitor = MakeLookup<Monitor>(d.monitor);
     }
     auto data = test->TestRequestData.value_or(apiclient::MarrowlakeTarnwickRESTCommonResponseV20TestTestRequestDataAPIModel{});
     if (HasNoId(data.TransactionScriptType)) {
-      data.TransactionScriptType = MakeLookup<ScriptType>(d.script_id, d.script_name);
+      data.TransactionScriptType = MakeLookup<ScriptType>(d.script);
       log::Debug(d.script_debug_line);
       test->TestRequestData = std::move(data);
     }
     return;
   }
   if (auto* instant = As<FullInstantTestPostRequest>(request)) {
-    if (HasNoId(instant->MonitorType)) instant->MonitorType = MakeLookup<Monitor>(d.monitor_id, d.monitor_name);
+    if (HasNoId(instant->MonitorType)) instant->MonitorType = MakeLookup<Monitor>(d.monitor);
     if (HasNoId(instant->TransactionScriptTypeId)) {
-      instant->TransactionScriptTypeId = MakeLookup<ScriptType>(d.script_id, d.script_name);
+      instant->TransactionScriptTypeId = MakeLookup<ScriptType>(d.script);
       log::Debug(d.script_debug_line);
     }
   }
@@ -88,17 +97,17 @@ void ApplyTypeDefaults(const TypeDefaults& d, std::any& request) {
 
 bool NonZero(const std::optional<int32_t>& id) { return id.has_value() && *id != 0; }
 
-DefaultRule StartTimeRule() {
+DefaultRule StartTimeRule(std::shared_ptr<timex::Clock> clock) {
   return {"Test StartTime Default Rule",
           [](const std::any& request) {
             if (auto* test = As<ScheduledTestPostRequest>(request)) return test->StartTime.empty();
             log::Debug("Test start time default rule condition not met");
             return false;
           },
-          [](std::any& request) {
+          [clock = std::move(clock)](std::any& request) {
             if (auto* test = As<ScheduledTestPostRequest>(request)) {
               log::Debug("Applying default start time: now");
-              test->StartTime = timex::Now().String();
+              test->StartTime = timex::Now(*clock).String();
             }
           }};
 }
@@ -112,7 +121,8 @@ DefaultRule StatusRule() {
           },
           [](std::any& request) {
             if (auto* test = As<ScheduledTestPostRequest>(request)) {
-              test->Status = MakeLookup<apiclient::MarrowlakeTarnwickEnumsDomainStatus>(0, "Active");
+              test->Status = MakeLookup<apiclient::MarrowlakeTarnwickEnumsDomainStatus>(
+                  enums::StatusType(enums::StatusType::kActive));
               log::Debug("Applying default test status: Active");
             }
           }};
@@ -169,16 +179,15 @@ DefaultRule AlertSettingsIDsRule() {
 
 }  // namespace
 
-const std::vector<DefaultRule>& StandardDefaultRules() {
-  static const std::vector<DefaultRule> rules = {
-      StartTimeRule(),
+std::vector<DefaultRule> StandardDefaultRules(std::shared_ptr<timex::Clock> clock) {
+  return {
+      StartTimeRule(std::move(clock)),
       StatusRule(),
       StableMonitorVersionRule(),
       TypeDefaultsRule("API Test Defaults Rule", kAPIDefaults),
       TypeDefaultsRule("Playwright Test Defaults Rule", kPlaywrightDefaults),
       AlertSettingsIDsRule(),
   };
-  return rules;
 }
 
 }  // namespace ml::defaults

@@ -58,6 +58,8 @@ std::shared_ptr<RequestDefaulter> NewRequestDefaulter(std::vector<DefaultRule> r
   return std::make_shared<requestDefaulterImpl>(defaultMapper(std::move(rules)));
 }
 
-std::shared_ptr<RequestDefaulter> NewRequestDefaulter() { return NewRequestDefaulter(StandardDefaultRules()); }
+std::shared_ptr<RequestDefaulter> NewRequestDefaulter(std::shared_ptr<timex::Clock> clock) {
+  return NewRequestDefaulter(StandardDefaultRules(std::move(clock)));
+}
 
 }  // namespace ml::defaults

@@ -11,6 +11,7 @@
 
 #include "apiclient/models.h"
 #include "internal/errors/error.h"
+#include "internal/timex/clock.h"
 
 namespace ml::defaults {
 
@@ -26,8 +27,8 @@ struct DefaultRule {
   std::function<void(std::any& request)> Apply;
 };
 
-// The six rules in the order they run.
-const std::vector<DefaultRule>& StandardDefaultRules();
+// The six rules in the order they run; the start time is the clock's now.
+std::vector<DefaultRule> StandardDefaultRules(std::shared_ptr<timex::Clock> clock);
 
 class RequestDefaulter {
  public:
@@ -57,6 +58,6 @@ class requestDefaulterImpl : public RequestDefaulter {
 
 std::shared_ptr<RequestDefaulter> NewRequestDefaulter(std::vector<DefaultRule> rules);
 // The defaulter with the standard rules.
-std::shared_ptr<RequestDefaulter> NewRequestDefaulter();
+std::shared_ptr<RequestDefaulter> NewRequestDefaulter(std::shared_ptr<timex::Clock> clock);
 
 }  // namespace ml::defaults

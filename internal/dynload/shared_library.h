@@ -24,6 +24,14 @@ bool Bind(void* handle, const char* symbol, Fn& target) {
   return true;
 }
 
+// The one way a library's functions are bound. The library's header lists
+// the functions the program calls in an X-macro and makes its table of them
+// with ML_DYNLOAD_ENTRY(member, symbol): a pointer of the function's own type
+// per function; its binder fills the table with ML_DYNLOAD_BIND, chained with
+// && after `true`, with `handle` and `library` (the table) in scope.
+#define ML_DYNLOAD_ENTRY(member, symbol) decltype(&::symbol) member = nullptr;
+#define ML_DYNLOAD_BIND(member, symbol) &&::ml::dynload::Bind(handle, #symbol, library.member)
+
 // The reason given when the library lacks a function the program calls.
 std::string LacksFunction(const char* soname);
 

@@ -7,31 +7,25 @@
 #include "internal/enums/test_type.h"
 #include "internal/fmtx/sprintf.h"
 #include "internal/log/logger.h"
+#include "internal/unicode/utf8.h"
 
 namespace ml::enrichment {
 namespace {
 
-// Decodes UTF-8 leniently: a malformed byte stands for itself.
+// Decodes UTF-8; a byte that starts no valid sequence stands for itself.
 std::u32string DecodeUTF8(const std::string& text) {
   std::u32string out;
   size_t i = 0;
   while (i < text.size()) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    const size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    char32_t code = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
-    bool valid = (extra > 0 || lead < 0x80) && i + extra < text.size();
-    for (size_t k = 1; valid && k <= extra; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      out.push_back(0x110000 + lead);  // outside Unicode, so it only equals the same byte
+    const unicode::Decoded decoded = unicode::DecodeUTF8(text, i);
+    if (decoded.length == 0) {
+      out.push_back(0x110000 +
+                    static_cast<unsigned char>(text[i]));  // outside Unicode, so it only equals the same byte
       i += 1;
       continue;
     }
-    out.push_back(code);
-    i += extra + 1;
+    out.push_back(decoded.code_point);
+    i += decoded.length;
   }
   return out;
 }

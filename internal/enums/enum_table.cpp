@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "internal/fmtx/sprintf.h"
+
 namespace ml::enums {
 
 namespace {
@@ -47,7 +49,7 @@ Result<int> EnumTable::Parse(std::string_view text) const {
   if (it != name_to_value_.end()) return it->second;
   it = name_to_value_.find(Lower(text));
   if (it != name_to_value_.end()) return it->second;
-  return Error::Wrap(std::string(text) + " is " + invalid_error_.Message(), invalid_error_);
+  return fmtx::Wrapf("%s is %w", std::string(text), invalid_error_);
 }
 
 std::vector<std::string> EnumTable::KnownNames() const {

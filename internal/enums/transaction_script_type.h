@@ -14,6 +14,10 @@ class TransactionScriptType : public EnumBase<TransactionScriptType> {
   static constexpr int kUnknown = -1;
   static constexpr int kJavascript = 2;
   static constexpr int kPlaywright = 3;
+  // Script types the service knows and this program refuses; no name of the
+  // option stands for them.
+  static constexpr int kSelenium = 1;
+  static constexpr int kPuppeteer = 4;
   static constexpr const char* kQualifiedName = "enums.TransactionScriptType";
 
   constexpr TransactionScriptType(int value = 0)

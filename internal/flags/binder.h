@@ -90,10 +90,6 @@ const TypeHandler* HandlerFor() {
   return handler;
 }
 
-inline Error WrapError(const std::string& prefix, const Error& error) {
-  return Error::Wrap(prefix + error.Message(), error);
-}
-
 template <class F>
 Status AddBuiltinFlag(cli::Command& command, const FlagConfig& config) {
   const TypeHandler* handler = HandlerFor<F>();
@@ -129,7 +125,7 @@ Status AddStructFlags(cli::Command& command, S& s) {
     return Status::Ok();  // not an option structure: nothing to register
   } else {
     Status registered = AutoRegisterEnumTypes(s);
-    if (!registered.ok()) return detail::WrapError("failed to auto-register enum types: ", registered.error());
+    if (!registered.ok()) return fmtx::Wrapf("failed to auto-register enum types: %w", registered.error());
 
     const std::string type_name = S::kTypeName;
     Status status;
@@ -138,7 +134,7 @@ Status AddStructFlags(cli::Command& command, S& s) {
       FlagConfig config = ParseFlagConfig(tags);
       Status added = detail::AddBuiltinFlag<std::remove_cvref_t<decltype(field)>>(command, config);
       if (!added.ok()) {
-        status = detail::WrapError(fmtx::Sprintf("failed to add flag %s: ", config.name), added.error());
+        status = fmtx::Wrapf("failed to add flag %s: %w", config.name, added.error());
         return;
       }
       status = detail::BindFlagToConfig(command, type_name, config);

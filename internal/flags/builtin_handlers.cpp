@@ -4,6 +4,9 @@
 
 #include "internal/cli/values.h"
 #include "internal/flags/parsable_handlers.h"
+#include "internal/fmtx/sprintf.h"
+#include "internal/types/input_errors.h"
+#include "internal/types/int.h"
 
 namespace ml::flags {
 
@@ -19,18 +22,29 @@ T& FieldAs(void* field) {
   return *static_cast<T*>(field);
 }
 
+// Integers are machine words: every 64-bit value reaches the field unchanged,
+// and a number beyond 64 bits from a variable or a configuration file is
+// refused like the same text on the command line, never turned into 0.
+Error OutOfRange(std::string_view key, const Error& cause) {
+  return types::NewInputError(nullptr,
+                              fmtx::Sprintf("invalid value for flag %s: %s", std::string(key), cause.Message()), false);
+}
+
 std::shared_ptr<const TypeHandler> IntHandler() {
   return std::make_shared<BuiltinTypeHandler>(
       [](cli::Command& command, const FlagConfig& config) {
-        Result<int> initial = ParseStrictInt(config.defaultVal);
+        Result<types::Int> initial = ParseStrictInt(config.defaultVal);
         AddOption(command, config, std::make_shared<cli::IntValue>(initial.ok() ? *initial : 0));
         return Status::Ok();
       },
-      [](void* field, std::string_view key) {
-        if (Store().IsSet(key)) FieldAs<std::optional<int>>(field) = static_cast<int>(Store().GetInt(key));
+      [](void* field, std::string_view key) -> Status {
+        if (!Store().IsSet(key)) return Status::Ok();
+        Result<int64_t> value = Store().GetIntInRange(key);
+        if (!value.ok()) return OutOfRange(key, value.error());
+        FieldAs<std::optional<types::Int>>(field) = *value;
         return Status::Ok();
       },
-      DefaultSetter<std::optional<int>>());
+      DefaultSetter<std::optional<types::Int>>());
 }
 
 std::shared_ptr<const TypeHandler> StringHandler() {
@@ -65,14 +79,15 @@ std::shared_ptr<const TypeHandler> IntListHandler() {
         AddOption(command, config, std::make_shared<cli::IntSliceValue>());
         return Status::Ok();
       },
-      [](void* field, std::string_view key) {
+      [](void* field, std::string_view key) -> Status {
         if (!Store().IsSet(key)) return Status::Ok();
-        std::vector<int> values;
-        for (int64_t v : Store().GetIntSlice(key)) values.push_back(static_cast<int>(v));
-        FieldAs<std::optional<std::vector<int>>>(field) = std::move(values);
+        Result<std::vector<int64_t>> values = Store().GetIntSliceInRange(key);
+        if (!values.ok()) return OutOfRange(key, values.error());
+        FieldAs<std::optional<std::vector<types::Int>>>(field) =
+            std::vector<types::Int>(values->begin(), values->end());
         return Status::Ok();
       },
-      DefaultSetter<std::optional<std::vector<int>>>());
+      DefaultSetter<std::optional<std::vector<types::Int>>>());
 }
 
 std::shared_ptr<const TypeHandler> StringListHandler() {
@@ -114,10 +129,10 @@ Status CustomHeaderMapHandler::SetFromFlag(void* field, cli::Command& command, s
 }
 
 void RegisterBuiltinHandlers(HandlerRegistry& registry) {
-  registry.Register(typeid(std::optional<int>), IntHandler());
+  registry.Register(typeid(std::optional<types::Int>), IntHandler());
   registry.Register(typeid(std::optional<std::string>), StringHandler());
   registry.Register(typeid(std::optional<bool>), BoolHandler());
-  registry.Register(typeid(std::optional<std::vector<int>>), IntListHandler());
+  registry.Register(typeid(std::optional<std::vector<types::Int>>), IntListHandler());
   registry.Register(typeid(std::optional<std::vector<std::string>>), StringListHandler());
   registry.Register(typeid(std::optional<types::CustomHeaderMap>), std::make_shared<CustomHeaderMapHandler>());
 }

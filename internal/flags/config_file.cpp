@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "internal/fmtx/sprintf.h"
+
 namespace ml::flags {
 
 namespace {
@@ -72,7 +74,7 @@ Result<FlatConfig> ParseConfigText(std::string_view text, std::string_view type)
   } else {
     return Error::New("Unsupported Config Type \"" + std::string(type) + "\"");
   }
-  if (!status.ok()) return Error::Wrap("While parsing config: " + status.error().Message(), status.error());
+  if (!status.ok()) return fmtx::Wrapf("While parsing config: %w", status.error());
   return config;
 }
 

@@ -1,5 +1,8 @@
 // JSON configuration files.
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "internal/flags/config_file.h"
 
@@ -13,8 +16,15 @@ ConfigValue Convert(const nlohmann::json& node) {
       return ConfigValue::Bool(node.get<bool>());
     case nlohmann::json::value_t::number_integer:
       return ConfigValue::Int(node.get<int64_t>());
-    case nlohmann::json::value_t::number_unsigned:
-      return ConfigValue::Int(static_cast<int64_t>(node.get<uint64_t>()));
+    case nlohmann::json::value_t::number_unsigned: {
+      // Only unsigned numbers beyond int64 arrive here; as digits they read
+      // unchanged as text and are refused as integers instead of wrapping.
+      const uint64_t number = node.get<uint64_t>();
+      if (number > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+        return ConfigValue::String(std::to_string(number));
+      }
+      return ConfigValue::Int(static_cast<int64_t>(number));
+    }
     case nlohmann::json::value_t::number_float:
       return ConfigValue::Double(node.get<double>());
     case nlohmann::json::value_t::string:

@@ -7,6 +7,12 @@
 // - a table header opening with a control byte breaks an assumption, after which the parser's own
 //   error branch would be compiled away; the checks stay no-ops instead, so such files reach the
 //   parser's error path in every build.
+// All of this leans on the internal macro and header names of that one version:
+// another version must be looked at again before it is built with.
+#include <toml++/impl/version.h>
+#if TOML_LIB_MAJOR != 3 || TOML_LIB_MINOR != 3 || TOML_LIB_PATCH != 0
+#error "toml++ 3.3.0 expected: check the workaround at the top of internal/flags/config_toml.cpp against this version"
+#endif
 #pragma push_macro("NDEBUG")
 #undef NDEBUG
 #define TOML_ASSERT(expr) static_cast<void>(0)

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "internal/cli/values.h"
+#include "internal/fmtx/sprintf.h"
 
 namespace ml::flags {
 
@@ -84,24 +85,40 @@ std::string TrimZeroDecimal(const std::string& text) {
   return text.substr(0, dot);
 }
 
-std::optional<int64_t> StrictInt(const ConfigValue& value) {
+// The integer a value stands for: nullopt for a value that is no integer at
+// all, an error for a number beyond 64 bits, which must not be wrapped.
+Result<std::optional<int64_t>> IntegerOf(const ConfigValue& value) {
   switch (value.kind) {
     case ConfigValue::Kind::kInt:
-      return value.int_value;
-    case ConfigValue::Kind::kDouble:
-      return static_cast<int64_t>(value.double_value);
+      return std::optional<int64_t>(value.int_value);
+    case ConfigValue::Kind::kDouble: {
+      const double d = value.double_value;
+      // Every double in [-2^63, 2^63) converts; NaN fails both comparisons.
+      if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) {
+        return Error::FromPayload(
+            cli::IntegerRangeError(fmtx::Sprintf("strconv.ParseInt: parsing %q: value out of range", DoubleText(d))));
+      }
+      return std::optional<int64_t>(static_cast<int64_t>(d));
+    }
     case ConfigValue::Kind::kBool:
-      return value.bool_value ? 1 : 0;
+      return std::optional<int64_t>(value.bool_value ? 1 : 0);
     case ConfigValue::Kind::kString: {
       Result<int64_t> parsed = cli::ParseInteger(TrimZeroDecimal(value.string_value));
-      if (!parsed.ok()) return std::nullopt;
-      return *parsed;
+      if (parsed.ok()) return std::optional<int64_t>(*parsed);
+      if (parsed.error().As<cli::IntegerRangeError>() != nullptr) return parsed.error();
+      return std::optional<int64_t>();
     }
     case ConfigValue::Kind::kNull:
-      return 0;
+      return std::optional<int64_t>(0);
     default:
-      return std::nullopt;
+      return std::optional<int64_t>();
   }
+}
+
+std::optional<int64_t> StrictInt(const ConfigValue& value) {
+  Result<std::optional<int64_t>> integer = IntegerOf(value);
+  if (!integer.ok()) return std::nullopt;
+  return *integer;
 }
 
 }  // namespace
@@ -122,6 +139,11 @@ std::string ToText(const ConfigValue& value) {
 }
 
 int64_t ToInt(const ConfigValue& value) { return StrictInt(value).value_or(0); }
+
+Result<int64_t> ToIntInRange(const ConfigValue& value) {
+  ML_ASSIGN_OR_RETURN(std::optional<int64_t> integer, IntegerOf(value));
+  return integer.value_or(0);
+}
 
 bool ToBool(const ConfigValue& value) {
   switch (value.kind) {
@@ -156,31 +178,38 @@ std::optional<std::vector<std::string>> ToStringSlice(const ConfigValue& value) 
   return std::nullopt;
 }
 
-std::vector<int64_t> ToIntSlice(const ConfigValue& value) {
-  std::vector<int64_t> out;
+Result<std::vector<int64_t>> ToIntSliceInRange(const ConfigValue& value) {
+  std::vector<int64_t> elements;
   if (value.kind == ConfigValue::Kind::kList) {
     for (const auto& element : value.list) {
-      std::optional<int64_t> i = StrictInt(element);
-      if (!i) return {};
-      out.push_back(*i);
+      ML_ASSIGN_OR_RETURN(std::optional<int64_t> integer, IntegerOf(element));
+      if (!integer) return std::vector<int64_t>{};
+      elements.push_back(*integer);
     }
-    return out;
+    return elements;
   }
-  if (value.kind == ConfigValue::Kind::kString) {
-    if (value.string_value.empty()) return out;
+  if (value.kind == ConfigValue::Kind::kString && !value.string_value.empty()) {
     std::string_view rest = value.string_value;
     while (true) {
       size_t comma = rest.find(',');
       Result<int64_t> parsed = cli::ParseInteger(rest.substr(0, comma));
-      if (!parsed.ok()) return {};
-      out.push_back(*parsed);
+      if (!parsed.ok()) {
+        if (parsed.error().As<cli::IntegerRangeError>() != nullptr) return parsed.error();
+        return std::vector<int64_t>{};
+      }
+      elements.push_back(*parsed);
       if (comma == std::string_view::npos) break;
       rest.remove_prefix(comma + 1);
     }
-    return out;
+    return elements;
   }
-  if (value.kind == ConfigValue::Kind::kInt) return {value.int_value};
-  return out;
+  if (value.kind == ConfigValue::Kind::kInt) return std::vector<int64_t>{value.int_value};
+  return elements;
+}
+
+std::vector<int64_t> ToIntSlice(const ConfigValue& value) {
+  Result<std::vector<int64_t>> elements = ToIntSliceInRange(value);
+  return elements.ok() ? *elements : std::vector<int64_t>{};
 }
 
 }  // namespace ml::flags

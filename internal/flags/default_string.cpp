@@ -18,7 +18,7 @@ std::vector<std::string> SplitListPieces(std::string_view text) {
   return pieces;
 }
 
-Result<int> ParseStrictInt(std::string_view text) {
+Result<types::Int> ParseStrictInt(std::string_view text) {
   std::string_view digits = text;
   bool negative = false;
   if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
@@ -26,17 +26,20 @@ Result<int> ParseStrictInt(std::string_view text) {
     digits.remove_prefix(1);
   }
   if (digits.empty()) return Error::New("not an integer");
-  int64_t value = 0;
+  // Accumulated as a negative number, whose range reaches one further.
+  constexpr types::Int kMin = std::numeric_limits<types::Int>::min();
+  types::Int value = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') return Error::New("not an integer");
-    value = value * 10 + (c - '0');
-    if (value > static_cast<int64_t>(std::numeric_limits<int>::max()) + 1) return Error::New("out of range");
+    const int digit = c - '0';
+    if (value < (kMin + digit) / 10) return Error::New("out of range");
+    value = value * 10 - digit;
   }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()) {
-    return Error::New("out of range");
+  if (!negative) {
+    if (value == kMin) return Error::New("out of range");
+    value = -value;
   }
-  return static_cast<int>(value);
+  return value;
 }
 
 }  // namespace ml::flags

@@ -11,13 +11,14 @@
 #include "internal/flags/text_parsable.h"
 #include "internal/flags/type_handler.h"
 #include "internal/fmtx/sprintf.h"
+#include "internal/types/int.h"
 
 namespace ml::flags {
 
 // Splits at ",", trims each piece and drops empty ones.
 std::vector<std::string> SplitListPieces(std::string_view text);
-// Go's strconv.Atoi: optional sign and decimal digits only.
-Result<int> ParseStrictInt(std::string_view text);
+// Go's strconv.Atoi: optional sign and decimal digits only, machine-word range.
+Result<types::Int> ParseStrictInt(std::string_view text);
 
 // Parses every piece of a comma-separated text into E; `format` receives the
 // failing piece and the parse error ("invalid value %q: %s").
@@ -28,7 +29,7 @@ Result<std::vector<E>> ParseParsableList(const std::vector<std::string>& element
     for (const auto& piece : SplitListPieces(element)) {
       E value{};
       Status status = value.Set(piece);
-      if (!status.ok()) return Error::Wrap(fmtx::Sprintf(format, piece, status.error().Message()), status.error());
+      if (!status.ok()) return fmtx::Wrapf(format, piece, status.error());
       values.push_back(std::move(value));
     }
   }
@@ -51,7 +52,7 @@ Status SetFieldFromDefaultString(T& field, std::string_view text) {
       using E = typename IsVector<X>::Element;
       if constexpr (TextParsable<E>) {
         return SetParsableSliceFromDefaultString(field, text);
-      } else if constexpr (std::is_same_v<E, int>) {
+      } else if constexpr (std::is_same_v<E, types::Int>) {
         if (!text.empty()) return Error::New(fmtx::Sprintf("defaults for []int not supported (got %q)", std::string(text)));
         return Status::Ok();
       } else if constexpr (std::is_same_v<E, std::string>) {
@@ -62,17 +63,16 @@ Status SetFieldFromDefaultString(T& field, std::string_view text) {
       X value{};
       Status status = value.Set(text);
       if (!status.ok()) {
-        return Error::Wrap(fmtx::Sprintf("invalid default value %q: %s", std::string(text), status.error().Message()),
-                           status.error());
+        return fmtx::Wrapf("invalid default value %q: %w", std::string(text), status.error());
       }
       field = std::move(value);
       return Status::Ok();
-    } else if constexpr (std::is_same_v<X, int>) {
+    } else if constexpr (std::is_same_v<X, types::Int>) {
       if (text.empty()) {
         field = 0;
         return Status::Ok();
       }
-      Result<int> parsed = ParseStrictInt(text);
+      Result<types::Int> parsed = ParseStrictInt(text);
       if (!parsed.ok()) return Error::New(fmtx::Sprintf("invalid int default %q", std::string(text)));
       field = *parsed;
       return Status::Ok();

@@ -14,7 +14,6 @@ struct FieldTags {
   std::string_view env{};            // environment variable, used as written
   std::string_view default_value{};  // default as text
   std::string_view type{};           // argument name shown in help instead of the value's own
-  std::string_view split{};          // not read by the binder
 };
 
 }  // namespace ml::flags

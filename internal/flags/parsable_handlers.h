@@ -53,8 +53,7 @@ class EnumTypeHandler : public TypeHandler {
     E value{};
     Status status = value.Set(text);
     if (!status.ok()) {
-      return Error::Wrap(fmtx::Sprintf("invalid value %q for flag %s: %s", text, std::string(key), status.error().Message()),
-                         status.error());
+      return fmtx::Wrapf("invalid value %q for flag %s: %w", text, std::string(key), status.error());
     }
     target = std::move(value);
     return Status::Ok();

@@ -123,6 +123,12 @@ int64_t ConfigStore::GetInt(std::string_view key) const {
   return value ? ToInt(*value) : 0;
 }
 
+Result<int64_t> ConfigStore::GetIntInRange(std::string_view key) const {
+  std::optional<ConfigValue> value = Get(key);
+  if (!value) return int64_t{0};
+  return ToIntInRange(*value);
+}
+
 bool ConfigStore::GetBool(std::string_view key) const {
   std::optional<ConfigValue> value = Get(key);
   return value ? ToBool(*value) : false;
@@ -141,6 +147,12 @@ std::vector<std::string> ConfigStore::GetStringSlice(std::string_view key) const
 std::vector<int64_t> ConfigStore::GetIntSlice(std::string_view key) const {
   std::optional<ConfigValue> value = Get(key);
   return value ? ToIntSlice(*value) : std::vector<int64_t>{};
+}
+
+Result<std::vector<int64_t>> ConfigStore::GetIntSliceInRange(std::string_view key) const {
+  std::optional<ConfigValue> value = Get(key);
+  if (!value) return std::vector<int64_t>{};
+  return ToIntSliceInRange(*value);
 }
 
 }  // namespace ml::flags

@@ -5,47 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "internal/unicode/utf8.h"
+
 namespace ml::fmtx {
 
 namespace {
-
-// Decodes one UTF-8 sequence; returns the code point or -1 when invalid.
-int32_t DecodeUtf8(std::string_view s, size_t i, size_t* len) {
-  auto c = static_cast<unsigned char>(s[i]);
-  if (c < 0x80) {
-    *len = 1;
-    return c;
-  }
-  int need = 0;
-  int32_t cp = 0;
-  if ((c & 0xE0) == 0xC0) {
-    need = 1;
-    cp = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    need = 2;
-    cp = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    need = 3;
-    cp = c & 0x07;
-  } else {
-    *len = 1;
-    return -1;
-  }
-  for (int k = 1; k <= need; ++k) {
-    if (i + k >= s.size()) {
-      *len = 1;
-      return -1;
-    }
-    auto cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) {
-      *len = 1;
-      return -1;
-    }
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  *len = need + 1;
-  return cp;
-}
 
 void AppendHex(std::string& out, uint32_t v, int digits) {
   static const char* kHex = "0123456789abcdef";
@@ -70,9 +34,10 @@ std::string FixedText(double v, int precision) {
 std::string Quote(std::string_view text) {
   std::string out = "\"";
   for (size_t i = 0; i < text.size();) {
-    size_t len = 1;
-    int32_t cp = DecodeUtf8(text, i, &len);
-    if (cp < 0) {
+    const unicode::Decoded decoded = unicode::DecodeUTF8(text, i);
+    const size_t len = decoded.length;
+    const int32_t cp = static_cast<int32_t>(decoded.code_point);
+    if (len == 0) {
       out += "\\x";
       AppendHex(out, static_cast<unsigned char>(text[i]), 2);
       i += 1;

@@ -5,8 +5,10 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "internal/errors/error.h"
 #include "internal/fmtx/describe.h"
 
 namespace ml::fmtx {
@@ -16,6 +18,23 @@ std::string FormatArgs(std::string_view format, const std::vector<NodePtr>& args
 template <class... A>
 std::string Sprintf(std::string_view format, const A&... args) {
   return FormatArgs(format, std::vector<NodePtr>{DescribeAny(args)...});
+}
+
+namespace detail {
+inline void PickCause(const Error& error, const Error*& cause) { cause = &error; }
+template <class A>
+void PickCause(const A&, const Error*&) {}
+}  // namespace detail
+
+// Go's fmt.Errorf with %w: an error whose text is the format filled in (%w
+// prints the cause's text) and that keeps the cause, the one Error among the
+// arguments, reachable for callers that search the chain.
+template <class... A>
+Error Wrapf(std::string_view format, const A&... args) {
+  static_assert((std::is_same_v<A, Error> + ... + 0) == 1, "Wrapf wraps exactly one error");
+  const Error* cause = nullptr;
+  (detail::PickCause(args, cause), ...);
+  return Error::Wrap(Sprintf(format, args...), *cause);
 }
 
 // Go's %q: the text in double quotes with backslash escapes.

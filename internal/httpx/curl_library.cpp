@@ -1,7 +1,5 @@
 #include "internal/httpx/curl_library.h"
 
-#include "internal/dynload/shared_library.h"
-
 namespace ml::httpx {
 
 namespace {
@@ -9,29 +7,26 @@ namespace {
 // The soname the development package links against.
 constexpr const char* kLibraryName = "libcurl.so.4";
 
-CurlLibrary library;
+CurlLibrary loaded_curl;
 
 std::string BindCurl(void* handle) {
-  CurlLibrary& l = library;
-  using dynload::Bind;
-  const bool bound = Bind(handle, "curl_global_init", l.global_init) && Bind(handle, "curl_easy_init", l.easy_init) &&
-                     Bind(handle, "curl_easy_cleanup", l.easy_cleanup) &&
-                     Bind(handle, "curl_easy_reset", l.easy_reset) && Bind(handle, "curl_easy_setopt", l.easy_setopt) &&
-                     Bind(handle, "curl_easy_perform", l.easy_perform) &&
-                     Bind(handle, "curl_easy_getinfo", l.easy_getinfo) &&
-                     Bind(handle, "curl_easy_strerror", l.easy_strerror) &&
-                     Bind(handle, "curl_slist_append", l.slist_append) &&
-                     Bind(handle, "curl_slist_free_all", l.slist_free_all);
-  if (!bound) return dynload::LacksFunction(kLibraryName);
-  if (l.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return "cannot initialise the HTTP library";
+  CurlLibrary& library = loaded_curl;
+#define ML_CURL_BIND(name) ML_DYNLOAD_BIND(name, curl_##name)
+  const bool bound = true ML_CURL_FUNCTIONS(ML_CURL_BIND);
+#undef ML_CURL_BIND
+  if (!bound) {
+    library = CurlLibrary{};
+    return dynload::LacksFunction(kLibraryName);
+  }
+  if (library.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return "cannot initialise the HTTP library";
   return "";
 }
 
 }  // namespace
 
-const CurlLibrary* Curl(std::string* why) {
+const CurlLibrary* LoadCurl(std::string* why) {
   static dynload::LazyLibrary curl(kLibraryName, BindCurl);
-  return curl.Load(why) ? &library : nullptr;
+  return curl.Load(why) ? &loaded_curl : nullptr;
 }
 
 }  // namespace ml::httpx

@@ -1,175 +1,10 @@
 #include "internal/httpx/curl_transport.h"
 
-#include <sys/socket.h>
-
-#include <algorithm>
-#include <cctype>
-#include <chrono>
-#include <cstdlib>
-#include <optional>
 #include <string>
 
-#include "internal/fmtx/sprintf.h"
 #include "internal/httpx/curl_library.h"
-#include "internal/jsonx/dom.h"
 
 namespace ml::httpx {
-
-namespace {
-
-using apiclient::Headers;
-using apiclient::HttpRequest;
-using apiclient::HttpResponse;
-
-// Bodies announced larger than this grow as they arrive instead of being
-// reserved up front, so that a wrong length cannot claim the memory at once.
-constexpr curl_off_t kLargestReservation = curl_off_t{1} << 30;
-
-// "GET" -> "Get", the way failed requests are named in error texts.
-std::string OperationName(const std::string& method) {
-  std::string out;
-  for (size_t i = 0; i < method.size(); ++i) {
-    auto c = static_cast<unsigned char>(method[i]);
-    out += static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
-  }
-  return out;
-}
-
-std::string SchemeOf(const std::string& url) {
-  auto pos = url.find("://");
-  if (pos == std::string::npos) return "";
-  std::string scheme = url.substr(0, pos);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return scheme;
-}
-
-struct Exchange {
-  HttpResponse response;
-  bool saw_status = false;
-  bool body_started = false;
-  const CurlLibrary* curl = nullptr;
-  CURL* handle = nullptr;
-  // Handshake watch, for https: the socket being connected, when it was first
-  // seen connected, and whether the limit ended the transfer.
-  bool tls = false;
-  std::chrono::milliseconds tls_limit{0};
-  curl_socket_t socket = CURL_SOCKET_BAD;
-  std::optional<std::chrono::steady_clock::time_point> connected_at;
-  bool tls_timed_out = false;
-};
-
-std::string Trim(std::string_view text) {
-  size_t b = 0;
-  size_t e = text.size();
-  while (b < e && (text[b] == ' ' || text[b] == '\t' || text[b] == '\r' || text[b] == '\n')) ++b;
-  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t' || text[e - 1] == '\r' || text[e - 1] == '\n')) --e;
-  return std::string(text.substr(b, e - b));
-}
-
-// Status line "HTTP/1.1 404 Not Found" or "HTTP/2 200".
-void ParseStatusLine(const std::string& line, HttpResponse& response) {
-  response.headers.clear();  // an interim (1xx) or proxy answer came first
-  auto first_space = line.find(' ');
-  std::string proto = line.substr(0, first_space);
-  if (proto == "HTTP/2") proto = "HTTP/2.0";
-  if (proto == "HTTP/3") proto = "HTTP/3.0";
-  response.proto = proto;
-  std::string rest = first_space == std::string::npos ? "" : line.substr(first_space + 1);
-  auto second_space = rest.find(' ');
-  std::string code_text = rest.substr(0, second_space);
-  std::string reason = second_space == std::string::npos ? "" : Trim(rest.substr(second_space + 1));
-  response.status_code = std::atoi(code_text.c_str());
-  if (reason.empty()) reason = apiclient::StatusText(response.status_code);
-  response.status = reason.empty() ? code_text : code_text + " " + reason;
-}
-
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-  auto* exchange = static_cast<Exchange*>(user);
-  size_t n = size * count;
-  std::string line = Trim(std::string_view(data, n));
-  if (line.empty()) return n;
-  if (line.rfind("HTTP/", 0) == 0) {
-    ParseStatusLine(line, exchange->response);
-    exchange->saw_status = true;
-    return n;
-  }
-  auto colon = line.find(':');
-  if (colon == std::string::npos) return n;
-  exchange->response.headers.emplace_back(apiclient::CanonicalHeaderKey(Trim(line.substr(0, colon))),
-                                          Trim(line.substr(colon + 1)));
-  return n;
-}
-
-// The body is kept with room for the JSON reader's padding after it, so that
-// reading it needs no copy.
-void ReserveBody(Exchange& exchange) {
-  // A compressed body announces its compressed length.
-  const std::string encoding = apiclient::HeaderValue(exchange.response.headers, "Content-Encoding");
-  if (!encoding.empty() && encoding != "identity") return;
-  curl_off_t length = -1;
-  if (exchange.curl->easy_getinfo(exchange.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return;
-  if (length <= 0 || length > kLargestReservation) return;
-  exchange.response.body.reserve(static_cast<size_t>(length) + jsonx::kParsePadding);
-}
-
-// Notes the socket of a new connection; libcurl reports when a connection is
-// complete only once TLS is up as well, so the TCP part is watched here.
-int OnSocket(void* user, curl_socket_t socket, curlsocktype) {
-  static_cast<Exchange*>(user)->socket = socket;
-  return CURL_SOCKOPT_OK;
-}
-
-// Called about once a second while a transfer waits. Ends it when the TLS
-// handshake has run past its limit: the TCP connection is up (the socket has
-// a peer) but the secure session is not.
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  auto* exchange = static_cast<Exchange*>(user);
-  if (!exchange->tls || exchange->socket == CURL_SOCKET_BAD) return 0;
-  curl_off_t secured_us = 0;
-  if (exchange->curl->easy_getinfo(exchange->handle, CURLINFO_APPCONNECT_TIME_T, &secured_us) != CURLE_OK ||
-      secured_us > 0) {
-    return 0;
-  }
-  const auto now = std::chrono::steady_clock::now();
-  if (!exchange->connected_at) {
-    sockaddr_storage peer{};
-    socklen_t length = sizeof(peer);
-    if (getpeername(exchange->socket, reinterpret_cast<sockaddr*>(&peer), &length) == 0) exchange->connected_at = now;
-    return 0;
-  }
-  if (now - *exchange->connected_at < exchange->tls_limit) return 0;
-  exchange->tls_timed_out = true;
-  return 1;
-}
-
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  auto* exchange = static_cast<Exchange*>(user);
-  std::string& body = exchange->response.body;
-  if (!exchange->body_started) {
-    exchange->body_started = true;
-    ReserveBody(*exchange);
-  }
-  body.append(data, size * count);
-  return size * count;
-}
-
-struct HeaderList {
-  explicit HeaderList(const CurlLibrary& c) : curl(c) {}
-  ~HeaderList() { curl.slist_free_all(list); }
-  HeaderList(const HeaderList&) = delete;
-  HeaderList& operator=(const HeaderList&) = delete;
-  const CurlLibrary& curl;
-  curl_slist* list = nullptr;
-  bool Add(const std::string& line) {
-    curl_slist* next = curl.slist_append(list, line.c_str());
-    if (next == nullptr) return false;
-    list = next;
-    return true;
-  }
-};
-
-}  // namespace
 
 CurlTransport::CurlTransport(CurlLimits limits) : limits_(limits) {}
 
@@ -177,115 +12,30 @@ CurlTransport::~CurlTransport() {
   if (handle_ != nullptr) curl_->easy_cleanup(handle_);
 }
 
-Result<HttpResponse> CurlTransport::RoundTrip(HttpRequest& request) {
-  const std::string op = OperationName(request.method);
-  auto fail = [&](const std::string& why) {
-    return Error::New(fmtx::Sprintf("%s %q: %s", op, request.url, why));
-  };
+Result<apiclient::HttpResponse> CurlTransport::RoundTrip(apiclient::HttpRequest& request) {
   if (curl_ == nullptr) {
     std::string why;
-    curl_ = Curl(&why);
-    if (curl_ == nullptr) return fail(why);
+    curl_ = LoadCurl(&why);
+    if (curl_ == nullptr) return RequestError(request, why);
   }
   if (handle_ == nullptr) handle_ = curl_->easy_init();
-  if (handle_ == nullptr) return fail("cannot initialise the HTTP client");
-  const CurlLibrary& curl = *curl_;
-  const std::string scheme = SchemeOf(request.url);
-  if (scheme != "http" && scheme != "https") {
-    return fail(fmtx::Sprintf("unsupported protocol scheme %q", scheme));
-  }
-  if (request.url.find_first_of(std::string("\0\r\n", 3)) != std::string::npos) {
-    return fail("invalid control character in URL");
-  }
-
-  // reset keeps the connection cache, so a second request can reuse the connection
-  curl.easy_reset(handle_);
-  Exchange exchange;
-  exchange.curl = curl_;
-  exchange.handle = handle_;
-  exchange.tls_limit = limits_.tls_handshake;
-  exchange.tls = scheme == "https";
-  char error_buffer[CURL_ERROR_SIZE] = {0};
-  CURL* h = handle_;
-  curl.easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
-  curl.easy_setopt(h, CURLOPT_URL, request.url.c_str());
-  curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  // A redirect to another host would carry the bearer token there: never follow.
-  curl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-  curl.easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
-  curl.easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));
-  curl.easy_setopt(h, CURLOPT_TIMEOUT_MS, 0L);
-  curl.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl.easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
-  if (const char* file = std::getenv("SSL_CERT_FILE"); file != nullptr && *file != '\0') {
-    curl.easy_setopt(h, CURLOPT_CAINFO, file);
-  }
-  if (const char* dir = std::getenv("SSL_CERT_DIR"); dir != nullptr && *dir != '\0') {
-    curl.easy_setopt(h, CURLOPT_CAPATH, dir);
-  }
-  // Compressed answers are smaller on the wire; curl inflates them.
-  curl.easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-  curl.easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl.easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
-  curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
-  curl.easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
-  curl.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl.easy_setopt(h, CURLOPT_XFERINFODATA, &exchange);
-  curl.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl.easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, OnSocket);
-  curl.easy_setopt(h, CURLOPT_SOCKOPTDATA, &exchange);
-
-  if (request.method == "GET" && !request.body) {
-    curl.easy_setopt(h, CURLOPT_HTTPGET, 1L);
-  } else if (request.method == "HEAD") {
-    curl.easy_setopt(h, CURLOPT_NOBODY, 1L);
-  } else if (request.body) {
-    curl.easy_setopt(h, CURLOPT_POST, 1L);
-    curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
-    curl.easy_setopt(h, CURLOPT_POSTFIELDS, request.body->data());
-    if (request.method != "POST") curl.easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-  } else {
-    curl.easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-  }
-
-  HeaderList headers(curl);
-  bool ok = true;
-  for (const auto& [name, value] : request.headers) {
-    ok = ok && headers.Add(value.empty() ? name + ";" : name + ": " + value);
-  }
-  // curl would otherwise add headers the caller did not ask for.
-  if (!apiclient::HasHeader(request.headers, "Accept")) ok = ok && headers.Add("Accept:");
-  if (request.body && !apiclient::HasHeader(request.headers, "Content-Type")) ok = ok && headers.Add("Content-Type:");
-  ok = ok && headers.Add("Expect:");
-  if (!ok) return fail("out of memory");
-  curl.easy_setopt(h, CURLOPT_HTTPHEADER, headers.list);
-
-  CURLcode code = curl.easy_perform(h);
-  if (exchange.tls_timed_out) return fail("TLS handshake timeout");
-  if (code != CURLE_OK) {
-    std::string why = error_buffer[0] != '\0' ? Trim(error_buffer) : curl.easy_strerror(code);
-    return fail(why);
-  }
-  if (!exchange.saw_status) return fail("no response from server");
-
-  HttpResponse& response = exchange.response;
-  // The body handed on is already de-chunked and inflated.
-  apiclient::DelHeader(response.headers, "Transfer-Encoding");
-  std::string encoding = apiclient::HeaderValue(response.headers, "Content-Encoding");
-  if (!encoding.empty() && encoding != "identity") {
-    apiclient::DelHeader(response.headers, "Content-Encoding");
-    apiclient::DelHeader(response.headers, "Content-Length");
-  }
-  return std::move(response);
+  if (handle_ == nullptr) return RequestError(request, "cannot initialise the HTTP client");
+  CurlExchange exchange(*curl_, handle_);
+  ML_TRY(PrepareExchange(exchange, request, limits_));
+  CURLcode code = curl_->easy_perform(handle_);
+  return FinishExchange(exchange, request, code);
 }
 
 std::shared_ptr<apiclient::RoundTripper> NewCurlTransport() { return std::make_shared<CurlTransport>(); }
 
-std::shared_ptr<apiclient::RoundTripper> DefaultTransport() {
-  static std::shared_ptr<apiclient::RoundTripper> transport = NewCurlTransport();
+}  // namespace ml::httpx
+
+namespace ml::apiclient {
+
+// The program's default transport: libcurl.
+std::shared_ptr<RoundTripper> DefaultTransport() {
+  static std::shared_ptr<RoundTripper> transport = httpx::NewCurlTransport();
   return transport;
 }
 
-}  // namespace ml::httpx
+}  // namespace ml::apiclient

@@ -6,19 +6,9 @@
 #include <memory>
 
 #include "apiclient/http.h"
-
-typedef void CURL;
+#include "internal/httpx/curl_exchange.h"
 
 namespace ml::httpx {
-
-struct CurlLibrary;
-
-// Time limits of the phases before an answer starts; the request as a whole
-// has none, so a slow answer is waited for.
-struct CurlLimits {
-  std::chrono::milliseconds connect{30000};        // name lookup, TCP and TLS together
-  std::chrono::milliseconds tls_handshake{10000};  // TLS alone, once TCP is up
-};
 
 class CurlTransport : public apiclient::RoundTripper {
  public:
@@ -36,7 +26,5 @@ class CurlTransport : public apiclient::RoundTripper {
 };
 
 std::shared_ptr<apiclient::RoundTripper> NewCurlTransport();
-// The process-wide transport that clients without one of their own share.
-std::shared_ptr<apiclient::RoundTripper> DefaultTransport();
 
 }  // namespace ml::httpx

@@ -1,8 +1,12 @@
 #include "internal/jsonx/from_dom.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "internal/fmtx/sprintf.h"
+#include "internal/jsonx/parse_repair.h"
+#include "internal/unicode/utf8.h"
 
 namespace ml::jsonx {
 
@@ -20,28 +24,8 @@ std::string SanitizeUtf8(std::string_view in) {
       ++i;
       continue;
     }
-    size_t len = 0;
-    uint32_t cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      cp = c & 0x07;
-    }
-    bool ok = len > 0 && i + len <= in.size();
-    for (size_t k = 1; ok && k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(in[i + k]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (ok && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-               (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))) {
-      ok = false;
-    }
+    const size_t len = unicode::DecodeUTF8(in, i).length;
+    const bool ok = len > 0;
     if (ok) {
       out.append(in.substr(i, len));
       i += len;
@@ -78,9 +62,21 @@ Status Parse(std::string_view json, bool padded, simdjson::dom::element& root) {
   // An empty view may carry a null pointer, which the parser would copy from.
   if (json.empty()) return Error::New("unexpected end of JSON input");
   auto result = state.parser.parse_into_document(state.document, json.data(), json.size(), !padded);
+  // The document keeps its own copy of everything, so mended text can go as
+  // soon as it is parsed.
+  std::string mended;
   if (result.error() == simdjson::UTF8_ERROR) {
-    const std::string sanitized = SanitizeUtf8(json);
-    result = state.parser.parse_into_document(state.document, sanitized.data(), sanitized.size(), true);
+    mended = SanitizeUtf8(json);
+    result = state.parser.parse_into_document(state.document, mended.data(), mended.size(), true);
+  }
+  const std::string_view read = mended.empty() ? json : std::string_view(mended);
+  const simdjson::error_code error = result.error();
+  if (error == simdjson::STRING_ERROR || error == simdjson::NUMBER_ERROR ||
+      (error == simdjson::SUCCESS && MayHoldNegativeZero(read))) {
+    if (std::optional<std::string> repaired = RepairForParser(read)) {
+      mended = std::move(*repaired);
+      result = state.parser.parse_into_document(state.document, mended.data(), mended.size(), true);
+    }
   }
   if (json.size() >= kKeepWorkingMemoryBelow) state.parser = simdjson::dom::parser();
   if (result.error() != simdjson::SUCCESS) {
@@ -103,16 +99,24 @@ Status ParseDomInPlace(const std::string& json, simdjson::dom::element& root) {
   return Parse(json, json.capacity() - json.size() >= simdjson::SIMDJSON_PADDING, root);
 }
 
-Value FromDom(simdjson::dom::element e) {
+Value FromDom(simdjson::dom::element e, Integers integers) {
   using simdjson::dom::element_type;
+  // Beyond 2^53 a double no longer holds every integer.
+  constexpr int64_t kExactInDouble = int64_t{1} << 53;
   switch (e.type()) {
     case element_type::NULL_VALUE:
       return Value::Null();
     case element_type::BOOL:
       return Value::Bool(e.get_bool().value_unsafe());
-    case element_type::INT64:
-      return Value::Number(double(e.get_int64().value_unsafe()));
+    case element_type::INT64: {
+      const int64_t number = e.get_int64().value_unsafe();
+      if (integers == Integers::kExact && (number > kExactInDouble || number < -kExactInDouble)) {
+        return Value::ExactInteger(number);
+      }
+      return Value::Number(double(number));
+    }
     case element_type::UINT64:
+      if (integers == Integers::kExact) return Value::ExactUnsigned(e.get_uint64().value_unsafe());
       return Value::Number(double(e.get_uint64().value_unsafe()));
     case element_type::DOUBLE:
       return Value::Number(e.get_double().value_unsafe());
@@ -122,14 +126,14 @@ Value FromDom(simdjson::dom::element e) {
       simdjson::dom::array array = e.get_array().value_unsafe();
       Value::Array items;
       items.reserve(array.size());
-      for (simdjson::dom::element item : array) items.push_back(FromDom(item));
+      for (simdjson::dom::element item : array) items.push_back(FromDom(item, integers));
       return Value::MakeArray(std::move(items));
     }
     case element_type::OBJECT: {
       simdjson::dom::object object = e.get_object().value_unsafe();
       Value::Object members;
       members.reserve(object.size());
-      for (auto field : object) members.emplace_back(std::string(field.key), FromDom(field.value));
+      for (auto field : object) members.emplace_back(std::string(field.key), FromDom(field.value, integers));
       return Value::MakeObject(std::move(members));
     }
   }
@@ -139,7 +143,7 @@ Value FromDom(simdjson::dom::element e) {
 Result<Value> Parse(std::string_view text) {
   simdjson::dom::element root;
   ML_TRY(ParseDom(text, root));
-  return FromDom(root);
+  return FromDom(root, Integers::kExact);
 }
 
 }  // namespace ml::jsonx

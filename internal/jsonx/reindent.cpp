@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "internal/jsonx/dom.h"
+#include "internal/jsonx/escape.h"
 #include "internal/jsonx/value.h"
 
 namespace ml::jsonx {
@@ -125,15 +126,15 @@ class Reindenter {
       const std::string_view body = in_.substr(pos_, quote - pos_);
       // Characters the writer always escapes cannot appear as they are.
       for (char c : body) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == '&') return false;
+        if (!WrittenAsIs(static_cast<unsigned char>(c)) && c != '\\') return false;
       }
-      if (body.find("\xE2\x80\xA8") != std::string_view::npos || body.find("\xE2\x80\xA9") != std::string_view::npos) {
-        return false;
+      for (const WideEscape& wide : kWideEscapes) {
+        if (body.find(wide.utf8) != std::string_view::npos) return false;
       }
       for (size_t b = body.find('\\'); b != std::string_view::npos; b = body.find('\\', b + 2)) {
         if (key != nullptr) return false;
         if (b + 1 >= body.size()) break;  // the escaped quote is handled below
-        if (!ValidEscape(body.substr(b + 1))) return false;
+        if (!WrittenEscape(body.substr(b))) return false;
       }
       // A quote preceded by an odd number of backslashes is part of the text.
       size_t slashes = 0;
@@ -147,27 +148,37 @@ class Reindenter {
     return true;
   }
 
-  // The escape after a backslash, kept only when the writer would write the
-  // character it stands for in the same way: the short forms, \u00XX for other
-  // control characters, and \u003c \u003e \u0026 \u2028 \u2029, in lower case.
-  // (\ufffd, for one, marks invalid UTF-8 and reads back as the character.)
-  static bool ValidEscape(std::string_view rest) {
-    switch (rest.front()) {
-      case '"': case '\\': case 'b': case 'f': case 'n': case 'r': case 't':
-        return true;
-      case 'u': {
-        if (rest.size() < 5) return false;
-        const std::string_view hex = rest.substr(1, 4);
-        if (hex == "003c" || hex == "003e" || hex == "0026" || hex == "2028" || hex == "2029") return true;
-        if (hex.substr(0, 2) != "00" || (hex[2] != '0' && hex[2] != '1')) return false;
-        const char last = hex[3];
-        const bool digit = (last >= '0' && last <= '9') || (last >= 'a' && last <= 'f');
-        const bool short_form = hex == "0008" || hex == "0009" || hex == "000a" || hex == "000c" || hex == "000d";
-        return digit && !short_form;
-      }
-      default:
-        return false;
+  // An escape (from its backslash on) is kept only when it is the one the
+  // writer writes for the character it stands for (escape.h); any other
+  // spelling of a character is declined, and so is \ufffd, which marks
+  // invalid UTF-8 and reads back as the character itself.
+  static bool WrittenEscape(std::string_view at) {
+    if (at.size() < 2) return false;
+    if (at[1] != 'u') {
+      // JSON's short escapes and the characters they stand for.
+      constexpr std::string_view kShort = "\"\\bfnrt";
+      constexpr std::string_view kStandsFor = "\"\\\b\f\n\r\t";
+      const size_t k = kShort.find(at[1]);
+      if (k == std::string_view::npos) return false;
+      const char stands_for = kStandsFor[k];
+      return AsciiEscape(static_cast<unsigned char>(stands_for)) == at.substr(0, 2);
     }
+    if (at.size() < 6) return false;
+    char32_t code_point = 0;
+    for (char digit : at.substr(2, 4)) {
+      int value = digit >= '0' && digit <= '9'   ? digit - '0'
+                  : digit >= 'a' && digit <= 'f' ? digit - 'a' + 10
+                  : digit >= 'A' && digit <= 'F' ? digit - 'A' + 10
+                                                 : -1;
+      if (value < 0) return false;
+      code_point = code_point * 16 + static_cast<char32_t>(value);
+    }
+    const std::string_view escape = at.substr(0, 6);
+    if (code_point < 0x80) return AsciiEscape(static_cast<unsigned char>(code_point)) == escape;
+    for (const WideEscape& wide : kWideEscapes) {
+      if (wide.code_point == code_point) return wide.escape == escape;
+    }
+    return false;
   }
 
   // JSON's number grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
@@ -197,7 +208,9 @@ class Reindenter {
   }
 
   // Numbers print as the document writer prints them: read as doubles the way
-  // the parser reads them (integers first as 64-bit integers), then written.
+  // the parser reads them (integers first as 64-bit integers, "-0" as the
+  // double negative zero, integers beyond 64 bits as their nearest double),
+  // then written.
   bool Number() {
     const size_t start = pos_;
     bool integer = true;
@@ -219,9 +232,8 @@ class Reindenter {
       int64_t value = 0;
       auto [end, ec] = std::from_chars(first, last, value);
       if (ec != std::errc() || end != last) return false;
-      // "-0" reads as the integer zero.
       if (value == 0) {
-        out_ += '0';
+        out_ += token;  // "0", or "-0", which keeps its sign
         return true;
       }
       out_ += token;
@@ -235,7 +247,7 @@ class Reindenter {
         value = static_cast<double>(as_int);
       } else if (auto u = std::from_chars(first, last, as_uint); u.ec == std::errc() && u.ptr == last) {
         value = static_cast<double>(as_uint);
-      } else {
+      } else if (auto d = std::from_chars(first, last, value); d.ec != std::errc() || d.ptr != last) {
         return false;
       }
     } else {

@@ -1,6 +1,7 @@
 #include "internal/jsonx/value.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace ml::jsonx {
 
@@ -12,8 +13,39 @@ Value Value::Bool(bool b) {
 
 Value Value::Number(double d) {
   Value v;
-  v.data_ = d;
+  v.data_ = NumberData{d, NumberData::Exact::kNone, 0};
   return v;
+}
+
+Value Value::ExactInteger(int64_t i) {
+  Value v;
+  v.data_ = NumberData{static_cast<double>(i), NumberData::Exact::kSigned, static_cast<uint64_t>(i)};
+  return v;
+}
+
+Value Value::ExactUnsigned(uint64_t u) {
+  Value v;
+  v.data_ = NumberData{static_cast<double>(u), NumberData::Exact::kUnsigned, u};
+  return v;
+}
+
+bool Value::AppendExactInteger(std::string& out) const {
+  if (!IsNumber()) return false;
+  const NumberData& number = std::get<2>(data_);
+  char buffer[24];
+  std::to_chars_result written;
+  switch (number.exact) {
+    case NumberData::Exact::kNone:
+      return false;
+    case NumberData::Exact::kSigned:
+      written = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<int64_t>(number.bits));
+      break;
+    case NumberData::Exact::kUnsigned:
+      written = std::to_chars(buffer, buffer + sizeof(buffer), number.bits);
+      break;
+  }
+  out.append(buffer, written.ptr);
+  return true;
 }
 
 Value Value::String(std::string s) {
@@ -78,8 +110,11 @@ fmtx::NodePtr Describe(const Value& value) {
       return fmtx::MakeNil();
     case Value::Type::kBool:
       return fmtx::MakeBool(value.AsBool());
-    case Value::Type::kNumber:
+    case Value::Type::kNumber: {
+      std::string digits;
+      if (value.AppendExactInteger(digits)) return fmtx::MakeText(std::move(digits));
       return fmtx::MakeDouble(value.AsNumber());
+    }
     case Value::Type::kString:
       return fmtx::MakeText(value.AsString());
     case Value::Type::kArray: {

@@ -26,6 +26,11 @@ class Value {
   static Value Null() { return Value(); }
   static Value Bool(bool b);
   static Value Number(double d);
+  // An integer of the text that a double cannot hold (beyond 2^53): it reads as
+  // the nearest double, but is written with its own digits, so that a value
+  // bound for the service is never rounded on the way.
+  static Value ExactInteger(int64_t i);
+  static Value ExactUnsigned(uint64_t u);
   static Value String(std::string s);
   static Value MakeArray(Array a = {});
   static Value MakeObject(Object o = {});  // sorts and de-duplicates (last wins)
@@ -39,7 +44,9 @@ class Value {
   bool IsObject() const { return type() == Type::kObject; }
 
   bool AsBool() const { return std::get<1>(data_); }
-  double AsNumber() const { return std::get<2>(data_); }
+  double AsNumber() const { return std::get<2>(data_).value; }
+  // Writes the digits of an exact integer; false for every other value.
+  bool AppendExactInteger(std::string& out) const;
   const std::string& AsString() const { return std::get<3>(data_); }
   const Array& AsArray() const { return std::get<4>(data_); }
   Array& AsArray() { return std::get<4>(data_); }
@@ -54,10 +61,18 @@ class Value {
   bool operator==(const Value& other) const { return data_ == other.data_; }
 
  private:
-  std::variant<std::monostate, bool, double, std::string, Array, Object> data_;
+  struct NumberData {
+    enum class Exact : uint8_t { kNone, kSigned, kUnsigned };
+    double value = 0;
+    Exact exact = Exact::kNone;
+    uint64_t bits = 0;  // the exact integer, as int64_t for kSigned
+    bool operator==(const NumberData&) const = default;
+  };
+  std::variant<std::monostate, bool, NumberData, std::string, Array, Object> data_;
 };
 
-// Parses JSON text (numbers become doubles; a repeated key keeps its last value).
+// Parses JSON text (numbers become doubles, integers beyond 2^53 keep their
+// digits as well; a repeated key keeps its last value).
 Result<Value> Parse(std::string_view text);
 
 // Compact writing: sorted keys, no blanks, no trailing line feed.

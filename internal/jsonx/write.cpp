@@ -3,41 +3,13 @@
 #include <string>
 
 #include "internal/fmtx/sprintf.h"
+#include "internal/jsonx/escape.h"
 #include "internal/jsonx/value.h"
+#include "internal/unicode/utf8.h"
 
 namespace ml::jsonx {
 
 namespace {
-
-constexpr char kHex[] = "0123456789abcdef";
-
-// Length of the valid UTF-8 sequence at s[i], or 0 when the bytes there are
-// not one (overlong forms and surrogates count as invalid).
-size_t Utf8SequenceLength(std::string_view s, size_t i, uint32_t& cp) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  size_t len = 0;
-  if (c >= 0xC2 && c <= 0xDF) {
-    len = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3;
-    cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4;
-    cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) return 0;
-  for (size_t k = 1; k < len; ++k) {
-    unsigned char cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  if (len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return 0;
-  if (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return 0;
-  return len;
-}
 
 // Writes the shortest round-trip digits of a number, given as to_chars'
 // scientific output ("d.ddde+XX"), in the form Go's encoder picks: exponent form
@@ -97,6 +69,7 @@ Status WriteValue(const Value& value, std::string& out, bool indented, std::stri
       out += value.AsBool() ? "true" : "false";
       return Status::Ok();
     case Value::Type::kNumber:
+      if (value.AppendExactInteger(out)) return Status::Ok();
       return WriteDouble(value.AsNumber(), out);
     case Value::Type::kString:
       WriteString(value.AsString(), out);
@@ -141,56 +114,30 @@ void WriteString(std::string_view text, std::string& out) {
   while (i < text.size()) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
-      if (c >= 0x20 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&') {
+      if (WrittenAsIs(c)) {
         ++i;
         continue;
       }
       out.append(text, start, i - start);
-      switch (c) {
-        case '"':
-          out += "\\\"";
-          break;
-        case '\\':
-          out += "\\\\";
-          break;
-        case '\b':
-          out += "\\b";
-          break;
-        case '\f':
-          out += "\\f";
-          break;
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        default:
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-          break;
-      }
+      out += AsciiEscape(c);
       start = ++i;
       continue;
     }
-    uint32_t cp = 0;
-    size_t len = Utf8SequenceLength(text, i, cp);
+    const unicode::Decoded decoded = unicode::DecodeUTF8(text, i);
+    const char32_t cp = decoded.code_point;
+    const size_t len = decoded.length;
     if (len == 0) {
       out.append(text, start, i - start);
       out += "\\ufffd";
       start = ++i;
       continue;
     }
-    if (cp == 0x2028 || cp == 0x2029) {
+    for (const WideEscape& wide : kWideEscapes) {
+      if (cp != wide.code_point) continue;
       out.append(text, start, i - start);
-      out += cp == 0x2028 ? "\\u2028" : "\\u2029";
-      i += len;
-      start = i;
-      continue;
+      out += wide.escape;
+      start = i + len;
+      break;
     }
     i += len;
   }

@@ -28,6 +28,7 @@ class Logger {
   using Sink = std::function<void(std::string_view line)>;
   using Clock = std::function<std::chrono::system_clock::time_point()>;
   void SetSink(Sink sink) { sink_ = std::move(sink); }
+  const Sink& GetSink() const { return sink_; }
   void SetClock(Clock clock) { clock_ = std::move(clock); }
   void Reset();  // switches off, start time now, last step zero
 

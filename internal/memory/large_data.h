@@ -8,8 +8,8 @@ namespace ml::memory {
 // Answers smaller than this are left to the allocator as it is.
 inline constexpr size_t kLargeData = size_t{1} << 20;
 
-// Called by the decoder once an answer has been received, before the buffers
-// made from it. For an answer of at least kLargeData bytes the C
+// Called once the size of an answer is known (announced or received), before
+// its buffers are made. For an answer of at least kLargeData bytes the C
 // library's heap is grown once to the room the whole processing needs, and
 // that room is backed by transparent huge pages: the answer is copied into
 // models and written out again, and on ordinary pages most of that time goes

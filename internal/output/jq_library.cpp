@@ -1,7 +1,5 @@
 #include "internal/output/jq_library.h"
 
-#include "internal/dynload/shared_library.h"
-
 namespace ml::output {
 
 namespace detail {
@@ -14,14 +12,15 @@ namespace {
 constexpr const char* kLibraryName = "libjq.so.1";
 
 std::string BindJq(void* handle) {
-  JqLibrary& l = detail::loaded_jq;
-  bool bound = true;
-#define ML_JQ_BIND(name) bound = bound && dynload::Bind(handle, #name, l.name);
-  ML_JQ_FUNCTIONS(ML_JQ_BIND)
+  JqLibrary& library = detail::loaded_jq;
+#define ML_JQ_BIND(name) ML_DYNLOAD_BIND(name, name)
+  const bool bound = true ML_JQ_FUNCTIONS(ML_JQ_BIND);
 #undef ML_JQ_BIND
-  if (bound) return "";
-  l = JqLibrary{};
-  return dynload::LacksFunction(kLibraryName);
+  if (!bound) {
+    library = JqLibrary{};
+    return dynload::LacksFunction(kLibraryName);
+  }
+  return "";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "internal/dynload/shared_library.h"
 #include "internal/output/jq_c_api.h"
 
 namespace ml::output {
@@ -20,11 +21,12 @@ namespace ml::output {
   X(jv_object_length) X(jv_object_iter) X(jv_object_iter_valid) X(jv_object_iter_next)                    \
   X(jv_object_iter_key) X(jv_object_iter_value)
 
+// The table names each as the library does.
+#define ML_JQ_ENTRY(name) ML_DYNLOAD_ENTRY(name, name)
 struct JqLibrary {
-#define ML_JQ_POINTER(name) decltype(&::name) name = nullptr;
-  ML_JQ_FUNCTIONS(ML_JQ_POINTER)
-#undef ML_JQ_POINTER
+  ML_JQ_FUNCTIONS(ML_JQ_ENTRY)
 };
+#undef ML_JQ_ENTRY
 
 // The loaded library, or null with the reason in `why` (when not null).
 // Loading happens once per process; later calls return the same answer.

@@ -59,9 +59,7 @@ std::string ErrorText(jv message) {
   return text;
 }
 
-Error QueryError(const std::string& text) {
-  return Error::Wrap(fmtx::Sprintf("jq query error: %s", text), Error::New(text));
-}
+Error QueryError(const std::string& text) { return fmtx::Wrapf("jq query error: %w", Error::New(text)); }
 
 // Collects the results of a started query; stops at the first error.
 Result<std::vector<jsonx::Value>> CollectResults(jq_state* jq) {
@@ -126,7 +124,7 @@ Result<jsonx::Value> ApplyQuery(const JqInput& input, std::string_view field) {
 
   if (!Jq().jq_compile(jq, query.c_str())) {
     if (messages.empty()) messages = "compile error";
-    return Error::Wrap(fmtx::Sprintf("failed to parse jq query %q: %s", query, messages), Error::New(messages));
+    return fmtx::Wrapf("failed to parse jq query %q: %w", query, Error::New(messages));
   }
   Jq().jq_start(jq, input.Copy(), 0);
   ML_ASSIGN_OR_RETURN(std::vector<jsonx::Value> results, CollectResults(jq));

@@ -9,7 +9,7 @@ Status jsonFormatter::AppendDirect(const jsonx::Value& value, std::string& out) 
   Status status = marshaler_->MarshalIndentTo(value, "", "  ", out);
   if (!status.ok()) {
     out.resize(start);
-    return Error::Wrap(fmtx::Sprintf("failed to marshal JSON: %s", status.error().Message()), status.error());
+    return fmtx::Wrapf("failed to marshal JSON: %w", status.error());
   }
   return Status::Ok();
 }
@@ -19,7 +19,7 @@ Status jsonFormatter::AppendDirectDom(jsonx::DomElement value, std::string& out)
   Status status = marshaler_->MarshalIndentDomTo(value, "", "  ", out);
   if (!status.ok()) {
     out.resize(start);
-    return Error::Wrap(fmtx::Sprintf("failed to marshal JSON: %s", status.error().Message()), status.error());
+    return fmtx::Wrapf("failed to marshal JSON: %w", status.error());
   }
   return Status::Ok();
 }
@@ -37,8 +37,7 @@ Status jsonFormatter::AppendCompact(const jsonx::Value& value, std::string& out)
   Status status = marshaler_->MarshalTo(value, out);
   if (!status.ok()) {
     out.resize(start);
-    return Error::Wrap(fmtx::Sprintf("failed to marshal compact JSON: %s", status.error().Message()),
-                       status.error());
+    return fmtx::Wrapf("failed to marshal compact JSON: %w", status.error());
   }
   return Status::Ok();
 }

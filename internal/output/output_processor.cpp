@@ -17,9 +17,8 @@ namespace {
 size_t RenderedSizeHint(size_t text_size) { return text_size * 5 / 2 + 4096; }
 
 Error NormalizeError(const Error& parsed) {
-  Error step = Error::Wrap(
-      fmtx::Sprintf("failed to unmarshal JSON back to interface{}: %s", parsed.Message()), parsed);
-  return Error::Wrap(fmtx::Sprintf("failed to normalize response: %s", step.Message()), step);
+  Error step = fmtx::Wrapf("failed to unmarshal JSON back to interface{}: %w", parsed);
+  return fmtx::Wrapf("failed to normalize response: %w", step);
 }
 
 }  // namespace
@@ -29,8 +28,7 @@ Result<std::shared_ptr<OutputProcessor>> NewOutputProcessor(enums::FormatterType
                                                             std::shared_ptr<ResultStream> stream) {
   Result<std::shared_ptr<Formatter>> formatter = NewFormatterFactory()->CreateFormatter(format);
   if (!formatter.ok()) {
-    return Error::Wrap(fmtx::Sprintf("failed to create formatter: %s", formatter.error().Message()),
-                       formatter.error());
+    return fmtx::Wrapf("failed to create formatter: %w", formatter.error());
   }
   return std::shared_ptr<OutputProcessor>(
       std::make_shared<outputProcessorImpl>(std::move(formatter).value(), std::move(fields), std::move(stream)));

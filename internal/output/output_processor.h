@@ -42,8 +42,8 @@ Result<std::shared_ptr<OutputProcessor>> NewOutputProcessor(enums::FormatterType
 
 // The error of a model that could not be written.
 inline Error MarshalResponseError(const Error& cause) {
-  Error step = Error::Wrap(fmtx::Sprintf("failed to marshal response to JSON: %s", cause.Message()), cause);
-  return Error::Wrap(fmtx::Sprintf("failed to normalize response: %s", step.Message()), step);
+  Error step = fmtx::Wrapf("failed to marshal response to JSON: %w", cause);
+  return fmtx::Wrapf("failed to normalize response: %w", step);
 }
 
 // Writes a typed answer with its model's MarshalJSON (found by argument-dependent

@@ -17,11 +17,6 @@ using std::chrono::minutes;
 using std::chrono::nanoseconds;
 using std::chrono::seconds;
 
-ClockFunction& CurrentClock() {
-  static ClockFunction clock;
-  return clock;
-}
-
 // Reads exactly `width` digits at `pos`.
 std::optional<int> Digits(std::string_view text, size_t pos, size_t width) {
   if (pos + width > text.size()) return std::nullopt;
@@ -145,11 +140,6 @@ Time Time::FromTimePoint(TimePoint point) {
   return time;
 }
 
-Time Now() {
-  const ClockFunction& clock = CurrentClock();
-  return Time::FromTimePoint(clock ? clock() : std::chrono::system_clock::now());
-}
-
-void SetClock(ClockFunction clock) { CurrentClock() = std::move(clock); }
+Time Now(const Clock& clock) { return Time::FromTimePoint(clock.WallNow()); }
 
 }  // namespace ml::timex

@@ -2,12 +2,12 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "internal/errors/error.h"
 #include "internal/fmtx/describe.h"
+#include "internal/timex/clock.h"
 
 namespace ml::timex {
 
@@ -40,16 +40,12 @@ class Time {
   TimePoint value_time_{};
 };
 
-// The current instant, from the replaceable clock.
-Time Now();
+// The current instant of the clock's calendar time.
+Time Now(const Clock& clock);
 
 // RFC 3339 text of `point` in UTC with whole seconds.
 std::string FormatRFC3339(TimePoint point);
 // Parses a date-time with a zone designator, or without one as UTC wall-clock time.
 Result<TimePoint> ParseToUTC(std::string_view text);
-
-// Tests replace the clock; a null function restores the system clock.
-using ClockFunction = std::function<TimePoint()>;
-void SetClock(ClockFunction clock);
 
 }  // namespace ml::timex

@@ -3,8 +3,9 @@
 
 #include <cstdint>
 #include <string>
-#include <type_traits>
 #include <vector>
+
+#include "internal/types/int.h"
 
 namespace ml::types {
 
@@ -15,8 +16,10 @@ struct TypeName {
   static std::string Get() { return T::kQualifiedName; }
 };
 
-// int and int32_t are one type in C++; the 32-bit name wins because the results
-// query's node and step IDs are the integers whose Value text is printed.
+template <>
+struct TypeName<Int> {
+  static std::string Get() { return "int"; }
+};
 template <>
 struct TypeName<int32_t> {
   static std::string Get() { return "int32"; }
@@ -35,13 +38,7 @@ struct TypeName<std::string> {
 };
 template <class E>
 struct TypeName<std::vector<E>> {
-  static std::string Get() {
-    if constexpr (std::is_same_v<E, int>) {
-      return "[]int";
-    } else {
-      return "[]" + TypeName<E>::Get();
-    }
-  }
+  static std::string Get() { return "[]" + TypeName<E>::Get(); }
 };
 
 }  // namespace ml::types

@@ -8,9 +8,13 @@
 namespace ml::validation {
 namespace {
 
-bool IsSupportedTestType(int id) { return id == kTestTypeAPI || id == kTestTypePlaywright; }
-bool IsSupportedMonitorType(int id) { return id == kMonitorTypeChrome || id == kMonitorTypeAPI; }
-bool IsKnownScriptType(int id) { return id == kScriptTypeJavascript || id == kScriptTypePlaywright; }
+using Test = enums::TestType;
+using Monitor = enums::MonitorType;
+using Script = enums::TransactionScriptType;
+
+bool IsSupportedTestType(int id) { return id == Test::kAPI || id == Test::kPlaywright; }
+bool IsSupportedMonitorType(int id) { return id == Monitor::kChrome || id == Monitor::kAPI; }
+bool IsKnownScriptType(int id) { return id == Script::kJavascript || id == Script::kPlaywright; }
 
 bool Contains(const std::vector<int>& values, int value) {
   return std::find(values.begin(), values.end(), value) != values.end();
@@ -44,10 +48,10 @@ void ValidateTransactionScriptType(const AddErrorFunc& add_error, enums::TestTyp
   }
   log::Debug("Transaction script type is unknown: %v", script_type.String());
   switch (id) {
-    case kScriptTypeSelenium:
+    case Script::kSelenium:
       add_error("transaction script type 'Selenium' is not supported; please use 'Javascript' instead");
       break;
-    case kScriptTypePuppeteer:
+    case Script::kPuppeteer:
       add_error("transaction script type 'Puppeteer' is not supported");
       break;
     default:
@@ -59,16 +63,16 @@ void ValidateTransactionScriptType(const AddErrorFunc& add_error, enums::TestTyp
 
 const std::map<int, std::vector<int>>& AllowedMonitorTypes() {
   static const std::map<int, std::vector<int>> table = {
-      {kTestTypeAPI, {kMonitorTypeAPI}},
-      {kTestTypePlaywright, {kMonitorTypeChrome}},
+      {Test::kAPI, {Monitor::kAPI}},
+      {Test::kPlaywright, {Monitor::kChrome}},
   };
   return table;
 }
 
 const std::map<int, std::vector<int>>& AllowedTransactionScriptTypes() {
   static const std::map<int, std::vector<int>> table = {
-      {kTestTypeAPI, {kScriptTypeJavascript}},
-      {kTestTypePlaywright, {kScriptTypePlaywright}},
+      {Test::kAPI, {Script::kJavascript}},
+      {Test::kPlaywright, {Script::kPlaywright}},
   };
   return table;
 }

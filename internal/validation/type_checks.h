@@ -21,16 +21,6 @@ using AddErrorFunc = std::function<void(std::string message)>;
 using RequestDataFunc = std::function<std::pair<std::string, bool>()>;
 using ScriptTypeFunc = std::function<enums::TransactionScriptType()>;
 
-// Service IDs of the values the compatibility rules talk about.
-inline constexpr int kTestTypeAPI = 9;
-inline constexpr int kTestTypePlaywright = 25;
-inline constexpr int kMonitorTypeChrome = 18;
-inline constexpr int kMonitorTypeAPI = 25;
-inline constexpr int kScriptTypeSelenium = 1;
-inline constexpr int kScriptTypeJavascript = 2;
-inline constexpr int kScriptTypePlaywright = 3;
-inline constexpr int kScriptTypePuppeteer = 4;
-
 // Test type ID -> monitor type IDs / transaction script type IDs it accepts.
 const std::map<int, std::vector<int>>& AllowedMonitorTypes();
 const std::map<int, std::vector<int>>& AllowedTransactionScriptTypes();

@@ -123,7 +123,12 @@ std::string ExitStatusSection() {
          ".TP\n.B 1\nThe command failed: the service refused the request or could not be reached, "
          "or another error occurred.\n"
          ".TP\n.B 2\nThe input was wrong: an unknown command or option, a missing or invalid option value, "
-         "no API token, an unreadable configuration file or a request that fails validation.\n";
+         "no API token, an unreadable configuration file or a request that fails validation.\n"
+         ".TP\n.B 3\nWith \\fB\\-\\-wait\\fR: the time set by \\fB\\-\\-wait\\-timeout\\fR ran out while nodes "
+         "were still pending, and none had failed. With \\fB\\-\\-wait\\fR, status 1 means a node failed or an "
+         "error ended the wait.\n"
+         ".TP\n.B 130\nWith \\fB\\-\\-wait\\fR: the wait was interrupted (SIGINT or SIGTERM); what was known "
+         "was still printed and reported.\n";
 }
 
 }  // namespace

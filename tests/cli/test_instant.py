@@ -8,15 +8,16 @@ the log lines and the exit status.
     python3 tests/cli/test_instant.py --cli build/marrowlake-cli [-k TEXT]
 """
 import argparse
-import http.server
 import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from recording_server import RecordingServer, Reply  # noqa: E402
 
 TOKEN = "instant-test-token"
 
@@ -67,33 +68,12 @@ class Case:
         self.stderr_has, self.stderr_lacks, self.usage = list(stderr_has), list(stderr_lacks), usage
 
 
-class Recorder(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-
-    def __init__(self, answers):
-        super().__init__(("127.0.0.1", 0), Handler)
-        self.answers, self.seen, self.lock = answers, [], threading.Lock()
-
-
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, *args):
-        pass
-
-    def serve(self):
-        length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length) if length else b""
-        with self.server.lock:
-            self.server.seen.append((self.command, self.path, dict(self.headers), body))
-            answer = self.server.answers.pop(0) if self.server.answers else Answer(200, {"completed": True})
-        self.send_response(answer.status)
-        self.send_header("Content-Type", "application/json; charset=utf-8")
-        self.send_header("Content-Length", str(len(answer.body)))
-        self.end_headers()
-        self.wfile.write(answer.body)
-
-    do_GET = do_POST = do_PATCH = do_DELETE = serve
+def answering_from(answers):
+    """Answers each request with the next queued Answer; a call that only needs to succeed gets completed: true."""
+    def respond(request, _):
+        answer = answers.pop(0) if answers else Answer(200, {"completed": True})
+        return Reply(answer.status, answer.body, "application/json; charset=utf-8")
+    return respond
 
 
 def compare_request(index, seen, want):
@@ -122,16 +102,14 @@ def compare_request(index, seen, want):
 
 
 def run_case(cli, case):
-    server = Recorder(list(case.answers))
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
+    server = RecordingServer(answering_from(list(case.answers)))
     folder = tempfile.mkdtemp(prefix="ml-instant-")
     try:
         for name, text in case.files.items():
             with open(os.path.join(folder, name), "w") as f:
                 f.write(text)
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": folder, "LANG": "C.UTF-8",
-               "MARROWLAKE_API_URL": "http://127.0.0.1:%d/api" % server.server_address[1],
+               "MARROWLAKE_API_URL": server.url + "/api",
                "MARROWLAKE_API_TOKEN": TOKEN}
         env.update(case.env)
         proc = subprocess.run([cli] + case.args, env=env, cwd=folder, capture_output=True, timeout=30)
@@ -139,11 +117,11 @@ def run_case(cli, case):
         problems = []
         if proc.returncode != case.exit:
             problems.append("exit %d, expected %d" % (proc.returncode, case.exit))
-        if len(server.seen) != len(case.expect):
-            problems.append("%d requests, expected %d: %r" % (
-                len(server.seen), len(case.expect), [s[:2] for s in server.seen]))
-        for i, (seen, want) in enumerate(zip(server.seen, case.expect)):
-            problems += compare_request(i, seen, want)
+        seen = [(r.method, r.target, r.headers, r.body) for r in server.requests]
+        if len(seen) != len(case.expect):
+            problems.append("%d requests, expected %d: %r" % (len(seen), len(case.expect), [s[:2] for s in seen]))
+        for i, (request, want) in enumerate(zip(seen, case.expect)):
+            problems += compare_request(i, request, want)
         if case.stdout_lines is not None:
             got = sorted(out.rstrip("\n").split("\n")) if out else []
             if got != sorted(case.stdout_lines):
@@ -164,8 +142,7 @@ def run_case(cli, case):
                 problems.append("usage %s expected: %r" % ("is" if case.usage else "is not", err))
         return problems
     finally:
-        server.shutdown()
-        server.server_close()
+        server.close()
         shutil.rmtree(folder, ignore_errors=True)
 
 

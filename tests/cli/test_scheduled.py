@@ -5,61 +5,43 @@ loopback server that records every request.
     python3 tests/cli/test_scheduled.py --cli build/marrowlake-cli
 """
 import argparse
-import http.server
 import json
 import os
 import re
 import subprocess
 import sys
 import tempfile
-import threading
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from recording_server import RecordingServer, Reply  # noqa: E402
 
 TOKEN = "scheduled-test-token"
 
 
-class Recorder(http.server.BaseHTTPRequestHandler):
+class Stub:
     """Answers each request with the next queued (status, body) and records it."""
 
-    server_version = "recorder"
-
-    def _handle(self):
-        length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length) if length else b""
-        path, _, query = self.path.partition("?")
-        self.server.requests.append({"method": self.command, "path": path, "query": query,
-                                     "headers": dict(self.headers), "body": body})
-        status, answer = self.server.answers.pop(0) if self.server.answers else (200, {"completed": True})
-        data = answer.encode() if isinstance(answer, str) else json.dumps(answer).encode()
-        self.send_response(status)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
-
-    do_GET = do_POST = do_PATCH = do_DELETE = _handle
-
-    def log_message(self, *args):
-        pass
-
-
-class Stub:
     def __init__(self):
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Recorder)
-        self.server.requests, self.server.answers = [], []
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.answers = []
+        self.server = RecordingServer(self._respond, protocol="HTTP/1.0", server_version="recorder")
+
+    def _respond(self, request, _):
+        status, answer = self.answers.pop(0) if self.answers else (200, {"completed": True})
+        data = answer.encode() if isinstance(answer, str) else json.dumps(answer).encode()
+        return Reply(status, data, "application/json")
 
     def reset(self, answers=()):
         self.server.requests.clear()
-        self.server.answers[:] = list(answers)
+        self.answers[:] = list(answers)
 
     @property
     def requests(self):
-        return self.server.requests
+        return [{"method": r.method, "path": r.path, "query": r.query, "headers": r.headers, "body": r.body}
+                for r in self.server.requests]
 
     @property
     def url(self):
-        return f"http://127.0.0.1:{self.server.server_address[1]}/api"
+        return self.server.url + "/api"
 
 
 def run(cli, stub, args, files=None, answers=()):

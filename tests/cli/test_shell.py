@@ -5,14 +5,15 @@ version, option errors, the pre-run's token check and shell completion.
     python3 tests/cli/test_shell.py --cli build/marrowlake-cli
 """
 import argparse
-import http.server
 import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from recording_server import RecordingServer, Reply  # noqa: E402
 
 LEAVES = ["create", "delete", "disable", "enable", "get", "get-enums", "get-results", "run", "update"]
 INPUT_ERR = "Error: input validation failed with errors:\n    "
@@ -20,26 +21,16 @@ TOKEN_ISSUE = ("the API token must be set via --api-token or the "
                "'MARROWLAKE_API_TOKEN' environment variable")
 
 
-class Stub(http.server.BaseHTTPRequestHandler):
+class Stub:
     """Answers every request with one JSON body and remembers the requests."""
-    protocol_version = "HTTP/1.1"
-    seen = []
-    body = b"{}"
 
-    def log_message(self, *args):
-        pass
+    def __init__(self):
+        self.body = b"{}"
+        self.server = RecordingServer(lambda request, _: Reply(200, self.body, "application/json"))
 
-    def _answer(self):
-        length = int(self.headers.get("Content-Length") or 0)
-        self.rfile.read(length)
-        Stub.seen.append((self.command, self.path, dict(self.headers)))
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(Stub.body)))
-        self.end_headers()
-        self.wfile.write(Stub.body)
-
-    do_GET = do_DELETE = do_POST = do_PATCH = _answer
+    @property
+    def seen(self):
+        return [(r.method, r.target, r.headers) for r in self.server.requests]
 
 
 class Runner:
@@ -155,15 +146,14 @@ def test_input_errors(t):
 
 
 def test_success_path(t):
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Stub)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    url = "http://127.0.0.1:%d/api" % server.server_address[1]
+    stub = Stub()
+    url = stub.server.url + "/api"
     try:
-        Stub.body = json.dumps({"completed": True, "data": {"deleted": "7"}}).encode()
-        Stub.seen.clear()
+        stub.body = json.dumps({"completed": True, "data": {"deleted": "7"}}).encode()
+        stub.server.requests.clear()
         r = t.run(["test", "delete", "--test-ids", "7", "--env", "bogus", "--version"], token="tok-1",
                   env={"MARROWLAKE_API_URL": url})
-        sent = Stub.seen[0] if Stub.seen else ("", "", {})
+        sent = stub.seen[0] if stub.seen else ("", "", {})
         t.check("result on stdout, success line on stderr", expect(
             r, 0, "completed: true\ndata:\n  deleted: 7\n", ["Task Successful, returning command output...\n"],
             ["version 1.0.0"]) +
@@ -175,13 +165,13 @@ def test_success_path(t):
                   env={"MARROWLAKE_API_URL": url, "MARROWLAKE_VERBOSE": "3"})
         t.check("trace lines of the pre-run", expect(
             r, 0, None, ["[TRC] Starting command pre-run setup", "[TRC] Command pre-run setup complete"]) +
-            ([] if Stub.seen[-1][2].get("Authorization") == "Bearer tok-2" else ["--api-token does not win"]))
+            ([] if stub.seen[-1][2].get("Authorization") == "Bearer tok-2" else ["--api-token does not win"]))
 
-        Stub.body = b"{}"
+        stub.body = b"{}"
         r = t.run(["test", "delete", "--test-ids", "7"], token="t", env={"MARROWLAKE_API_URL": url})
         t.check("empty result prints nothing", expect(r, 0, "", [], ["Task Successful"]))
     finally:
-        server.shutdown()
+        stub.server.close()
 
 
 def test_completion(t):

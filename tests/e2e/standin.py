@@ -16,9 +16,10 @@ import urllib.request
 class Standin:
     """One stand-in process over HTTPS on a free loopback port, with its own certificate."""
 
-    def __init__(self, binary, token="e2e-token-5c1d"):
+    def __init__(self, binary, token="e2e-token-5c1d", args=()):
         self.binary = binary
         self.token = token
+        self.args = list(args)
         self.dir = tempfile.mkdtemp(prefix="standin-")
         self.cert = os.path.join(self.dir, "cert.pem")
         self.log_path = os.path.join(self.dir, "standin.log")
@@ -32,7 +33,7 @@ class Standin:
         log = open(self.log_path, "wb")
         self.process = subprocess.Popen(
             [self.binary, "--port", "0", "--port-file", port_file, "--cert-out", self.cert,
-             "--token", self.token],
+             "--token", self.token] + self.args,
             stdout=log, stderr=subprocess.STDOUT)
         log.close()
         deadline = time.time() + 15

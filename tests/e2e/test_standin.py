@@ -9,7 +9,9 @@ import json
 import os
 import socket
 import ssl
+import subprocess
 import sys
+import threading
 import time
 import urllib.request
 
@@ -238,6 +240,171 @@ def check_instant_from_scheduled(s):
         expect(status == code and messages(answer), label, status, answer)
     status, answer = s.json("POST", "/api/v4/instanttests", with_changes(FULL_RUN, monitorType={"id": 25}))
     expect(status == 400 and "cannot run Playwright" in messages(answer)[0], "mismatched monitor", answer)
+
+
+# ---- results that take time, failing nodes --------------------------------------------------
+
+STAGES = ["Queued", "Running", "Completed"]
+
+
+def stage_at(delay_ms, elapsed_s):
+    """The stage a node is in `elapsed_s` after its run started: queued for the first half of the delay."""
+    if elapsed_s * 1000 >= delay_ms:
+        return 2
+    return 0 if elapsed_s * 1000 < delay_ms / 2 else 1
+
+
+def start_run(s, body=FULL_RUN, fault=None, path="/api/v4/instanttests?onDemand=true"):
+    """Starts a run; returns (run ID, monotonic time before sending, monotonic time after the answer)."""
+    before = time.monotonic()
+    status, _, raw = s.request("POST", path, body, headers={"X-Standin-Fault": fault} if fault else None)
+    after = time.monotonic()
+    expect(status == 200, "the run starts", status, raw)
+    return json.loads(raw)["data"]["id"], before, after
+
+
+def follow(s, run_id, node_id, delay_ms, started):
+    """`started` is what start_run returned. Polls one node until its record is ready. Every answer must show the stage of the moment it was asked
+    (either neighbour near a boundary, since the exact moments are only known within bounds) and carry a
+    record exactly when completed. Returns the completed data and the distinct stages seen, in order."""
+    _, before, after = started
+    seen = []
+    deadline = time.monotonic() + delay_ms / 1000 + 15
+    while time.monotonic() < deadline:
+        sent = time.monotonic()
+        status, answer = s.json("GET", "/api/v4/instanttests/%d?nodeId=%d" % (run_id, node_id))
+        got = time.monotonic()
+        expect(status == 200, "a result answer", status, answer)
+        data = answer["data"]
+        stage = data["instantTestStatus"]
+        allowed = STAGES[stage_at(delay_ms, sent - after):stage_at(delay_ms, got - before) + 1]
+        expect(stage in allowed, "node %d at %.3f-%.3f s: %s, expected one of %s" %
+               (node_id, sent - after, got - before, stage, allowed))
+        expect(("instantTestRecord" in data) == (stage == "Completed"), "a record exactly when completed", data)
+        expect(data["instantTest"]["nodesIds"], "the answer describes the run", data)
+        if not seen or seen[-1] != stage:
+            seen.append(stage)
+        if stage == "Completed":
+            return data, seen
+        time.sleep(0.03)
+    raise AssertionError("node %d never completed; seen %s" % (node_id, seen))
+
+
+def check_results_progress(s):
+    started = start_run(s, fault="progress=1500")
+    data, seen = follow(s, started[0], 103, 1500, started)
+    expect(seen == STAGES, "queued, then running, then completed", seen)
+    expect(data["instantTestRecord"]["node"]["id"] == 103 and data["instantTestRecord"]["errorMessage"] is None,
+           "the full record of a passing node", data["instantTestRecord"])
+    _, seen = follow(s, started[0], 101, 1500, started)
+    expect(seen == ["Completed"], "every node of the run is ready by then", seen)
+
+    # Armed on the request that starts a run: that run only.
+    test_id, _ = create(s)
+    s.arm("progress=60000", match="/api/v4/instanttests", method="POST")
+    for label, delay_ms in [("armed run", 60000), ("next run", 0)]:
+        started = start_run(s, {"nodesIds": [{"id": 202}]}, path="/api/v4/instanttests/%d" % test_id)
+        _, answer = s.json("GET", "/api/v4/instanttests/%d?nodeId=202" % started[0])
+        expect(answer["data"]["instantTestStatus"] == STAGES[stage_at(delay_ms, 0)], label, answer["data"])
+
+
+def check_failing_nodes(s):
+    run_id, _, _ = start_run(s, fault="fail-node=103:Certificate expired: CN=shop.example.org,fail-node=101")
+    for node_id, text in [(103, "Certificate expired: CN=shop.example.org"), (101, "Connection timed out")]:
+        _, answer = s.json("GET", "/api/v4/instanttests/%d?nodeId=%d" % (run_id, node_id))
+        record = answer["data"]["instantTestRecord"]
+        expect(answer["data"]["instantTestStatus"] == "Completed", "a failed node still completes", answer["data"])
+        expect(record["errorMessage"] == text, "node %d reports its error" % node_id, record["errorMessage"])
+        error = record["primaryErrorData"]
+        expect(error["id"] not in (None, 0) and error["isWarning"] is False and error["message"] == text,
+               "the primary error marks a failure", error)
+        expect(record["testResult"]["metrics"]["items"], "the record keeps its measurements", record)
+    run_id, _, _ = start_run(s)
+    _, answer = s.json("GET", "/api/v4/instanttests/%d?nodeId=103" % run_id)
+    record = answer["data"]["instantTestRecord"]
+    expect(record["errorMessage"] is None and "primaryErrorData" not in record, "the next run passes", record)
+
+    for fault, text in [("progress=-1", "progress must be milliseconds"), ("progress=600001", "progress must be"),
+                        ("progress=soon", "progress must be"), ("fail-node=abc", "fail-node: 'abc' is not"),
+                        ("fail-node=0:down", "positive node ID"), ("fail-node=", "fail-node: '' is not")]:
+        status, _, raw = s.request("POST", "/api/v4/instanttests", FULL_RUN, headers={"X-Standin-Fault": fault})
+        expect(status == 400 and text in raw.decode(), fault + " is refused", status, raw)
+
+
+def check_concurrent_delayed_requests(s):
+    run_id, _, _ = start_run(s)
+    path = "/api/v4/instanttests/%d?nodeId=101" % run_id
+    headers = {"Authorization": "Bearer " + s.token}
+    conns = [http.client.HTTPSConnection("127.0.0.1", s.port, context=s.ssl_context(), timeout=20)
+             for _ in range(20)]
+    try:
+        # Opened first, so that the timed part is the server's and not the handshakes.
+        for conn in conns:
+            conn.request("GET", path, headers=headers)
+            resp = conn.getresponse()
+            resp.read()
+            expect(resp.status == 200 and not resp.will_close, "a kept-alive answer", resp.status,
+                   resp.getheader("Connection"))
+        sockets = [conn.sock for conn in conns]
+        barrier = threading.Barrier(len(conns) + 1)
+        answers = [None] * len(conns)
+
+        def delayed(i):
+            barrier.wait()
+            conns[i].request("GET", path, headers=dict(headers, **{"X-Standin-Fault": "delay=200"}))
+            resp = conns[i].getresponse()
+            answers[i] = (resp.status, len(resp.read()))
+
+        threads = [threading.Thread(target=delayed, args=(i,)) for i in range(len(conns))]
+        for t in threads:
+            t.start()
+        barrier.wait()
+        started = time.monotonic()
+        for t in threads:
+            t.join()
+        elapsed = time.monotonic() - started
+        expect(all(a and a[0] == 200 for a in answers), "every delayed request answered", answers)
+        # One after another they would take 4 s; eight workers (the library's default) 0.6 s at least.
+        expect(elapsed < 0.6, "20 requests delayed 200 ms each are served side by side: %.3f s" % elapsed)
+        expect([conn.sock for conn in conns] == sockets, "the same connections served them")
+
+        # Many requests on one connection: it stays open.
+        for _ in range(12):
+            conns[0].request("GET", path, headers=headers)
+            resp = conns[0].getresponse()
+            resp.read()
+            expect(resp.status == 200 and not resp.will_close, "keep-alive holds", resp.getheader("Connection"))
+        expect(conns[0].sock is sockets[0], "one connection for all of them")
+    finally:
+        for conn in conns:
+            conn.close()
+
+
+def check_progress_options(s):
+    with Standin(s.binary, args=["--result-delay", "1000", "--fail-node", "102:Name not resolved",
+                                 "--quiet"]) as slow:
+        body = with_changes(FULL_RUN, nodesIds=[{"id": 101}, {"id": 102}])
+        started = start_run(slow, body)
+        data, seen = follow(slow, started[0], 102, 1000, started)
+        expect(seen == STAGES, "the option delays every run", seen)
+        expect(data["instantTestRecord"]["errorMessage"] == "Name not resolved", "the option fails the node", data)
+        _, answer = slow.json("GET", "/api/v4/instanttests/%d?nodeId=101" % started[0])
+        expect(answer["data"]["instantTestRecord"]["errorMessage"] is None, "other nodes pass", answer["data"])
+
+        # A fault on the run's start overrides the delay and adds failing nodes.
+        run_id, _, _ = start_run(slow, body, fault="progress=0,fail-node=101:Refused")
+        for node_id, text in [(101, "Refused"), (102, "Name not resolved")]:
+            _, answer = slow.json("GET", "/api/v4/instanttests/%d?nodeId=%d" % (run_id, node_id))
+            expect(answer["data"]["instantTestStatus"] == "Completed" and
+                   answer["data"]["instantTestRecord"]["errorMessage"] == text, "node %d" % node_id, answer["data"])
+    problem = slow.clean_exit_problem()
+    expect(problem is None, problem or "")
+
+    for args, text in [(["--result-delay", "-1"], "--result-delay must be"), (["--result-delay", "1s"], "got '1s'"),
+                       (["--result-delay", "600001"], "from 0 to 600000"), (["--fail-node", "x:down"], "'x:down'"),
+                       (["--fail-node", "0"], "--fail-node: '0' is not"), (["--fail-node"], "needs a value")]:
+        done = subprocess.run([s.binary] + args, capture_output=True, text=True, timeout=20)
+        expect(done.returncode == 2 and text in done.stderr, "refused: %s" % args, done.returncode, done.stderr)
 
 
 # ---- failure injection ----------------------------------------------------------------------

@@ -8,15 +8,16 @@ output and status 1 (a slow or enormous but valid answer succeeds), never with
 a crash, a sanitizer report or a hang. --table prints case, message and status.
 """
 import argparse
-import http.server
 import json
 import os
 import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from recording_server import RecordingServer, Reply  # noqa: E402
 
 TOKEN = "fault-test-token-5d1e"
 RUN_TIMEOUT = 60  # a run that takes longer counts as a hang
@@ -45,73 +46,50 @@ def envelope(status_text):
     return json.dumps({"completed": False, "errors": [{"message": ENVELOPE_ERROR + " " + status_text}]}).encode()
 
 
-class Misbehaving(http.server.BaseHTTPRequestHandler):
-    """Answers every request the way the server's current `fault` says."""
-
-    protocol_version = "HTTP/1.1"
-    server_version = "faulty"
-
-    def _send(self, status, body, content_type="application/json", length=None):
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(body) if length is None else length))
-        self.end_headers()
-        self.wfile.write(body)
-        self.wfile.flush()
-
-    def _handle(self):
-        length = int(self.headers.get("Content-Length") or 0)
-        if length:
-            self.rfile.read(length)
-        fault = self.server.fault
-        kind, _, arg = fault.partition("=")
-        if kind == "close-mid-body":
-            self._send(200, b'{"completed": true, "data": {"te', length=4096)
-            self.close_connection = True
-            self.connection.shutdown(socket.SHUT_RDWR)
-        elif kind == "close-before-answer":
-            self.close_connection = True
-            self.connection.shutdown(socket.SHUT_RDWR)
-        elif kind == "truncated":
-            self._send(200, b'{"completed": true, "data": [{"id": 1, "na')
-        elif kind == "malformed":
-            self._send(200, b'{"completed": tru, ]')
-        elif kind == "wrong-type":
-            self._send(200, b"<html><body>maintenance</body></html>", content_type="text/html")
-        elif kind == "status":
-            self._send(int(arg), envelope(arg))
-        elif kind == "bare-status":
-            self._send(int(arg), b"<html>gateway trouble</html>", content_type="text/html")
-        elif kind == "empty-status":
-            self._send(int(arg), b"")
-        elif kind == "slow":
-            time.sleep(float(arg))
-            self._send(200, self.server.success)
-        elif kind == "enormous":
-            self._send(200, self.server.enormous)
-        else:
-            self._send(200, self.server.success)
-
-    do_GET = do_POST = do_PATCH = do_DELETE = _handle
-
-    def log_message(self, *args):
-        pass
-
-
 class Stub:
+    """Answers every request the way its current `fault` says."""
+
     def __init__(self):
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Misbehaving)
-        self.server.daemon_threads = True
-        self.server.fault = ""
-        self.server.success = json.dumps({"completed": True, "data": {"id": 7}}).encode()
+        self.fault = ""
+        self.success = json.dumps({"completed": True, "data": {"id": 7}}).encode()
         # about 24 MB: many messages, each a valid message model
         big = [{"message": "m%07d" % i + "x" * 300} for i in range(75000)]
-        self.server.enormous = json.dumps({"completed": True, "data": {"id": 7}, "messages": big}).encode()
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.enormous = json.dumps({"completed": True, "data": {"id": 7}, "messages": big}).encode()
+        self.server = RecordingServer(self._respond, server_version="faulty")
+
+    def _respond(self, request, exchange):
+        kind, _, arg = self.fault.partition("=")
+        if kind == "close-mid-body":
+            exchange.send_reply(Reply(200, b'{"completed": true, "data": {"te', length=4096))
+            exchange.close_connection = True
+            exchange.connection.shutdown(socket.SHUT_RDWR)
+            return None
+        if kind == "close-before-answer":
+            exchange.close_connection = True
+            exchange.connection.shutdown(socket.SHUT_RDWR)
+            return None
+        if kind == "truncated":
+            return Reply(200, b'{"completed": true, "data": [{"id": 1, "na')
+        if kind == "malformed":
+            return Reply(200, b'{"completed": tru, ]')
+        if kind == "wrong-type":
+            return Reply(200, b"<html><body>maintenance</body></html>", content_type="text/html")
+        if kind == "status":
+            return Reply(int(arg), envelope(arg))
+        if kind == "bare-status":
+            return Reply(int(arg), b"<html>gateway trouble</html>", content_type="text/html")
+        if kind == "empty-status":
+            return Reply(int(arg), b"")
+        if kind == "slow":
+            time.sleep(float(arg))
+            return Reply(200, self.success)
+        if kind == "enormous":
+            return Reply(200, self.enormous)
+        return Reply(200, self.success)
 
     @property
     def url(self):
-        return "http://127.0.0.1:%d" % self.server.server_address[1]
+        return self.server.url
 
 
 def closed_port():
@@ -189,7 +167,7 @@ def main():
         for case, fault, target, want_status, texts in CASES:
             if opts.k and opts.k not in case:
                 continue
-            stub.server.fault = fault
+            stub.fault = fault
             url = {"stub": stub.url, "refused": refused, "unresolvable": "http://no-such-host.invalid"}[target]
             for name, args in COMMANDS:
                 code, out, err, elapsed = run(cli, url, args, workdir)

@@ -185,11 +185,15 @@ TEST(Manual, CoversTheProgramsCommandTree) {
   }
   const std::string environment = Section(page, "ENVIRONMENT");
   for (const char* env : {"MARROWLAKE_API_TOKEN", "MARROWLAKE_API_URL", "MARROWLAKE_VERBOSE", "MARROWLAKE_ENVIRONMENT",
-                          "MARROWLAKE_OUTPUT_FORMAT", "MARROWLAKE_OUTPUT_FIELDS", "MARROWLAKE_TEST_IDS"}) {
+                          "MARROWLAKE_OUTPUT_FORMAT", "MARROWLAKE_OUTPUT_FIELDS", "MARROWLAKE_TEST_IDS",
+                          "MARROWLAKE_WAIT", "MARROWLAKE_WAIT_TIMEOUT", "MARROWLAKE_POLL_INTERVAL",
+                          "MARROWLAKE_FAIL_FAST", "MARROWLAKE_JUNIT"}) {
     EXPECT_THAT(environment, HasSubstr(".B " + std::string(env) + "\n"));
   }
   const std::string exit_status = Section(page, "\"EXIT STATUS\"");
-  for (const char* status : {".B 0\n", ".B 1\n", ".B 2\n"}) EXPECT_THAT(exit_status, HasSubstr(status));
+  for (const char* status : {".B 0\n", ".B 1\n", ".B 2\n", ".B 3\n", ".B 130\n"}) {
+    EXPECT_THAT(exit_status, HasSubstr(status));
+  }
 }
 
 }  // namespace

@@ -7,15 +7,15 @@ follows a redirect to another host or down to plain HTTP.
     python3 tests/secrets/test_secrets.py --cli build/marrowlake-cli
 """
 import argparse
-import http.server
 import json
 import os
 import shutil
-import ssl
 import subprocess
 import sys
 import tempfile
-import threading
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from recording_server import RecordingServer, Reply  # noqa: E402
 
 TOKEN = "tok-secret-9f3c2a71"
 PASSWORD = "pw-secret-4e8b11"
@@ -55,57 +55,31 @@ COMMANDS = [
 ]
 
 
-class Recorder(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
+class Stub:
+    """Records every request; answers each by its path, or redirects all of them to `redirect`."""
 
-    def _handle(self):
-        length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length) if length else b""
-        self.server.requests.append((self.command, self.path, dict(self.headers), body))
-        redirect = self.server.redirect
-        if redirect:
-            self.send_response(302)
-            self.send_header("Location", redirect + self.path)
-            self.send_header("Content-Length", "0")
-            self.end_headers()
-            return
-        path = self.path.split("?")[0]
-        if path == "/v4/tests/enumeration":
+    def __init__(self, host="127.0.0.1", tls=None):
+        self.redirect = ""
+        self.server = RecordingServer(self._respond, host=host, tls=tls)
+
+    def _respond(self, request, _):
+        if self.redirect:
+            return Reply(302, b"", content_type=None, headers=[("Location", self.redirect + request.target)])
+        if request.path == "/v4/tests/enumeration":
             answer = {"completed": True, "data": {"domainStatus": [{"id": 0, "name": "Active"}]}}
-        elif path == "/v4/tests/status":
+        elif request.path == "/v4/tests/status":
             answer = {"completed": True, "data": {"tests": [{"id": 1, "status": {"id": 0}}]}}
         else:
             answer = {"completed": True, "data": {"id": 7}}
-        data = json.dumps(answer).encode()
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
+        return Reply(200, json.dumps(answer).encode())
 
-    do_GET = do_POST = do_PATCH = do_DELETE = _handle
-
-    def log_message(self, *args):
-        pass
-
-
-class Stub:
-    def __init__(self, host="127.0.0.1", tls=None):
-        self.server = http.server.ThreadingHTTPServer((host, 0), Recorder)
-        self.server.daemon_threads = True
-        self.server.requests, self.server.redirect = [], ""
-        self.scheme = "http"
-        if tls:
-            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-            context.load_cert_chain(*tls)
-            self.server.socket = context.wrap_socket(self.server.socket, server_side=True)
-            self.scheme = "https"
-        self.host = host
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+    @property
+    def requests(self):
+        return [(r.method, r.target, r.headers, r.body) for r in self.server.requests]
 
     @property
     def url(self):
-        return "%s://%s:%d" % (self.scheme, self.host, self.server.server_address[1])
+        return self.server.url
 
 
 def make_certificate(workdir):
@@ -160,7 +134,7 @@ def check_nothing_leaks_at_trace_level(checks, stub):
             checks.expect(secret not in proc.stdout and secret not in proc.stderr,
                           "%s: %r stays off both streams" % (label, secret), proc)
         # the secrets did go to the service, so the check above is not vacuous
-        sent = b"".join(h.get("Authorization", "").encode() + body for _, _, h, body in stub.server.requests)
+        sent = b"".join(h.get("Authorization", "").encode() + body for _, _, h, body in stub.requests)
         checks.expect(("Bearer " + TOKEN).encode() in sent, label + ": the token was sent")
         if "file" in name or "definition" in name or "scheduled" in name:
             checks.expect(PASSWORD.encode() in sent, label + ": the password was sent")
@@ -179,7 +153,7 @@ def check_tls_verification_cannot_be_switched_off(checks, tls):
         proc = checks.run(stub.url, [*extra, "test", "get", "--test-ids", "1"], env)
         checks.expect(proc.returncode == 1, "untrusted certificate: status 1 (env %d keys)" % len(env), proc)
         checks.expect("certificate" in proc.stderr.lower(), "untrusted certificate: named in the message", proc)
-    checks.expect(not stub.server.requests, "no request reached a server whose certificate is not trusted")
+    checks.expect(not stub.requests, "no request reached a server whose certificate is not trusted")
     # the same server, trusted explicitly, is reached: the failures above were the certificate
     proc = checks.run(stub.url, ["test", "get", "--test-ids", "1"], {"SSL_CERT_FILE": tls[0]})
     checks.expect(proc.returncode == 0, "trusted certificate: succeeds", proc)
@@ -192,13 +166,13 @@ def check_redirects_keep_the_token(checks, tls):
     if tls:
         cases.append(("from https down to http", Stub(tls=tls), plain))
     for label, first, target in cases:
-        first.server.redirect = target.url
+        first.redirect = target.url
         target.server.requests.clear()
         proc = checks.run(first.url, ["test", "get", "--test-ids", "1"], {"SSL_CERT_FILE": tls[0]} if tls else {})
         checks.expect(proc.returncode == 1, "redirect %s: not followed, status 1" % label, proc)
-        checks.expect(first.server.requests, "redirect %s: the first server was asked" % label)
-        leaked = [r for r in target.server.requests if TOKEN in r[2].get("Authorization", "")]
-        checks.expect(not leaked and not target.server.requests, "redirect %s: the token stays home" % label)
+        checks.expect(first.requests, "redirect %s: the first server was asked" % label)
+        leaked = [r for r in target.requests if TOKEN in r[2].get("Authorization", "")]
+        checks.expect(not leaked and not target.requests, "redirect %s: the token stays home" % label)
 
 
 def main():

@@ -4,8 +4,8 @@
 
 #include "apiclient/api_instant_test.h"
 #include "internal/api/error_handling.h"
-#include "internal/api/instanttest/secret_masking.h"
 #include "internal/log/logger.h"
+#include "internal/redact/secret_fields.h"
 
 namespace ml::api::instanttest {
 namespace {
@@ -34,7 +34,7 @@ CallResult<Envelope> finishCall(apiclient::ApiResult<Envelope> result) {
 // only when the line is written.
 template <class Request>
 void debugRequest(const Request& request) {
-  if (log::DebugEnabled()) log::Debug("Instant Test Request: %+v", DescribeMasked(request));
+  if (log::DebugEnabled()) log::Debug("Instant Test Request: %+v", redact::DescribeMasked(request));
 }
 
 template <class T>

@@ -28,32 +28,31 @@ const std::set<std::string>& ValidSections() {
 
 }  // namespace
 
+namespace {
+
+std::vector<std::string> Group(std::string_view group) {
+  std::vector<std::string> names;
+#define ML_SECTION_OF_GROUP(query, name, of_group) \
+  if (group == #of_group) names.emplace_back(#name);
+  ML_ENUMERATION_SWITCHES(ML_SECTION_OF_GROUP)
+#undef ML_SECTION_OF_GROUP
+  return names;
+}
+
+}  // namespace
+
 const std::vector<std::string>& BasicEnumerationSections() {
-  static const std::vector<std::string> basic = {
-      "TestAction",         "DnsQueryType",         "DomainStatus",         "SettingsType",
-      "RecipientType",      "UserAgentType",        "WinHttpMethod",        "AnalyticsMetric",
-      "DisplayTestType",    "DisplayMonitorType",   "PasswordStatusType",   "WebRequestHeaderType",
-      "ApiTransactionScriptType", "AuthenticationMethodType", "WebRequestPostDataFormat"};
+  static const std::vector<std::string> basic = Group("Basic");
   return basic;
 }
 
 const std::vector<std::string>& AlertEnumerationSections() {
-  static const std::vector<std::string> alert = {
-      "InsightType",          "DnsTraceType",           "OperatorType",
-      "ReportAlertType",      "AlertTriggerType",       "NotificationType",
-      "InsightSourceType",    "NodeThresholdType",      "ReminderFrequency",
-      "BreakdownDimension",   "ReportAlertSubtype",     "AlertInstructionType",
-      "AlertGroupItemFilterType", "TestReportMetricDataType", "AlertTimeThresholdInterval",
-      "AlertHistoricalTimeThreshold"};
+  static const std::vector<std::string> alert = Group("Alert");
   return alert;
 }
 
 const std::vector<std::string>& AdvancedEnumerationSections() {
-  static const std::vector<std::string> advanced = {
-      "EcnValue",         "TestFlag",          "DscpValue",           "ObjectType",
-      "NetworkType",      "DomainSchedule",    "NodeDistribution",    "InsightContentType",
-      "BandwidthThrottling", "DisplayTestFrequency", "SyntheticNetworkType", "ApplicationVersionType",
-      "SelfZoneMatchingOptions"};
+  static const std::vector<std::string> advanced = Group("Advanced");
   return advanced;
 }
 

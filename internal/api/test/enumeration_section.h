@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apiclient/enumeration_switches.h"
 #include "internal/errors/error.h"
 #include "internal/fmtx/describe.h"
 
@@ -33,7 +34,7 @@ class EnumerationSection {
   std::string value_;
 };
 
-// The query switches are grouped as the service groups them.
+// The sections of each group the service lists them under (apiclient/enumeration_switches.h).
 const std::vector<std::string>& BasicEnumerationSections();
 const std::vector<std::string>& AlertEnumerationSections();
 const std::vector<std::string>& AdvancedEnumerationSections();
@@ -44,33 +45,9 @@ bool IsValidEnumerationSection(std::string_view name);
 std::string EnumerationSectionSwitch(std::string_view name);
 
 namespace sections {
-inline constexpr const char* kDisplayTestType = "DisplayTestType";
-inline constexpr const char* kSettingsType = "SettingsType";
-inline constexpr const char* kDisplayMonitorType = "DisplayMonitorType";
-inline constexpr const char* kDomainStatus = "DomainStatus";
-inline constexpr const char* kApiTransactionScriptType = "ApiTransactionScriptType";
-inline constexpr const char* kSelfZoneMatchingOptions = "SelfZoneMatchingOptions";
-inline constexpr const char* kBandwidthThrottling = "BandwidthThrottling";
-inline constexpr const char* kRecipientType = "RecipientType";
-inline constexpr const char* kAuthenticationMethodType = "AuthenticationMethodType";
-inline constexpr const char* kWebRequestHeaderType = "WebRequestHeaderType";
-inline constexpr const char* kTestAction = "TestAction";
-inline constexpr const char* kInsightContentType = "InsightContentType";
-inline constexpr const char* kInsightSourceType = "InsightSourceType";
-inline constexpr const char* kDisplayTestFrequency = "DisplayTestFrequency";
-inline constexpr const char* kNetworkType = "NetworkType";
-inline constexpr const char* kNodeDistribution = "NodeDistribution";
-inline constexpr const char* kAlertInstructionType = "AlertInstructionType";
-inline constexpr const char* kNodeThresholdType = "NodeThresholdType";
-inline constexpr const char* kNotificationType = "NotificationType";
-inline constexpr const char* kReminderFrequency = "ReminderFrequency";
-inline constexpr const char* kDnsTraceType = "DnsTraceType";
-inline constexpr const char* kAlertGroupItemFilterType = "AlertGroupItemFilterType";
-inline constexpr const char* kAlertHistoricalTimeThreshold = "AlertHistoricalTimeThreshold";
-inline constexpr const char* kOperatorType = "OperatorType";
-inline constexpr const char* kTestReportMetricDataType = "TestReportMetricDataType";
-inline constexpr const char* kAlertTimeThresholdInterval = "AlertTimeThresholdInterval";
-inline constexpr const char* kAlertTriggerType = "AlertTriggerType";
+#define ML_SECTION_NAME(query, name, group) inline constexpr const char* k##name = #name;
+ML_ENUMERATION_SWITCHES(ML_SECTION_NAME)
+#undef ML_SECTION_NAME
 }  // namespace sections
 
 }  // namespace ml::api::test

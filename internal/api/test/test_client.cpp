@@ -1,29 +1,17 @@
 #include "internal/api/test/test_client.h"
 
-#include <utility>
-
 #include <map>
+#include <utility>
 
 #include "apiclient/api_test.h"
 #include "apiclient/client.h"
 #include "internal/api/error_handling.h"
+#include "internal/api/test/enumeration_switch.h"
 #include "internal/jsonx/value.h"
 #include "internal/log/logger.h"
 
 namespace ml::api::test {
 namespace {
-
-using EnumerationRequest = apiclient::ApiV4TestsEnumerationGetRequest;
-using SwitchSetter = EnumerationRequest& (EnumerationRequest::*)(bool);
-
-const std::map<std::string, SwitchSetter>& EnumerationSwitches() {
-  static const std::map<std::string, SwitchSetter> switches = {
-#define ML_SWITCH_ENTRY(query, setter) {#setter, &EnumerationRequest::setter},
-      ML_ENUMERATION_SWITCHES(ML_SWITCH_ENTRY)
-#undef ML_SWITCH_ENTRY
-  };
-  return switches;
-}
 
 // Reads the service's error envelope from a failed answer, logs its messages
 // and keeps it as the call's result.
@@ -89,7 +77,7 @@ class testClientImpl : public TestClient {
     return Finish(std::move(executed));
   }
 
-  CallResult<TestPostResponse> UpdateTest(const Context& ctx, int32_t test_id,
+  CallResult<TestPostResponse> UpdateTest(const Context& ctx, int64_t test_id,
                                           const std::vector<PatchOperation>& operations) override {
     log::Info("Sending update test request for %d", test_id);
     log::Trace("Calling V4TestsTestIdPatch API");
@@ -133,8 +121,7 @@ CallResult<EnumerationResponse> testClientImpl::GetEnumerations(const Context& c
   log::Trace("Calling V4TestsEnumerationGet API");
   auto request = client->V4TestsEnumerationGet(ctx);
   for (const auto& section : sections) {
-    auto setter = EnumerationSwitches().find(section.Get());
-    if (setter != EnumerationSwitches().end()) (request.*(setter->second))(true);
+    if (EnumerationSwitch setter = EnumerationSwitchOf(section.Get())) (request.*setter)(true);
   }
   auto executed = request.Execute();
   if (executed.response.has_value()) {

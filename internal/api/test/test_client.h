@@ -51,7 +51,7 @@ class TestClient {
   virtual CallResult<EnumerationResponse> GetEnumerations(const Context& ctx,
                                                           const std::vector<EnumerationSection>& sections) = 0;
   virtual CallResult<TestPostResponse> CreateTest(const Context& ctx, TestDefinition definition) = 0;
-  virtual CallResult<TestPostResponse> UpdateTest(const Context& ctx, int32_t test_id,
+  virtual CallResult<TestPostResponse> UpdateTest(const Context& ctx, int64_t test_id,
                                                   const std::vector<PatchOperation>& operations) = 0;
 };
 

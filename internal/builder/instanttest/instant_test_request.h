@@ -5,6 +5,7 @@
 #include "apiclient/models.h"
 #include "internal/enums/test_type.h"
 #include "internal/errors/error.h"
+#include "internal/types/int.h"
 #include "internal/types/secret_string.h"
 #include "internal/types/value.h"
 
@@ -17,7 +18,7 @@ class InstantTestRequest {
  public:
   virtual ~InstantTestRequest() = default;
 
-  virtual types::Value<int> GetTestID() const = 0;
+  virtual types::Value<types::Int> GetTestID() const = 0;
   virtual types::Value<types::SecretString> GetFromFileContent() const = 0;
   virtual types::Value<enums::TestType> GetTestType() const = 0;
 

@@ -10,6 +10,7 @@
 #include "internal/fmtx/sprintf.h"
 #include "internal/log/logger.h"
 #include "internal/types/input_errors.h"
+#include "internal/types/int32_fit.h"
 
 namespace ml::builder::instanttest {
 namespace {
@@ -22,19 +23,25 @@ Error inputError(std::vector<std::string> issues) {
   return types::InputErrors(nullptr, std::move(issues), false).ToError();
 }
 
-std::vector<NodeModel> nodeRecords(const std::vector<int>& ids) {
+std::vector<NodeModel> nodeRecords(const std::vector<types::Int>& ids) {
   std::vector<NodeModel> nodes;
   nodes.reserve(ids.size());
-  for (int id : ids) {
+  for (types::Int id : ids) {
     NodeModel node;
-    node.Id = static_cast<int64_t>(id);
+    node.Id = id;
     nodes.push_back(std::move(node));
   }
   return nodes;
 }
 
-std::vector<int32_t> int32List(const std::vector<int>& ids) {
-  return std::vector<int32_t>(ids.begin(), ids.end());
+// Password, token and certificate IDs go into 32-bit fields of either body.
+Status checkInt32Fields(const types::Value<std::vector<types::Int>>& token_ids,
+                        const types::Value<std::vector<types::Int>>& password_ids,
+                        const types::Value<std::vector<types::Int>>& certificate_ids) {
+  std::vector<std::string> issues;
+  CheckRequestSettingIDs(token_ids, password_ids, certificate_ids, issues);
+  if (issues.empty()) return Status::Ok();
+  return inputError(std::move(issues));
 }
 
 // Shells and CI variables often leave the quotes around a script in the value.
@@ -84,20 +91,21 @@ Result<ScheduledInstantTestRequest> instantTestRequestImpl::BuildScheduledTestRe
   if (!TestID.IsSet() || TestID.Get() == 0) {
     return inputError({"to run a scheduled test, define a test ID with --test-id"});
   }
+  ML_TRY(checkInt32Fields(TokenIDs, PasswordIDs, CertificateIDs));
   ML_ASSIGN_OR_RETURN(ScheduledInstantTestRequest body, decodeDefinitionFile<ScheduledInstantTestRequest>(FromFileContent));
 
   if (NodeIDs.IsSet()) body.NodesIds = nodeRecords(NodeIDs.Get());
   if (PasswordIDs.IsSet()) {
     // New password IDs replace the file's, but the file's own credentials stay.
     AuthenticationModel authentication;
-    authentication.PasswordIds = int32List(PasswordIDs.Get());
+    authentication.PasswordIds = types::ToInt32(PasswordIDs.Get());
     if (body.Authentication) {
       authentication.Password = body.Authentication->Password;
       authentication.UserName = body.Authentication->UserName;
     }
     body.Authentication = std::move(authentication);
   }
-  if (TokenIDs.IsSet()) body.TokenIds = int32List(TokenIDs.Get());
+  if (TokenIDs.IsSet()) body.TokenIds = types::ToInt32(TokenIDs.Get());
 
   ML_TRY(validateScheduledRequestStructure(&body));
   return body;
@@ -105,6 +113,7 @@ Result<ScheduledInstantTestRequest> instantTestRequestImpl::BuildScheduledTestRe
 
 Result<FullInstantTestRequest> instantTestRequestImpl::BuildFullTestRequest() const {
   if (TestID.IsSet()) log::Warn("the TestID cannot be set for a full post request; ignoring");
+  ML_TRY(checkInt32Fields(TokenIDs, PasswordIDs, CertificateIDs));
   ML_ASSIGN_OR_RETURN(FullInstantTestRequest body, decodeDefinitionFile<FullInstantTestRequest>(FromFileContent));
 
   if (NodeIDs.IsSet()) body.NodesIds = nodeRecords(NodeIDs.Get());

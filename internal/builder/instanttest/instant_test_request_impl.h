@@ -13,7 +13,7 @@ namespace ml::builder::instanttest {
 
 class instantTestRequestImpl : public InstantTestRequest {
  public:
-  types::Value<int> GetTestID() const override { return TestID; }
+  types::Value<types::Int> GetTestID() const override { return TestID; }
   types::Value<types::SecretString> GetFromFileContent() const override { return FromFileContent; }
   types::Value<enums::TestType> GetTestType() const override { return TestType; }
 
@@ -21,16 +21,16 @@ class instantTestRequestImpl : public InstantTestRequest {
   Result<FullInstantTestRequest> BuildFullTestRequest() const override;
 
   // Each is marked set exactly when its option was given, whatever its value.
-  types::Value<int> TestID;
-  types::Value<std::vector<int>> NodeIDs;
+  types::Value<types::Int> TestID;
+  types::Value<std::vector<types::Int>> NodeIDs;
   types::Value<enums::AuthenticationType> AuthenticationType;
-  types::Value<std::vector<int>> PasswordIDs;
-  types::Value<std::vector<int>> TokenIDs;
+  types::Value<std::vector<types::Int>> PasswordIDs;
+  types::Value<std::vector<types::Int>> TokenIDs;
   types::Value<enums::TestType> TestType;
   types::Value<enums::MonitorType> MonitorType;
   types::Value<std::string> TestScript;
   types::Value<types::CustomHeaderMap> CustomHeaders;
-  types::Value<std::vector<int>> CertificateIDs;
+  types::Value<std::vector<types::Int>> CertificateIDs;
   // Held as a secret so that logging the request never shows the file's passwords.
   types::Value<types::SecretString> FromFileContent;
 };

@@ -14,6 +14,7 @@
 #include "internal/jsonx/value.h"
 #include "internal/timex/time.h"
 #include "internal/types/custom_header_map.h"
+#include "internal/types/int.h"
 #include "internal/types/secret_string.h"
 #include "internal/types/value.h"
 
@@ -31,37 +32,42 @@ class TestRequest {
 
 class testRequestImpl : public TestRequest {
  public:
+  explicit testRequestImpl(std::shared_ptr<timex::Clock> clock) : clock(std::move(clock)) {}
   Result<ScheduledTestRequest> BuildScheduledTestRequest() const override;
 
   // Each is marked set exactly when its option was given.
   types::Value<enums::TestType> TestType;
   types::Value<std::string> TestName;
   types::Value<std::string> TestScript;
-  types::Value<int> DivisionID;
-  types::Value<int> ProductID;
+  types::Value<types::Int> DivisionID;
+  types::Value<types::Int> ProductID;
   types::Value<std::string> TestDescription;
-  types::Value<int> FolderID;
+  types::Value<types::Int> FolderID;
   types::Value<enums::AuthenticationType> AuthenticationType;
-  types::Value<std::vector<int>> PasswordIDs;
-  types::Value<std::vector<int>> TokenIDs;
+  types::Value<std::vector<types::Int>> PasswordIDs;
+  types::Value<std::vector<types::Int>> TokenIDs;
   types::Value<enums::MonitorType> MonitorType;
   types::Value<types::CustomHeaderMap> CustomHeaders;
-  types::Value<std::vector<int>> CertificateIDs;
+  types::Value<std::vector<types::Int>> CertificateIDs;
   types::Value<timex::Time> StartTime;
   types::Value<timex::Time> EndTime;
   types::Value<enums::StatusType> Status;
   // Held as a secret so that logging the request never shows the file's passwords.
   types::Value<types::SecretString> FromFileContent;
+  // The start time a definition file leaves out is this clock's now.
+  std::shared_ptr<timex::Clock> clock;
 
  private:
+  // Every option bound for a 32-bit field whose value does not fit.
+  ml::Status checkInt32Fields() const;
   void handleBasicFields(ScheduledTestRequest& model) const;
   void handleRequestSettings(ScheduledTestRequest& model) const;
   void handleTestRequestData(ScheduledTestRequest& model) const;
 };
 
 // Reads a definition file's text into the model, with the skeleton of required
-// keys laid under it.
-Result<ScheduledTestRequest> loadTestModelFromFileContent(const std::string& content);
+// keys (the start time being the clock's now) laid under it.
+Result<ScheduledTestRequest> loadTestModelFromFileContent(const std::string& content, const timex::Clock& clock);
 // Lays the skeleton under the file map; a file value always wins.
 jsonx::Value mergeDefaults(const jsonx::Value& file, const jsonx::Value& skeleton);
 // The structure check of a built definition: every problem, in a fixed order.

@@ -14,7 +14,7 @@ void CopyIfGiven(const std::optional<T>& option, types::Value<T>& field) {
 }  // namespace
 
 Result<std::shared_ptr<TestRequest>> TestRequestBuilderImpl::FromFlags(const flags::test::TestCreateFlags& options) {
-  auto request = std::make_shared<testRequestImpl>();
+  auto request = std::make_shared<testRequestImpl>(clock_);
   if (options.FromFile.has_value()) {
     const std::string& path = *options.FromFile;
     log::Info("Reading test definition from file: %s", path);
@@ -47,8 +47,9 @@ Result<std::shared_ptr<TestRequest>> TestRequestBuilderImpl::FromFlags(const fla
   return std::shared_ptr<TestRequest>(std::move(request));
 }
 
-std::shared_ptr<TestRequestBuilder> NewTestRequestBuilder(std::shared_ptr<io::Filesystem> filesystem) {
-  return std::make_shared<TestRequestBuilderImpl>(std::move(filesystem));
+std::shared_ptr<TestRequestBuilder> NewTestRequestBuilder(std::shared_ptr<io::Filesystem> filesystem,
+                                                          std::shared_ptr<timex::Clock> clock) {
+  return std::make_shared<TestRequestBuilderImpl>(std::move(filesystem), std::move(clock));
 }
 
 }  // namespace ml::builder::test

@@ -8,6 +8,7 @@
 #include "internal/errors/error.h"
 #include "internal/flags/test/test_create_flags.h"
 #include "internal/io/filesystem.h"
+#include "internal/timex/clock.h"
 
 namespace ml::builder::test {
 
@@ -19,13 +20,16 @@ class TestRequestBuilder {
 
 class TestRequestBuilderImpl : public TestRequestBuilder {
  public:
-  explicit TestRequestBuilderImpl(std::shared_ptr<io::Filesystem> filesystem) : filesystem_(std::move(filesystem)) {}
+  TestRequestBuilderImpl(std::shared_ptr<io::Filesystem> filesystem, std::shared_ptr<timex::Clock> clock)
+      : filesystem_(std::move(filesystem)), clock_(std::move(clock)) {}
   Result<std::shared_ptr<TestRequest>> FromFlags(const flags::test::TestCreateFlags& options) override;
 
  private:
   std::shared_ptr<io::Filesystem> filesystem_;
+  std::shared_ptr<timex::Clock> clock_;
 };
 
-std::shared_ptr<TestRequestBuilder> NewTestRequestBuilder(std::shared_ptr<io::Filesystem> filesystem);
+std::shared_ptr<TestRequestBuilder> NewTestRequestBuilder(std::shared_ptr<io::Filesystem> filesystem,
+                                                          std::shared_ptr<timex::Clock> clock);
 
 }  // namespace ml::builder::test

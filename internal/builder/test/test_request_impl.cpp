@@ -7,12 +7,13 @@
 #include "internal/fmtx/sprintf.h"
 #include "internal/jsonx/value.h"
 #include "internal/types/input_errors.h"
+#include "internal/types/int32_fit.h"
 
 namespace ml::builder::test {
 namespace {
 
 // Every property the model requires, so a hand-written file may leave them out.
-jsonx::Value DefinitionSkeleton() {
+jsonx::Value DefinitionSkeleton(const timex::Clock& clock) {
   return jsonx::Value::MakeObject({
       {"divisionId", jsonx::Value::Number(0)},
       {"productId", jsonx::Value::Number(0)},
@@ -20,7 +21,7 @@ jsonx::Value DefinitionSkeleton() {
       {"testType", jsonx::Value::MakeObject()},
       {"monitor", jsonx::Value::MakeObject()},
       {"testRequestData", jsonx::Value::MakeObject({{"testId", jsonx::Value::Number(0)}})},
-      {"startTime", jsonx::Value::String(timex::Now().String())},
+      {"startTime", jsonx::Value::String(timex::Now(clock).String())},
       {"status", jsonx::Value::MakeObject()},
   });
 }
@@ -42,25 +43,24 @@ jsonx::Value mergeDefaults(const jsonx::Value& file, const jsonx::Value& skeleto
   return merged;
 }
 
-Result<ScheduledTestRequest> loadTestModelFromFileContent(const std::string& content) {
+Result<ScheduledTestRequest> loadTestModelFromFileContent(const std::string& content, const timex::Clock& clock) {
   Result<jsonx::Value> parsed = jsonx::Parse(content);
   if (!parsed.ok()) {
-    return Error::Wrap(fmtx::Sprintf("failed to parse file content: %s", parsed.error().Message()), parsed.error());
+    return fmtx::Wrapf("failed to parse file content: %w", parsed.error());
   }
   if (!parsed->IsObject()) {
     Error cause = Error::New("the definition is not a JSON object");
-    return Error::Wrap(fmtx::Sprintf("failed to parse file content: %s", cause.Message()), cause);
+    return fmtx::Wrapf("failed to parse file content: %w", cause);
   }
-  jsonx::Value merged = mergeDefaults(*parsed, DefinitionSkeleton());
+  jsonx::Value merged = mergeDefaults(*parsed, DefinitionSkeleton(clock));
   std::string json;
   Status written = jsonx::Write(merged, json);
   if (!written.ok()) {
-    return Error::Wrap(fmtx::Sprintf("failed to marshal modified JSON: %s", written.error().Message()),
-                       written.error());
+    return fmtx::Wrapf("failed to marshal modified JSON: %w", written.error());
   }
   Result<ScheduledTestRequest> model = apiclient::Decode<ScheduledTestRequest>(json);
   if (!model.ok()) {
-    return Error::Wrap(fmtx::Sprintf("failed to unmarshal into model: %s", model.error().Message()), model.error());
+    return fmtx::Wrapf("failed to unmarshal into model: %w", model.error());
   }
   return model;
 }
@@ -93,9 +93,9 @@ void testRequestImpl::handleBasicFields(ScheduledTestRequest& model) const {
   if (MonitorType.IsSet()) model.Monitor = IdentityRecord<decltype(model.Monitor)>(MonitorType.Get());
   if (TestName.IsSet()) model.Name = TestName.Get();
   if (TestDescription.IsSet()) model.Description.Set(TestDescription.Get());
-  if (DivisionID.IsSet()) model.DivisionId = static_cast<int32_t>(DivisionID.Get());
-  if (ProductID.IsSet()) model.ProductId = static_cast<int32_t>(ProductID.Get());
-  if (FolderID.IsSet()) model.FolderId.Set(static_cast<int32_t>(FolderID.Get()));
+  if (DivisionID.IsSet()) model.DivisionId = types::ToInt32(DivisionID.Get());
+  if (ProductID.IsSet()) model.ProductId = types::ToInt32(ProductID.Get());
+  if (FolderID.IsSet()) model.FolderId.Set(types::ToInt32(FolderID.Get()));
   if (StartTime.IsSet()) model.StartTime = StartTime.Get().String();
   if (EndTime.IsSet()) model.EndTime.Set(EndTime.Get().String());
   if (Status.IsSet()) model.Status = IdentityRecord<decltype(model.Status)>(Status.Get());
@@ -115,10 +115,21 @@ void testRequestImpl::handleTestRequestData(ScheduledTestRequest& model) const {
   model.TestRequestData = std::move(data);
 }
 
+ml::Status testRequestImpl::checkInt32Fields() const {
+  std::vector<std::string> issues;
+  types::CheckFitsInt32("--division-id", DivisionID, issues);
+  types::CheckFitsInt32("--product-id", ProductID, issues);
+  types::CheckFitsInt32("--folder-id", FolderID, issues);
+  CheckRequestSettingIDs(TokenIDs, PasswordIDs, CertificateIDs, issues);
+  if (issues.empty()) return ml::Status::Ok();
+  return types::InputErrors(nullptr, std::move(issues), false).ToError();
+}
+
 Result<ScheduledTestRequest> testRequestImpl::BuildScheduledTestRequest() const {
+  ML_TRY(checkInt32Fields());
   ScheduledTestRequest model;
   if (FromFileContent.IsSet()) {
-    ML_ASSIGN_OR_RETURN(model, loadTestModelFromFileContent(FromFileContent.Get().Value()));
+    ML_ASSIGN_OR_RETURN(model, loadTestModelFromFileContent(FromFileContent.Get().Value(), *clock));
   }
   // A copied definition must not name an existing test.
   if (model.Id.has_value()) model.Id = 0;

@@ -30,9 +30,9 @@ Result<std::vector<StatusItem>> testStatusRequestBuilderImpl::FromFlags(const fl
   if (!ids.has_value()) return types::NewInputError(nullptr, "Test IDs are required for status changes", false);
   std::vector<StatusItem> items;
   items.reserve(ids->size());
-  for (int id : *ids) {
+  for (types::Int id : *ids) {
     StatusItem item;
-    item.Id = static_cast<int64_t>(id);
+    item.Id = id;
     item.Status = enable ? ActiveStatus() : InactiveStatus();
     items.push_back(std::move(item));
   }

@@ -4,54 +4,93 @@
 
 #include "internal/api/client_provider.h"
 #include "internal/api/instanttest/instant_test_client.h"
+#include "internal/api/instanttest/results_poller.h"
 #include "internal/api/test/test_client.h"
 #include "internal/builder/instanttest/instant_test_request_builder.h"
 #include "internal/defaults/request_defaulter.h"
 #include "internal/enrichment/instanttest/instant_test_request_enricher.h"
 #include "internal/enums/enumeration_service.h"
 #include "internal/io/filesystem.h"
+#include "internal/log/status_line.h"
 #include "internal/output/output_processor.h"
 #include "internal/output/result_stream.h"
 #include "internal/service/instanttest/instant_test_service.h"
+#include "internal/signals/interrupt_listener.h"
+#include "internal/signals/interruptible_clock.h"
+#include "internal/timex/clock.h"
+#include "internal/usecase/instanttest/instant_test_waiter.h"
+#include "internal/usecase/instanttest/result_waiter.h"
+#include "internal/usecase/instanttest/wait_progress.h"
 #include "internal/validation/instanttest/instant_test_validator.h"
 
 namespace ml::componentfactory::instanttest {
 namespace {
 
-// Output processor, adapter, validator and service: the part both use cases share.
-Result<std::shared_ptr<service::instanttest::InstantTestService>> buildInstantTestService(
-    const Context& ctx, enums::FormatterType format, const std::vector<std::string>& fields) {
+struct instantTestParts {
+  std::shared_ptr<service::instanttest::InstantTestService> service;
+  std::shared_ptr<usecase::instanttest::InstantTestWaiter> waiter;
+};
+
+// What waiting for results takes: the poller over the same API client, the
+// real clock whose sleeps end on Ctrl-C or SIGTERM, random jitter, and
+// progress for the terminal or log that standard error is. Nothing here acts
+// before a wait begins.
+Result<std::shared_ptr<usecase::instanttest::InstantTestWaiter>> buildInstantTestWaiter(
+    const Context& ctx, std::shared_ptr<output::OutputProcessor> processor) {
+  auto provider = api::NewAPIClientProvider();
+  ML_ASSIGN_OR_RETURN(std::shared_ptr<api::instanttest::InstantTestResultsPoller> poller,
+                      api::instanttest::NewInstantTestResultsPoller(ctx, *provider));
+  std::shared_ptr<signals::InterruptListener> stop = signals::NewInterruptListener();
+  usecase::instanttest::ResultWaiterParts parts;
+  parts.poller = std::move(poller);
+  parts.clock = signals::NewInterruptibleClock(timex::SystemClock(), stop);
+  parts.jitter = usecase::instanttest::NewRandomJitter();
+  parts.stop = stop;
+  parts.progress = usecase::instanttest::NewLogWaitProgress(log::StderrIsInteractive());
+  return usecase::instanttest::NewInstantTestWaiter(usecase::instanttest::NewResultWaiter(std::move(parts)),
+                                                    std::move(processor));
+}
+
+// Output processor, adapter, validator, service and waiter: the part both use cases share.
+Result<instantTestParts> buildInstantTestService(const Context& ctx, enums::FormatterType format,
+                                                 const std::vector<std::string>& fields) {
   ML_ASSIGN_OR_RETURN(std::shared_ptr<output::OutputProcessor> processor,
                       output::NewOutputProcessor(format, fields, output::ResultStreamFrom(ctx)));
+  // A wait that does not pass prints its answer after the error, so the
+  // waiter's output is returned as text, never streamed.
+  ML_ASSIGN_OR_RETURN(std::shared_ptr<output::OutputProcessor> wait_processor,
+                      output::NewOutputProcessor(format, fields));
   auto provider = api::NewAPIClientProvider();
   ML_ASSIGN_OR_RETURN(std::shared_ptr<api::instanttest::InstantTestClient> client,
                       api::instanttest::NewInstantTestClient(ctx, *provider));
-  return service::instanttest::NewInstantTestService(std::move(client),
-                                                     validation::instanttest::NewInstantTestValidator(),
-                                                     std::move(processor));
+  instantTestParts parts;
+  ML_ASSIGN_OR_RETURN(parts.waiter, buildInstantTestWaiter(ctx, std::move(wait_processor)));
+  parts.service = service::instanttest::NewInstantTestService(
+      std::move(client), validation::instanttest::NewInstantTestValidator(), std::move(processor));
+  return parts;
 }
 
 }  // namespace
 
 Result<std::shared_ptr<usecase::instanttest::InstantTestRunner>> InstantTestComponentBuilder::BuildInstantTestRunner(
     const Context& ctx, enums::FormatterType format, const std::vector<std::string>& fields) const {
-  ML_ASSIGN_OR_RETURN(auto service, buildInstantTestService(ctx, format, fields));
+  ML_ASSIGN_OR_RETURN(instantTestParts parts, buildInstantTestService(ctx, format, fields));
   auto builder = builder::instanttest::NewInstantTestRequestBuilder(std::make_shared<io::OSFilesystem>());
   // The scheduled-test adapter is used only to look up enumeration values.
   auto provider = api::NewAPIClientProvider();
   ML_ASSIGN_OR_RETURN(std::shared_ptr<api::test::TestClient> testClient, api::test::NewTestClient(ctx, *provider));
-  auto enricher = enrichment::instanttest::NewInstantTestRequestEnricher(
-      enums::NewEnumerationService(std::move(testClient)));
-  auto defaulter = defaults::NewRequestDefaulter();
-  return usecase::instanttest::NewInstantTestRunner(std::move(service), std::move(builder), std::move(enricher),
-                                                    std::move(defaulter));
+  auto enricher =
+      enrichment::instanttest::NewInstantTestRequestEnricher(enums::NewEnumerationService(std::move(testClient)));
+  auto defaulter = defaults::NewRequestDefaulter(timex::SystemClock());
+  return usecase::instanttest::NewInstantTestRunner(std::move(parts.service), std::move(builder), std::move(enricher),
+                                                    std::move(defaulter), std::move(parts.waiter));
 }
 
 Result<std::shared_ptr<usecase::instanttest::InstantTestResultsGetter>>
 InstantTestComponentBuilder::BuildInstantTestResultsGetter(const Context& ctx, enums::FormatterType format,
                                                            const std::vector<std::string>& fields) const {
-  ML_ASSIGN_OR_RETURN(auto service, buildInstantTestService(ctx, format, fields));
-  return usecase::instanttest::NewInstantTestResultsGetter(std::move(service));
+  ML_ASSIGN_OR_RETURN(instantTestParts parts, buildInstantTestService(ctx, format, fields));
+  return usecase::instanttest::NewInstantTestResultsGetter(std::move(parts.service), std::move(parts.waiter));
 }
 
 Result<std::shared_ptr<usecase::instanttest::InstantTestRunner>> NewInstantTestRunner(

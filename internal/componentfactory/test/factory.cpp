@@ -10,6 +10,7 @@
 #include "internal/output/output_processor.h"
 #include "internal/output/result_stream.h"
 #include "internal/service/test/test_service.h"
+#include "internal/timex/clock.h"
 #include "internal/validation/test/test_validator.h"
 
 namespace ml::componentfactory::test {
@@ -48,9 +49,10 @@ class testComponentBuilder {
   }
   Result<std::shared_ptr<usecase::test::TestCreator>> buildTestCreator() {
     ML_ASSIGN_OR_RETURN(auto parts, buildService());
-    auto builder = builder::test::NewTestRequestBuilder(std::make_shared<io::OSFilesystem>());
+    auto builder = builder::test::NewTestRequestBuilder(std::make_shared<io::OSFilesystem>(), timex::SystemClock());
     auto enricher = enrichment::test::NewTestRequestEnricher(enums::NewEnumerationService(parts.client));
-    return usecase::test::NewTestCreator(parts.service, builder, enricher, defaults::NewRequestDefaulter());
+    return usecase::test::NewTestCreator(parts.service, builder, enricher,
+                                         defaults::NewRequestDefaulter(timex::SystemClock()));
   }
 
  private:

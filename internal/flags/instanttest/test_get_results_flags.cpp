@@ -1,5 +1,6 @@
 #include "internal/flags/instanttest/test_get_results_flags.h"
 
+#include "internal/flags/instanttest/wait_options.h"
 #include "internal/types/input_errors.h"
 
 namespace ml::flags::instanttest {
@@ -15,8 +16,9 @@ Status TestGetResultsFlags::Validate(cli::Command& cmd) const {
   } else if (*NodeID == 0) {
     issue = "the '--node-id' flag must be non-zero";
   }
-  if (issue == nullptr) return Status::Ok();
-  return types::NewInputError(&cmd, issue, true);
+  if (issue != nullptr) return types::NewInputError(&cmd, issue, true);
+  return ValidateWaitOptions(
+      cmd, WaitOptionValues{.wait = &Wait, .wait_timeout = &WaitTimeout, .poll_interval = &PollInterval});
 }
 
 }  // namespace ml::flags::instanttest

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/flags/instanttest/wait_options.h"
 #include "internal/fmtx/sprintf.h"
 #include "internal/types/input_errors.h"
 
@@ -104,7 +105,12 @@ Status TestRunFlags::Validate(cli::Command& cmd) const {
   // Presence alone picks the flow: a test ID of 0 still means "run a scheduled
   // test", and is rejected later with a clearer message.
   const flowType flow = states.hasTestID ? flowType::kTestID : flowType::kTestType;
-  return validateSingleFlow(cmd, *this, states, flow);
+  ML_TRY(validateSingleFlow(cmd, *this, states, flow));
+  return ValidateWaitOptions(cmd, WaitOptionValues{.wait = &Wait,
+                                                   .wait_timeout = &WaitTimeout,
+                                                   .poll_interval = &PollInterval,
+                                                   .fail_fast = &FailFast,
+                                                   .junit = &JUnit});
 }
 
 }  // namespace ml::flags::instanttest

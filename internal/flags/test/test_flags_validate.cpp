@@ -62,7 +62,7 @@ Status TestUpdateFlags::Validate(cli::Command& cmd) const {
 Status validateStatusFlags(cli::Command& cmd, const TestStatusFlags& flags) {
   const auto& ids = flags.GetTestIDs();
   if (!ids.has_value()) return Reject(cmd, {"the '--test-ids' flag is required"});
-  for (int id : *ids) {
+  for (types::Int id : *ids) {
     if (id == 0) return Reject(cmd, {"the '--test-ids' flag must not contain zero"});
   }
   return Status::Ok();

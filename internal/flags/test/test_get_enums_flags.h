@@ -22,7 +22,7 @@ struct TestGetEnumsFlags {
   void VisitFields(Visitor&& visit) {
     visit(FieldTags{.name = "Sections", .flag = "sections,s",
                     .usage = "The enumeration sections to retrieve (if not specified, all sections will be retrieved)",
-                    .env = "MARROWLAKE_SECTIONS", .default_value = "", .type = "", .split = ""},
+                    .env = "MARROWLAKE_SECTIONS"},
           Sections);
   }
 

@@ -30,10 +30,7 @@ FieldTags TestIDsTags() {
   return FieldTags{.name = "TestIDs",
                    .flag = "test-ids,i",
                    .usage = Self::kIDsUsage,
-                   .env = "MARROWLAKE_TEST_IDS",
-                   .default_value = "",
-                   .type = "",
-                   .split = ""};
+                   .env = "MARROWLAKE_TEST_IDS"};
 }
 
 template <class Self>
@@ -57,7 +54,7 @@ struct TestTextIDsFlags {
 
 template <class Self>
 struct TestNumericIDsFlags : public TestStatusFlags {
-  std::optional<std::vector<int>> TestIDs;
+  std::optional<std::vector<types::Int>> TestIDs;
 
   template <class Visitor>
   void VisitFields(Visitor&& visit) {
@@ -65,7 +62,7 @@ struct TestNumericIDsFlags : public TestStatusFlags {
   }
 
   Status AddFlags(cli::Command& cmd) override { return AddStructFlags(cmd, self()); }
-  const std::optional<std::vector<int>>& GetTestIDs() const override { return TestIDs; }
+  const std::optional<std::vector<types::Int>>& GetTestIDs() const override { return TestIDs; }
   Status Populate(cli::Command& cmd) override { return PopulateFromConfig(self(), cmd); }
   Status Validate(cli::Command& cmd) const override { return validateStatusFlags(cmd, *this); }
   fmtx::NodePtr Describe() const { return DescribeFlags(static_cast<const Self&>(*this)); }

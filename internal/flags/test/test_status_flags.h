@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "internal/errors/error.h"
+#include "internal/types/int.h"
 
 namespace ml::cli {
 class Command;
@@ -17,7 +18,7 @@ class TestStatusFlags {
  public:
   virtual ~TestStatusFlags() = default;
   virtual Status AddFlags(cli::Command& cmd) = 0;
-  virtual const std::optional<std::vector<int>>& GetTestIDs() const = 0;
+  virtual const std::optional<std::vector<types::Int>>& GetTestIDs() const = 0;
   virtual Status Populate(cli::Command& cmd) = 0;
   virtual Status Validate(cli::Command& cmd) const = 0;
 };

@@ -8,26 +8,27 @@
 #include "internal/flags/binder.h"
 #include "internal/flags/field_tags.h"
 #include "internal/flags/test/describe_flags.h"
+#include "internal/types/int.h"
 
 namespace ml::flags::test {
 
 struct TestUpdateFlags {
   static constexpr const char* kTypeName = "TestUpdateFlags";
 
-  std::optional<int> TestID;
+  std::optional<types::Int> TestID;
   std::optional<std::string> Value;
   std::optional<std::string> Path;
 
   template <class Visitor>
   void VisitFields(Visitor&& visit) {
     visit(FieldTags{.name = "TestID", .flag = "test-id", .usage = "The ID of the test to update",
-                    .env = "MARROWLAKE_TEST_ID", .default_value = "", .type = "", .split = ""},
+                    .env = "MARROWLAKE_TEST_ID"},
           TestID);
     visit(FieldTags{.name = "Value", .flag = "value", .usage = "The value to update the test with",
-                    .env = "MARROWLAKE_VALUE", .default_value = "", .type = "", .split = ""},
+                    .env = "MARROWLAKE_VALUE"},
           Value);
     visit(FieldTags{.name = "Path", .flag = "path", .usage = "The JSON path of the field to update",
-                    .env = "MARROWLAKE_PATH", .default_value = "", .type = "", .split = ""},
+                    .env = "MARROWLAKE_PATH"},
           Path);
   }
 

@@ -10,22 +10,33 @@
 #include "internal/errors/error.h"
 #include "internal/output/output_processor.h"
 #include "internal/types/get_test_result_setting.h"
+#include "internal/types/int.h"
 #include "internal/validation/instanttest/instant_test_validator.h"
 
 namespace ml::service::instanttest {
 
 using api::instanttest::FullInstantTestRequest;
+using api::instanttest::RunResponse;
 using api::instanttest::ScheduledInstantTestRequest;
 
 class InstantTestService {
  public:
   virtual ~InstantTestService() = default;
-  virtual Result<std::string> RunFromScheduledTest(const Context& ctx, int test_id,
+  virtual Result<std::string> RunFromScheduledTest(const Context& ctx, types::Int test_id,
                                                    ScheduledInstantTestRequest request) = 0;
   virtual Result<std::string> RunFromDefinition(const Context& ctx, const FullInstantTestRequest& definition) = 0;
   virtual Result<std::string> GetInstantTestResults(const Context& ctx,
                                                     const types::GetTestResultSetting& setting) = 0;
+  // The same runs as above, with the same checks, calls, log lines and errors,
+  // returning the started run's answer instead of printing it: for code that
+  // goes on to wait for its results.
+  virtual Result<RunResponse> StartFromScheduledTest(const Context& ctx, types::Int test_id,
+                                                     ScheduledInstantTestRequest request) = 0;
+  virtual Result<RunResponse> StartFromDefinition(const Context& ctx, const FullInstantTestRequest& definition) = 0;
 };
+
+// The checks GetInstantTestResults makes of a setting before it sends anything.
+Status CheckResultsSetting(const types::GetTestResultSetting& setting);
 
 std::shared_ptr<InstantTestService> NewInstantTestService(
     std::shared_ptr<api::instanttest::InstantTestClient> client,

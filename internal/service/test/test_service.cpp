@@ -28,9 +28,9 @@ Result<std::string> testServiceImpl::StatusPatchTests(const Context& ctx, const 
   return Format(client_->PatchTestStatus(ctx, items));
 }
 
-Result<std::string> testServiceImpl::UpdateTest(const Context& ctx, int test_id,
+Result<std::string> testServiceImpl::UpdateTest(const Context& ctx, types::Int test_id,
                                                 const std::vector<PatchOperation>& operations) {
-  return Format(client_->UpdateTest(ctx, static_cast<int32_t>(test_id), operations));
+  return Format(client_->UpdateTest(ctx, test_id, operations));
 }
 
 Result<std::string> testServiceImpl::CreateTest(const Context& ctx, TestDefinition definition) {

@@ -11,6 +11,7 @@
 #include "internal/context/context.h"
 #include "internal/errors/error.h"
 #include "internal/output/output_processor.h"
+#include "internal/types/int.h"
 #include "internal/validation/test/test_validator.h"
 
 namespace ml::service::test {
@@ -27,7 +28,7 @@ class TestService {
   virtual Result<std::string> DeleteTests(const Context& ctx, const std::string& test_ids) = 0;
   virtual Result<std::string> GetEnumerations(const Context& ctx, const std::vector<EnumerationSection>& sections) = 0;
   virtual Result<std::string> StatusPatchTests(const Context& ctx, const std::vector<StatusItem>& items) = 0;
-  virtual Result<std::string> UpdateTest(const Context& ctx, int test_id,
+  virtual Result<std::string> UpdateTest(const Context& ctx, types::Int test_id,
                                          const std::vector<PatchOperation>& operations) = 0;
   // Validates first; nothing is sent when the definition is rejected.
   virtual Result<std::string> CreateTest(const Context& ctx, TestDefinition definition) = 0;
@@ -43,7 +44,8 @@ class testServiceImpl : public TestService {
   Result<std::string> DeleteTests(const Context& ctx, const std::string& test_ids) override;
   Result<std::string> GetEnumerations(const Context& ctx, const std::vector<EnumerationSection>& sections) override;
   Result<std::string> StatusPatchTests(const Context& ctx, const std::vector<StatusItem>& items) override;
-  Result<std::string> UpdateTest(const Context& ctx, int test_id, const std::vector<PatchOperation>& operations) override;
+  Result<std::string> UpdateTest(const Context& ctx, types::Int test_id,
+                                 const std::vector<PatchOperation>& operations) override;
   Result<std::string> CreateTest(const Context& ctx, TestDefinition definition) override;
 
  private:

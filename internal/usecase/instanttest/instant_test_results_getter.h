@@ -8,6 +8,7 @@
 #include "internal/errors/error.h"
 #include "internal/flags/instanttest/test_get_results_flags.h"
 #include "internal/service/instanttest/instant_test_service.h"
+#include "internal/usecase/instanttest/instant_test_waiter.h"
 
 namespace ml::usecase::instanttest {
 
@@ -17,7 +18,9 @@ class InstantTestResultsGetter {
   virtual Result<std::string> ExecuteGetResults(const Context& ctx, flags::instanttest::TestGetResultsFlags options) = 0;
 };
 
+// Without a waiter, `--wait` fails: the getter cannot wait.
 std::shared_ptr<InstantTestResultsGetter> NewInstantTestResultsGetter(
-    std::shared_ptr<service::instanttest::InstantTestService> service);
+    std::shared_ptr<service::instanttest::InstantTestService> service,
+    std::shared_ptr<InstantTestWaiter> waiter = nullptr);
 
 }  // namespace ml::usecase::instanttest

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "internal/flags/instanttest/wait_options.h"
 #include "internal/log/logger.h"
 #include "internal/types/input_errors.h"
 
@@ -12,16 +13,41 @@ using builder::instanttest::FullInstantTestRequest;
 using builder::instanttest::InstantTestRequest;
 using builder::instanttest::ScheduledInstantTestRequest;
 
+// The nodes a request asks to run on, for a run whose answer lists none.
+template <class Body>
+std::vector<AskedNode> askedNodes(const Body& body) {
+  std::vector<AskedNode> nodes;
+  if (!body.NodesIds) return nodes;
+  for (const auto& node : *body.NodesIds) {
+    if (!node.Id) continue;
+    AskedNode asked{*node.Id, std::nullopt};
+    if (const std::string* name = node.Name.Get()) asked.name = *name;
+    nodes.push_back(std::move(asked));
+  }
+  return nodes;
+}
+
+RunWaitOptions waitOptions(const flags::instanttest::TestRunFlags& options) {
+  RunWaitOptions wait;
+  wait.timeout = flags::instanttest::WaitTimeoutOrDefault(options.WaitTimeout);
+  wait.poll_interval = flags::instanttest::PollIntervalOrDefault(options.PollInterval);
+  wait.fail_fast = flags::instanttest::WaitRequested(options.FailFast);
+  wait.junit_path = options.JUnit;
+  return wait;
+}
+
 class instantTestRunnerImpl : public InstantTestRunner {
  public:
   instantTestRunnerImpl(std::shared_ptr<service::instanttest::InstantTestService> service,
                         std::shared_ptr<builder::instanttest::InstantTestRequestBuilder> builder,
                         std::shared_ptr<enrichment::instanttest::InstantTestRequestEnricher> enricher,
-                        std::shared_ptr<defaults::RequestDefaulter> defaulter)
+                        std::shared_ptr<defaults::RequestDefaulter> defaulter,
+                        std::shared_ptr<InstantTestWaiter> waiter)
       : service_(std::move(service)),
         builder_(std::move(builder)),
         enricher_(std::move(enricher)),
-        defaulter_(std::move(defaulter)) {}
+        defaulter_(std::move(defaulter)),
+        waiter_(std::move(waiter)) {}
 
   Result<std::string> ExecuteRun(const Context& ctx, flags::instanttest::TestRunFlags options) override {
     log::Trace("Executing instant test run");
@@ -30,18 +56,29 @@ class instantTestRunnerImpl : public InstantTestRunner {
     const auto testID = request->GetTestID();
     const bool hasFileContent = request->GetFromFileContent().IsSet();
     const bool hasTestType = request->GetTestType().IsSet();
+    const bool wait = flags::instanttest::WaitRequested(options.Wait);
+    const RunWaitOptions waiting = waitOptions(options);
+    if (wait) {
+      if (!waiter_) return Error::New("waiting for results is not available here");
+      ML_TRY(waiter_->CheckRunWait(waiting));
+    }
 
     if (testID.IsSet() && testID.Get() != 0) {
       log::Trace("Running instant test from existing scheduled test ID: %d", testID.Get());
       ML_ASSIGN_OR_RETURN(ScheduledInstantTestRequest body, prepareScheduledRequest(ctx, *request));
-      return service_->RunFromScheduledTest(ctx, testID.Get(), std::move(body));
+      if (!wait) return service_->RunFromScheduledTest(ctx, testID.Get(), std::move(body));
+      const std::vector<AskedNode> asked = askedNodes(body);
+      ML_ASSIGN_OR_RETURN(auto started, service_->StartFromScheduledTest(ctx, testID.Get(), std::move(body)));
+      return waiter_->ExecuteWaitForRun(ctx, started, asked, waiting);
     }
     // A test ID of 0 falls through to here: with a file or a test type the
     // definition flow runs (the builder warns that the ID is ignored).
     if (hasFileContent || hasTestType) {
       log::Trace("Running instant test from full definition");
       ML_ASSIGN_OR_RETURN(FullInstantTestRequest body, prepareFullRequest(ctx, *request));
-      return service_->RunFromDefinition(ctx, body);
+      if (!wait) return service_->RunFromDefinition(ctx, body);
+      ML_ASSIGN_OR_RETURN(auto started, service_->StartFromDefinition(ctx, body));
+      return waiter_->ExecuteWaitForRun(ctx, started, askedNodes(body), waiting);
     }
     return types::NewInputError(
         nullptr,
@@ -69,6 +106,7 @@ class instantTestRunnerImpl : public InstantTestRunner {
   std::shared_ptr<builder::instanttest::InstantTestRequestBuilder> builder_;
   std::shared_ptr<enrichment::instanttest::InstantTestRequestEnricher> enricher_;
   std::shared_ptr<defaults::RequestDefaulter> defaulter_;
+  std::shared_ptr<InstantTestWaiter> waiter_;
 };
 
 }  // namespace
@@ -77,9 +115,9 @@ std::shared_ptr<InstantTestRunner> NewInstantTestRunner(
     std::shared_ptr<service::instanttest::InstantTestService> service,
     std::shared_ptr<builder::instanttest::InstantTestRequestBuilder> builder,
     std::shared_ptr<enrichment::instanttest::InstantTestRequestEnricher> enricher,
-    std::shared_ptr<defaults::RequestDefaulter> defaulter) {
+    std::shared_ptr<defaults::RequestDefaulter> defaulter, std::shared_ptr<InstantTestWaiter> waiter) {
   return std::make_shared<instantTestRunnerImpl>(std::move(service), std::move(builder), std::move(enricher),
-                                                 std::move(defaulter));
+                                                 std::move(defaulter), std::move(waiter));
 }
 
 }  // namespace ml::usecase::instanttest

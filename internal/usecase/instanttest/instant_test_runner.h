@@ -11,6 +11,7 @@
 #include "internal/errors/error.h"
 #include "internal/flags/instanttest/test_run_flags.h"
 #include "internal/service/instanttest/instant_test_service.h"
+#include "internal/usecase/instanttest/instant_test_waiter.h"
 
 namespace ml::usecase::instanttest {
 
@@ -20,10 +21,11 @@ class InstantTestRunner {
   virtual Result<std::string> ExecuteRun(const Context& ctx, flags::instanttest::TestRunFlags options) = 0;
 };
 
+// Without a waiter, `--wait` fails: the runner cannot wait.
 std::shared_ptr<InstantTestRunner> NewInstantTestRunner(
     std::shared_ptr<service::instanttest::InstantTestService> service,
     std::shared_ptr<builder::instanttest::InstantTestRequestBuilder> builder,
     std::shared_ptr<enrichment::instanttest::InstantTestRequestEnricher> enricher,
-    std::shared_ptr<defaults::RequestDefaulter> defaulter);
+    std::shared_ptr<defaults::RequestDefaulter> defaulter, std::shared_ptr<InstantTestWaiter> waiter = nullptr);
 
 }  // namespace ml::usecase::instanttest

@@ -12,7 +12,7 @@ Result<jsonx::Value> parseValueForAPI(const std::string& text) {
   }
   if (!value.empty() && (value.front() == '{' || value.front() == '[')) {
     Result<jsonx::Value> parsed = jsonx::Parse(value);
-    if (!parsed.ok()) return Error::Wrap(fmtx::Sprintf("invalid JSON: %s", parsed.error().Message()), parsed.error());
+    if (!parsed.ok()) return fmtx::Wrapf("invalid JSON: %w", parsed.error());
     return parsed;
   }
   return jsonx::Value::String(value);

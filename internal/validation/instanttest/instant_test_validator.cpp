@@ -1,7 +1,7 @@
 #include "internal/validation/instanttest/instant_test_validator.h"
 
-#include "internal/api/instanttest/secret_masking.h"
 #include "internal/log/logger.h"
+#include "internal/redact/secret_fields.h"
 #include "internal/validation/instanttest/full_instant_test_validator.h"
 #include "internal/validation/node_validator.h"
 
@@ -21,7 +21,7 @@ class instantTestValidatorImpl : public InstantTestValidator {
 
   Status ValidateScheduledInstantTestPostRequest(const ScheduledInstantTestRequest& request) const override {
     if (log::TraceEnabled()) {
-      log::Trace("Validating ScheduledInstantTestPostRequest: %+v", api::instanttest::DescribeMasked(request));
+      log::Trace("Validating ScheduledInstantTestPostRequest: %+v", redact::DescribeMasked(request));
     }
     nodeValidator<ScheduledInstantTestRequest> validator(request);
     validator.RequireNodes();

@@ -1,7 +1,10 @@
 // A loopback HTTP server for the client tests: records every request as it
-// arrived and answers with the responses queued by the test.
+// arrived and answers with the responses queued by the test. It is strict, as
+// HTTP mocking libraries are: a request that finds no queued answer, and an
+// answer still queued when the server goes, fail the test that owns it.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <chrono>
@@ -35,6 +38,9 @@ struct CannedResponse {
   std::vector<std::pair<std::string, std::string>> headers;
 };
 
+// The answer of a call that only needs to succeed.
+inline CannedResponse Completed() { return {200, R"({"completed":true})", "application/json", {}}; }
+
 class LoopbackServer {
  public:
   LoopbackServer() {
@@ -52,6 +58,8 @@ class LoopbackServer {
   ~LoopbackServer() {
     server_.stop();
     thread_.join();
+    for (const auto& request : unexpected_) ADD_FAILURE() << "request nobody expected: " << request;
+    if (!responses_.empty()) ADD_FAILURE() << responses_.size() << " queued answer(s) nobody asked for";
   }
 
   std::string BaseURL() const { return "http://127.0.0.1:" + std::to_string(port_) + "/api"; }
@@ -72,11 +80,14 @@ class LoopbackServer {
       if (k != "REMOTE_ADDR" && k != "REMOTE_PORT" && k != "LOCAL_ADDR" && k != "LOCAL_PORT") recorded.headers.emplace(k, v);
     }
     requests_.push_back(std::move(recorded));
-    CannedResponse answer{200, R"({"completed":true})", "application/json", {}};
-    if (!responses_.empty()) {
-      answer = responses_.front();
-      responses_.pop_front();
+    if (responses_.empty()) {
+      unexpected_.push_back(req.method + " " + req.target);
+      res.status = 500;
+      res.set_content("no answer queued for this request", "text/plain");
+      return;
     }
+    CannedResponse answer = responses_.front();
+    responses_.pop_front();
     res.status = answer.status;
     for (const auto& [k, v] : answer.headers) res.set_header(k, v);
     if (!answer.body.empty()) res.set_content(answer.body, answer.content_type.c_str());
@@ -88,6 +99,7 @@ class LoopbackServer {
   std::mutex mu_;
   std::deque<CannedResponse> responses_;
   std::vector<RecordedRequest> requests_;
+  std::vector<std::string> unexpected_;
 };
 
 }  // namespace ml::testing

@@ -2,6 +2,9 @@
 // how each kind of answer comes back.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "apiclient/api_instant_test.h"
 #include "apiclient/api_test.h"
 #include "apiclient/client.h"
@@ -13,6 +16,7 @@ namespace ml::apiclient {
 namespace {
 
 using ml::testing::CannedResponse;
+using ml::testing::Completed;
 using ml::testing::LoopbackServer;
 
 class OperationsTest : public ::testing::Test {
@@ -32,6 +36,7 @@ class OperationsTest : public ::testing::Test {
 };
 
 TEST_F(OperationsTest, GetSendsEscapedSegmentAndFixedHeaders) {
+  server_.Queue(Completed());
   auto api = client_->TestAPI();
   auto result = api->V4TestsTestIdsGet(ctx_, "1/2,3").ShowInheritedProperties(false).Execute();
   ASSERT_FALSE(result.error) << result.error.Message();
@@ -51,6 +56,7 @@ TEST_F(OperationsTest, GetSendsEscapedSegmentAndFixedHeaders) {
 }
 
 TEST_F(OperationsTest, WithoutContextNoBearerAndNoQueryWhenUnset) {
+  server_.Queue(Completed());
   auto result = client_->TestAPI()->V4TestsTestIdsGet(Context(), "7").Execute();
   ASSERT_FALSE(result.error) << result.error.Message();
   auto r = server_.Requests().at(0);
@@ -59,6 +65,7 @@ TEST_F(OperationsTest, WithoutContextNoBearerAndNoQueryWhenUnset) {
 }
 
 TEST_F(OperationsTest, DefaultHeadersAreAdded) {
+  server_.Queue(Completed());
   cfg_->AddDefaultHeader("X-Extra", "1");
   ASSERT_FALSE(client_->TestAPI()->V4TestsTestIdsDelete(ctx_, "5").Execute().error);
   auto r = server_.Requests().at(0);
@@ -67,7 +74,51 @@ TEST_F(OperationsTest, DefaultHeadersAreAdded) {
   EXPECT_EQ(r.Header("X-Extra"), "1");
 }
 
+// A control character in any header field would end the field early and let
+// the rest arrive as a header of its own: such a request is never sent, and
+// the error names the field but never shows its value.
+TEST_F(OperationsTest, HeaderFieldsThatWouldBreakTheRequestAreNotSent) {
+  struct Case {
+    const char* name;
+    std::string token;
+    std::string user_agent;
+    std::map<std::string, std::string> default_headers;
+    const char* error;  // part of the error, or null when the request goes out
+  };
+  const Case cases[] = {
+      {"token with CR LF", "secret\r\nX-Injected: 1", "UA", {}, "invalid value for header Authorization"},
+      {"token with a line feed at the end", "secret\n", "UA", {}, "invalid value for header Authorization"},
+      {"token with NUL", std::string("se\0cret", 7), "UA", {}, "control character"},
+      {"token with a tab", "se\tcret", "UA", {}, "control character"},
+      {"token with DEL", "secret\x7f", "UA", {}, "control character"},
+      {"user agent with a line break", "tok", "UA\r\nX: 1", {}, "invalid value for header User-Agent"},
+      {"default header value", "tok", "UA", {{"X-Extra", "a\nb"}}, "invalid value for header X-Extra"},
+      {"default header name", "tok", "UA", {{"X Extra", "a"}}, "invalid header field name \"X Extra\""},
+      {"empty default header name", "tok", "UA", {{"", "a"}}, "invalid header field name \"\""},
+      {"blanks and other bytes are fine", "a b\xC3\xA9", "UA (x; y)", {{"X-Empty", ""}}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t sent_before = server_.Requests().size();
+    cfg_->UserAgent = c.user_agent;
+    cfg_->DefaultHeader = c.default_headers;
+    Context ctx = Context::Background().WithValue(ContextAccessToken, c.token);
+    if (c.error == nullptr) server_.Queue(Completed());
+    auto result = client_->TestAPI()->V4TestsTestIdsGet(ctx, "1").Execute();
+    if (c.error == nullptr) {
+      ASSERT_FALSE(result.error) << result.error.Message();
+      EXPECT_EQ(server_.Requests().size(), sent_before + 1);
+      continue;
+    }
+    ASSERT_TRUE(result.error);
+    EXPECT_NE(result.error.Message().find(c.error), std::string::npos) << result.error.Message();
+    EXPECT_EQ(result.error.Message().find("secret"), std::string::npos) << result.error.Message();
+    EXPECT_EQ(server_.Requests().size(), sent_before);
+  }
+}
+
 TEST_F(OperationsTest, EnumerationSwitchesSortedAndFalseSent) {
+  server_.Queue(Completed());
   auto result = client_->TestAPI()
                     ->V4TestsEnumerationGet(ctx_)
                     .TestFlag(true)
@@ -85,6 +136,7 @@ TEST_F(OperationsTest, PatchBodyIsEscapedJsonWithLineFeed) {
   op.Op.Set("replace");
   op.Path.Set("/name");
   op.Value = jsonx::Value::String("A<b>&c");
+  server_.Queue(Completed());
   auto result = client_->TestAPI()
                     ->V4TestsTestIdPatch(ctx_, 12)
                     .ObjectDetails(true)
@@ -104,6 +156,7 @@ TEST_F(OperationsTest, StatusPatchSendsListBody) {
   item.Status.emplace();
   item.Status->Id = 0;
   item.Status->Name = "Active";
+  server_.Queue(Completed());
   ASSERT_FALSE(client_->TestAPI()
                    ->V4TestsStatusPatch(ctx_)
                    .MarrowlakeTarnwickRESTCommonResponseV31TestTestStatusAPIModel({item})
@@ -115,6 +168,7 @@ TEST_F(OperationsTest, StatusPatchSendsListBody) {
 }
 
 TEST_F(OperationsTest, BodyNeverSetIsSentAsNull) {
+  server_.Queue(Completed());
   ASSERT_FALSE(client_->TestAPI()->V4TestsPost(ctx_).ObjectDetails(true).Execute().error);
   auto r = server_.Requests().at(0);
   EXPECT_EQ(r.method, "POST");
@@ -123,6 +177,7 @@ TEST_F(OperationsTest, BodyNeverSetIsSentAsNull) {
 }
 
 TEST_F(OperationsTest, InstantTestOperations) {
+  for (int i = 0; i < 4; ++i) server_.Queue(Completed());
   auto api = client_->InstantTestAPI();
   MarrowlakeTarnwickRESTCommonRequestsV20InstantTestPostRequest body;
   ASSERT_FALSE(api->V4InstanttestsTestIdPost(ctx_, 4294967297).OnDemand(true)

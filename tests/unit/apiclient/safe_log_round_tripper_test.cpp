@@ -1,14 +1,19 @@
 // The redacting transport: what reaches the log and what reaches the wire.
+#include "internal/httpx/safe_log_round_tripper.h"
+
 #include <gtest/gtest.h>
 
-#include "internal/httpx/safe_log_round_tripper.h"
 #include "internal/log/logger.h"
+#include "internal/redact/redact.h"
 
 namespace ml::httpx {
 namespace {
 
 using apiclient::HttpRequest;
 using apiclient::HttpResponse;
+using redact::isSensitiveKey;
+using redact::kSensitiveJSONKeys;
+using redact::redactJSON;
 
 TEST(RedactTest, SensitiveKeys) {
   const std::pair<const char*, bool> cases[] = {

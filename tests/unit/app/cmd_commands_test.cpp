@@ -111,6 +111,19 @@ TEST(CmdRegistration, TestGroupHoldsNineLeavesInBuildOrder) {
                                              "create", "update"}));
 }
 
+// A structure whose options cannot register would ship a command that
+// silently lacks them: a debug build stops at once, a release build goes on.
+TEST(CmdRegistration, FailedOptionRegistrationStopsADebugBuild) {
+  cli::Command leaf("leaf");
+  test::requireOptionsRegistered(Status::Ok(), leaf);
+#ifndef NDEBUG
+  EXPECT_DEATH(test::requireOptionsRegistered(Error::New("boom"), leaf),
+               "options of command leaf failed to register: boom");
+#else
+  test::requireOptionsRegistered(Error::New("boom"), leaf);
+#endif
+}
+
 class CmdServers : public ::testing::Test {
  protected:
   void SetUp() override {

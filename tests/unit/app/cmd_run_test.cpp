@@ -6,6 +6,7 @@
 #include "internal/log/logger.h"
 #include "internal/output/result_stream.h"
 #include "internal/types/input_errors.h"
+#include "internal/types/wait_ended.h"
 
 namespace ml::cmd {
 namespace {
@@ -136,6 +137,25 @@ TEST(CmdRun, InputErrorsTextListsEveryIssueIndented) {
   collected.AddError(Error());
   collected.AddError(Error::New("one"));
   EXPECT_EQ(collected.Issues, std::vector<std::string>{"one"});
+}
+
+TEST(CmdRun, AWaitThatDidNotPassPrintsItsOutputAndEndsWithItsOwnStatus) {
+  struct Case {
+    types::WaitEnd end;
+    int status;
+  };
+  for (const Case& c : {Case{types::WaitEnd::kFailed, 1}, Case{types::WaitEnd::kTimedOut, 3},
+                        Case{types::WaitEnd::kInterrupted, 130}}) {
+    Outcome outcome = RunWith(types::WaitEnded(c.end, "instant test 42 did not pass", "{\"result\":1}").ToError());
+    EXPECT_EQ(outcome.exits, std::vector<int>{c.status});
+    EXPECT_EQ(outcome.out, "{\"result\":1}\n");
+    EXPECT_EQ(outcome.log, "Error: instant test 42 did not pass\n");
+  }
+  // Wrapped, and without output.
+  Error wrapped = Error::Wrap("step: x", types::WaitEnded(types::WaitEnd::kTimedOut, "x", "").ToError());
+  Outcome outcome = RunWith(wrapped);
+  EXPECT_EQ(outcome.exits, std::vector<int>{3});
+  EXPECT_EQ(outcome.out, "");
 }
 
 }  // namespace

@@ -113,16 +113,16 @@ TEST_F(InstantBuilderTest, ScheduledBody) {
   };
   TestRunFlags nodes;
   nodes.TestID = 123;
-  nodes.NodeIDs = std::vector<int>{3, 1, 2};
+  nodes.NodeIDs = std::vector<types::Int>{3, 1, 2};
   TestRunFlags credentials = nodes;
-  credentials.NodeIDs = std::vector<int>{4};
-  credentials.PasswordIDs = std::vector<int>{7, 8};
-  credentials.TokenIDs = std::vector<int>{9};
+  credentials.NodeIDs = std::vector<types::Int>{4};
+  credentials.PasswordIDs = std::vector<types::Int>{7, 8};
+  credentials.TokenIDs = std::vector<types::Int>{9};
   credentials.AuthenticationType = enums::AuthenticationType(2);
   TestRunFlags fileOnly;
   fileOnly.TestID = 5;
   TestRunFlags fileAndPassword = fileOnly;
-  fileAndPassword.PasswordIDs = std::vector<int>{7};
+  fileAndPassword.PasswordIDs = std::vector<types::Int>{7};
   const std::string file =
       R"({"nodesIds":[{"id":3,"name":"Node A"}],"tokenIds":[1],)"
       R"("authentication":{"userName":"svc","password":"s3cret","passwordIds":[1]}})";
@@ -157,18 +157,18 @@ TEST_F(InstantBuilderTest, ScheduledBodyProblems) {
   fs_->files["broken.json"] = R"({"nodesIds": [{"id": "one"}]})";
   struct Case {
     const char* name;
-    std::optional<int> test_id;
+    std::optional<types::Int> test_id;
     const char* file;
-    std::optional<std::vector<int>> nodes;
+    std::optional<std::vector<types::Int>> nodes;
     std::string want;  // prefix of the single issue
   };
   const Case cases[] = {
-      {"no test ID", std::nullopt, nullptr, std::vector<int>{1},
+      {"no test ID", std::nullopt, nullptr, std::vector<types::Int>{1},
        "to run a scheduled test, define a test ID with --test-id"},
-      {"test ID 0", 0, nullptr, std::vector<int>{1}, "to run a scheduled test, define a test ID with --test-id"},
+      {"test ID 0", 0, nullptr, std::vector<types::Int>{1}, "to run a scheduled test, define a test ID with --test-id"},
       {"no nodes in the file", 3, "empty.json", std::nullopt, "at least one node ID must be specified"},
-      {"an empty node list", 3, nullptr, std::vector<int>{}, "at least one node ID must be specified"},
-      {"a file that does not fit the body", 3, "broken.json", std::vector<int>{1},
+      {"an empty node list", 3, nullptr, std::vector<types::Int>{}, "at least one node ID must be specified"},
+      {"a file that does not fit the body", 3, "broken.json", std::vector<types::Int>{1},
        "failed to parse test definition file: "},
   };
   for (const auto& c : cases) {
@@ -193,7 +193,7 @@ TEST_F(InstantBuilderTest, FullBody) {
   };
   TestRunFlags playwright;
   playwright.TestType = enums::TestType(enums::TestType::kPlaywright);
-  playwright.NodeIDs = std::vector<int>{4};
+  playwright.NodeIDs = std::vector<types::Int>{4};
   playwright.TestScript = "'await page.goto(\"https://example.com\")'";
 
   const std::string file =
@@ -203,8 +203,8 @@ TEST_F(InstantBuilderTest, FullBody) {
   TestRunFlags authTypeOnly;
   authTypeOnly.AuthenticationType = enums::AuthenticationType(1);
   TestRunFlags tokensOverFile;
-  tokensOverFile.TokenIDs = std::vector<int>{9};
-  tokensOverFile.NodeIDs = std::vector<int>{8};
+  tokensOverFile.TokenIDs = std::vector<types::Int>{9};
+  tokensOverFile.NodeIDs = std::vector<types::Int>{8};
   tokensOverFile.TestScript = "y";
   tokensOverFile.TestType = enums::TestType(enums::TestType::kPlaywright);
 
@@ -236,11 +236,11 @@ TEST_F(InstantBuilderTest, FullBody) {
 TEST_F(InstantBuilderTest, FullBodyRequestSettingsFromOptions) {
   TestRunFlags flags;
   flags.TestType = enums::TestType(enums::TestType::kAPI);
-  flags.NodeIDs = std::vector<int>{1};
+  flags.NodeIDs = std::vector<types::Int>{1};
   flags.TestScript = "s";
-  flags.TokenIDs = std::vector<int>{5};
-  flags.CertificateIDs = std::vector<int>{6};
-  flags.PasswordIDs = std::vector<int>{7};
+  flags.TokenIDs = std::vector<types::Int>{5};
+  flags.CertificateIDs = std::vector<types::Int>{6};
+  flags.PasswordIDs = std::vector<types::Int>{7};
   flags.AuthenticationType = enums::AuthenticationType(1);
   types::CustomHeaderMap headers;
   ASSERT_TRUE(headers.Set("X-Env=blue").ok());
@@ -266,7 +266,7 @@ TEST_F(InstantBuilderTest, QuoteStripping) {
   for (const auto& c : cases) {
     TestRunFlags flags;
     flags.TestType = enums::TestType(enums::TestType::kAPI);
-    flags.NodeIDs = std::vector<int>{1};
+    flags.NodeIDs = std::vector<types::Int>{1};
     flags.TestScript = c.script;
     auto body = mustFromFlags(flags)->BuildFullTestRequest();
     if (c.want == nullptr) {

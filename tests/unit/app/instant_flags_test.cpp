@@ -60,12 +60,12 @@ std::vector<RunCase> runCases() {
   {
     TestRunFlags f = withTestID(5);
     f.FromFile = "";
-    f.NodeIDs = std::vector<int>{};
+    f.NodeIDs = std::vector<types::Int>{};
     cases.push_back({"empty file path and empty node list count as absent", f, needNodesOrFile});
   }
   {
     TestRunFlags f = withTestID(123);
-    f.NodeIDs = std::vector<int>{1, 2};
+    f.NodeIDs = std::vector<types::Int>{1, 2};
     f.TestType = TestType(TestType::kAPI);
     f.CustomHeaders = headers({"A=b"});
     cases.push_back({"creation options conflict with a test ID", f,
@@ -77,7 +77,7 @@ std::vector<RunCase> runCases() {
     f.TestType = TestType(TestType::kAPI);
     f.MonitorType = MonitorType(MonitorType::kChrome);
     f.TestScript = "x";
-    f.CertificateIDs = std::vector<int>{3};
+    f.CertificateIDs = std::vector<types::Int>{3};
     f.AuthenticationType = AuthenticationType(1);
     f.CustomHeaders = headers({"A=b"});
     cases.push_back({"every conflicting option is listed, in a fixed order", f,
@@ -87,22 +87,22 @@ std::vector<RunCase> runCases() {
   }
   {
     TestRunFlags f = withTestID(123);
-    f.NodeIDs = std::vector<int>{1};
+    f.NodeIDs = std::vector<types::Int>{1};
     f.TestScript = "";
-    f.CertificateIDs = std::vector<int>{};
+    f.CertificateIDs = std::vector<types::Int>{};
     f.CustomHeaders = types::CustomHeaderMap();
     cases.push_back({"empty creation options are no conflict", f, {}});
   }
   {
     TestRunFlags f = withTestID(123);
-    f.NodeIDs = std::vector<int>{1};
-    f.PasswordIDs = std::vector<int>{5};
-    f.TokenIDs = std::vector<int>{6};
+    f.NodeIDs = std::vector<types::Int>{1};
+    f.PasswordIDs = std::vector<types::Int>{5};
+    f.TokenIDs = std::vector<types::Int>{6};
     cases.push_back({"password and token IDs are allowed with a test ID", f, {}});
   }
   {
     TestRunFlags f = withTestID(0);
-    f.NodeIDs = std::vector<int>{1};
+    f.NodeIDs = std::vector<types::Int>{1};
     cases.push_back({"test ID 0 passes: only presence is checked here", f, {}});
   }
   {
@@ -130,7 +130,7 @@ std::vector<RunCase> runCases() {
     TestRunFlags f;
     f.TestType = TestType(type);
     f.TestScript = "";
-    f.NodeIDs = std::vector<int>{1};
+    f.NodeIDs = std::vector<types::Int>{1};
     cases.push_back({"API and Playwright need a non-empty script", f,
                      {{"--test-script is required when using --test-type Playwright or API"}, true}});
   }
@@ -143,7 +143,7 @@ std::vector<RunCase> runCases() {
     TestRunFlags f;
     f.TestType = TestType(TestType::kAPI);
     f.AuthenticationType = AuthenticationType(1);
-    f.PasswordIDs = std::vector<int>{};
+    f.PasswordIDs = std::vector<types::Int>{};
     cases.push_back({"script and password IDs both missing", f,
                      {{"--test-script is required when using --test-type Playwright or API",
                        "--password-ids is required when --authentication-type is set"},
@@ -163,7 +163,7 @@ TEST(InstantRunFlagsTest, Validate) {
 
 TEST(InstantGetResultsFlagsTest, ValidateReportsOnlyTheFirstProblem) {
   struct Case {
-    std::optional<int> instant_test_id, node_id, step_id;
+    std::optional<types::Int> instant_test_id, node_id, step_id;
     const char* want;  // null: valid
   };
   const Case cases[] = {

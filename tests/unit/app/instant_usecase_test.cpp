@@ -25,12 +25,12 @@ using Journal = std::vector<std::string>;
 class fakeRequest : public builder::instanttest::InstantTestRequest {
  public:
   explicit fakeRequest(Journal* journal) : journal_(journal) {}
-  types::Value<int> testID;
+  types::Value<types::Int> testID;
   types::Value<types::SecretString> content;
   types::Value<enums::TestType> testType;
   Error buildError;
 
-  types::Value<int> GetTestID() const override { return testID; }
+  types::Value<types::Int> GetTestID() const override { return testID; }
   types::Value<types::SecretString> GetFromFileContent() const override { return content; }
   types::Value<enums::TestType> GetTestType() const override { return testType; }
   Result<ScheduledInstantTestRequest> BuildScheduledTestRequest() const override {
@@ -100,7 +100,7 @@ class fakeService : public service::instanttest::InstantTestService {
  public:
   explicit fakeService(Journal* journal) : journal_(journal) {}
   std::optional<types::GetTestResultSetting> setting;
-  Result<std::string> RunFromScheduledTest(const Context&, int test_id, ScheduledInstantTestRequest) override {
+  Result<std::string> RunFromScheduledTest(const Context&, types::Int test_id, ScheduledInstantTestRequest) override {
     journal_->push_back("run scheduled " + std::to_string(test_id));
     return std::string("scheduled output");
   }
@@ -112,6 +112,49 @@ class fakeService : public service::instanttest::InstantTestService {
     setting = s;
     return std::string("results output");
   }
+  Result<api::instanttest::RunResponse> StartFromScheduledTest(const Context&, types::Int test_id,
+                                                               ScheduledInstantTestRequest) override {
+    journal_->push_back("start scheduled " + std::to_string(test_id));
+    return started;
+  }
+  Result<api::instanttest::RunResponse> StartFromDefinition(const Context&, const FullInstantTestRequest&) override {
+    journal_->push_back("start definition");
+    return started;
+  }
+  api::instanttest::RunResponse started;
+
+ private:
+  Journal* journal_;
+};
+
+class fakeWaiter : public InstantTestWaiter {
+ public:
+  explicit fakeWaiter(Journal* journal) : journal_(journal) {}
+  Status CheckRunWait(const RunWaitOptions& options) override {
+    journal_->push_back("check wait");
+    checked = options;
+    return check_error ? Status(check_error) : Status::Ok();
+  }
+  Result<std::string> ExecuteWaitForRun(const Context&, const api::instanttest::RunResponse&,
+                                        const std::vector<AskedNode>& nodes, const RunWaitOptions& options) override {
+    journal_->push_back("wait for run");
+    asked = nodes;
+    checked = options;
+    return std::string("wait output");
+  }
+  Result<std::string> ExecuteWaitForResults(const Context&, const types::GetTestResultSetting& s,
+                                            std::chrono::nanoseconds t, std::chrono::nanoseconds i) override {
+    journal_->push_back("wait for results");
+    setting = s;
+    timeout = t;
+    interval = i;
+    return std::string("waited results");
+  }
+  Error check_error;
+  RunWaitOptions checked;
+  std::vector<AskedNode> asked;
+  std::optional<types::GetTestResultSetting> setting;
+  std::chrono::nanoseconds timeout{0}, interval{0};
 
  private:
   Journal* journal_;
@@ -136,7 +179,7 @@ class InstantRunnerTest : public ::testing::Test {
 };
 
 TEST_F(InstantRunnerTest, NonZeroTestIDRunsTheScheduledFlowEvenWithAFile) {
-  request().testID = types::ValueOf(123);
+  request().testID = types::ValueOf<types::Int>(123);
   request().content = types::ValueOf(types::SecretString("{}"));
   auto got = run();
   ASSERT_TRUE(got.ok()) << got.error().Message();
@@ -152,7 +195,7 @@ TEST_F(InstantRunnerTest, DefinitionFlowByFileOrTestType) {
     if (variant == 0) request().content = types::ValueOf(types::SecretString("{}"));
     if (variant == 1) request().testType = types::ValueOf(enums::TestType(enums::TestType::kAPI));
     if (variant == 2) {
-      request().testID = types::ValueOf(0);
+      request().testID = types::ValueOf<types::Int>(0);
       request().content = types::ValueOf(types::SecretString("{}"));
     }
     auto got = run();
@@ -164,7 +207,7 @@ TEST_F(InstantRunnerTest, DefinitionFlowByFileOrTestType) {
 }
 
 TEST_F(InstantRunnerTest, NothingToRun) {
-  request().testID = types::ValueOf(0);
+  request().testID = types::ValueOf<types::Int>(0);
   auto got = run();
   ASSERT_FALSE(got.ok());
   const auto* input = got.error().As<types::InputErrors>();
@@ -183,7 +226,7 @@ TEST_F(InstantRunnerTest, FirstPreparationErrorStopsTheRun) {
   EXPECT_EQ(got.error().Message(), "specified file does not exist: x");
 
   builder_->error = Error();
-  request().testID = types::ValueOf(9);
+  request().testID = types::ValueOf<types::Int>(9);
   request().buildError = types::NewInputError(nullptr, "at least one node ID must be specified", false);
   got = run();
   ASSERT_FALSE(got.ok());
@@ -199,9 +242,68 @@ TEST_F(InstantRunnerTest, FirstPreparationErrorStopsTheRun) {
   EXPECT_EQ(journal_, (Journal{"build scheduled", "enrich scheduled"}));
 }
 
+TEST_F(InstantRunnerTest, WaitingStartsTheSameRunThenWaitsForItsNodes) {
+  auto waiter = std::make_shared<fakeWaiter>(&journal_);
+  auto runner = NewInstantTestRunner(service_, builder_, enricher_, defaulter_, waiter);
+  request().testID = types::ValueOf<types::Int>(123);
+  TestRunFlags flags;
+  flags.Wait = true;
+  flags.FailFast = true;
+  flags.JUnit = "out/report.xml";
+  flags.PollInterval = timex::Duration(std::chrono::milliseconds(10));
+  auto got = runner->ExecuteRun(Context::Background(), flags);
+  ASSERT_TRUE(got.ok()) << got.error().Message();
+  EXPECT_EQ(*got, "wait output");
+  EXPECT_EQ(journal_, (Journal{"check wait", "build scheduled", "enrich scheduled", "default scheduled, tokens 1",
+                               "start scheduled 123", "wait for run"}));
+  EXPECT_EQ(waiter->checked.timeout, std::chrono::minutes(10));
+  EXPECT_EQ(waiter->checked.poll_interval, std::chrono::milliseconds(10));
+  EXPECT_TRUE(waiter->checked.fail_fast);
+  EXPECT_EQ(waiter->checked.junit_path, "out/report.xml");
+
+  // A report that could not be written stops everything before the run.
+  journal_.clear();
+  waiter->check_error = types::NewInputError(nullptr, "no folder", false);
+  got = runner->ExecuteRun(Context::Background(), flags);
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(journal_, Journal{"check wait"});
+
+  // The definition flow waits the same way; without --wait nothing changes.
+  journal_.clear();
+  waiter->check_error = Error();
+  request() = fakeRequest(&journal_);
+  request().testType = types::ValueOf(enums::TestType(enums::TestType::kAPI));
+  got = runner->ExecuteRun(Context::Background(), flags);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(journal_, (Journal{"check wait", "build full", "enrich full", "default full after enrich",
+                               "start definition", "wait for run"}));
+  journal_.clear();
+  got = runner->ExecuteRun(Context::Background(), TestRunFlags{});
+  EXPECT_EQ(*got, "definition output");
+  EXPECT_EQ(journal_, (Journal{"build full", "enrich full", "default full after enrich", "run definition"}));
+}
+
+TEST(InstantResultsGetterTest, WaitingUsesTheSameSettingAndTheDefaults) {
+  Journal journal;
+  auto waiter = std::make_shared<fakeWaiter>(&journal);
+  TestGetResultsFlags flags;
+  flags.InstantTestID = 5;
+  flags.NodeID = 7;
+  flags.StepID = 2;
+  flags.Wait = true;
+  flags.WaitTimeout = timex::Duration(std::chrono::seconds(90));
+  auto got = NewInstantTestResultsGetter(std::make_shared<fakeService>(&journal), waiter)
+                 ->ExecuteGetResults(Context::Background(), flags);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(*got, "waited results");
+  EXPECT_EQ(waiter->setting->StepID.Get(), 2);
+  EXPECT_EQ(waiter->timeout, std::chrono::seconds(90));
+  EXPECT_EQ(waiter->interval, std::chrono::seconds(5));
+}
+
 TEST(InstantResultsGetterTest, ZeroMeansNotGiven) {
   struct Case {
-    std::optional<int> run, node, step;
+    std::optional<types::Int> run, node, step;
     bool run_set, node_set, step_set;
   };
   const Case cases[] = {

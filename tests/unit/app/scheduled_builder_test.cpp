@@ -9,6 +9,7 @@
 #include "internal/builder/test/test_request_builder.h"
 #include "internal/timex/time.h"
 #include "internal/types/input_errors.h"
+#include "unit/fixed_clock.h"
 
 namespace ml::builder::test {
 namespace {
@@ -26,13 +27,10 @@ class FakeFilesystem : public io::Filesystem {
 
 class BuilderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    timex::SetClock([] { return timex::TimePoint(std::chrono::seconds(1767225600)); });  // 2026-01-01T00:00:00Z
-  }
-  void TearDown() override { timex::SetClock(nullptr); }
-
   Result<ScheduledTestRequest> Build(const flags::test::TestCreateFlags& f) {
-    auto builder = NewTestRequestBuilder(fs_);
+    auto builder = NewTestRequestBuilder(
+        fs_,
+        testing_support::NewFixedClock(timex::TimePoint(std::chrono::seconds(1767225600))));  // 2026-01-01T00:00:00Z
     ML_ASSIGN_OR_RETURN(auto request, builder->FromFlags(f));
     return request->BuildScheduledTestRequest();
   }
@@ -186,8 +184,8 @@ TEST_F(BuilderTest, FileFailures) {
 TEST_F(BuilderTest, RequestSettings) {
   auto f = APIOptions();
   f.AuthenticationType = enums::AuthenticationType(1);
-  f.PasswordIDs = std::vector<int>{7};
-  f.CertificateIDs = std::vector<int>{5};
+  f.PasswordIDs = std::vector<types::Int>{7};
+  f.CertificateIDs = std::vector<types::Int>{5};
   auto built = Build(f);
   ASSERT_TRUE(built.ok());
   EXPECT_EQ(*apiclient::MarshalJSON(*built->RequestSettings),
@@ -196,7 +194,7 @@ TEST_F(BuilderTest, RequestSettings) {
 
   // Token IDs leave the file's authentication alone; headers replace the file's list.
   flags::test::TestCreateFlags over;
-  over.TokenIDs = std::vector<int>{4, 5};
+  over.TokenIDs = std::vector<types::Int>{4, 5};
   over.AuthenticationType = enums::AuthenticationType(2);  // alone it changes nothing
   over.CustomHeaders.emplace();
   ASSERT_TRUE(over.CustomHeaders->Set("X-One=1").ok());

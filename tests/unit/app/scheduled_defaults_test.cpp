@@ -7,6 +7,7 @@
 #include "instant_log_capture.h"
 #include "internal/defaults/request_defaulter.h"
 #include "internal/timex/time.h"
+#include "unit/fixed_clock.h"
 
 namespace ml::defaults {
 namespace {
@@ -33,11 +34,8 @@ using AlertItem = apiclient::MarrowlakeTarnwickRESTCommonResponseV20AlertAlertGr
 
 class DefaultsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    timex::SetClock([] { return timex::TimePoint(std::chrono::seconds(1767225600)); });  // 2026-01-01T00:00:00Z
-  }
-  void TearDown() override { timex::SetClock(nullptr); }
-  std::shared_ptr<RequestDefaulter> defaulter_ = NewRequestDefaulter();
+  std::shared_ptr<RequestDefaulter> defaulter_ = NewRequestDefaulter(
+      testing_support::NewFixedClock(timex::TimePoint(std::chrono::seconds(1767225600))));  // 2026-01-01T00:00:00Z
 };
 
 TEST_F(DefaultsTest, ScheduledTestFromOptionsGetsTimeStatusAndTypeDefaults) {

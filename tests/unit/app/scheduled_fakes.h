@@ -43,7 +43,7 @@ class FakeTestClient : public api::test::TestClient {
     return {api::test::TestPostResponse{}, error};
   }
   api::test::CallResult<api::test::TestPostResponse> UpdateTest(
-      const Context&, int32_t test_id, const std::vector<api::test::PatchOperation>& operations) override {
+      const Context&, int64_t test_id, const std::vector<api::test::PatchOperation>& operations) override {
     calls.push_back("UpdateTest " + std::to_string(test_id));
     patch = operations;
     return {api::test::TestPostResponse{}, error};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/api/test/enumeration_switch.h"
 #include "internal/cli/command.h"
 #include "internal/flags/test/test_create_flags.h"
 #include "internal/flags/test/test_delete_flags.h"
@@ -86,7 +87,7 @@ std::vector<CreateCase> CreateCases() {
   }
   {
     auto f = BasicAPI();
-    f.PasswordIDs = std::vector<int>{5};
+    f.PasswordIDs = std::vector<types::Int>{5};
     cases.push_back({"password IDs need an authentication type", f, {kNeedAuthType}});
   }
   {
@@ -97,13 +98,13 @@ std::vector<CreateCase> CreateCases() {
   {
     auto f = BasicAPI();
     f.AuthenticationType = enums::AuthenticationType(1);
-    f.PasswordIDs = std::vector<int>{};
+    f.PasswordIDs = std::vector<types::Int>{};
     cases.push_back({"an empty password list is not given", f, {kNeedPasswords}});
   }
   {
     auto f = BasicAPI();
     f.AuthenticationType = enums::AuthenticationType(1);
-    f.PasswordIDs = std::vector<int>{5};
+    f.PasswordIDs = std::vector<types::Int>{5};
     cases.push_back({"pair given", f, {}});
   }
   {
@@ -115,7 +116,7 @@ std::vector<CreateCase> CreateCases() {
   {
     TestCreateFlags f;
     f.FromFile = "def.json";
-    f.PasswordIDs = std::vector<int>{5};
+    f.PasswordIDs = std::vector<types::Int>{5};
     cases.push_back({"a definition file skips every check", f, {}});
   }
   {
@@ -139,7 +140,7 @@ TEST(ScheduledFlagsTest, UpdateChecksCollectEveryIssue) {
                                         "path is required and cannot be empty",
                                         "value is required and cannot be empty"};
   struct Case {
-    std::optional<int> id;
+    std::optional<types::Int> id;
     std::optional<std::string> path, value;
     std::vector<std::string> want;
   };
@@ -184,14 +185,14 @@ TEST(ScheduledFlagsTest, GetAndDeleteIDs) {
 TEST(ScheduledFlagsTest, EnableAndDisableIDs) {
   cli::Command cmd("enable");
   struct Case {
-    std::optional<std::vector<int>> ids;
+    std::optional<std::vector<types::Int>> ids;
     std::vector<std::string> want;
   };
   const std::vector<Case> cases = {
       {std::nullopt, {"the '--test-ids' flag is required"}},
-      {std::vector<int>{5, 0}, {"the '--test-ids' flag must not contain zero"}},
-      {std::vector<int>{-5}, {}},
-      {std::vector<int>{}, {}},
+      {std::vector<types::Int>{5, 0}, {"the '--test-ids' flag must not contain zero"}},
+      {std::vector<types::Int>{-5}, {}},
+      {std::vector<types::Int>{}, {}},
   };
   for (const auto& c : cases) {
     TestEnableFlags enable;
@@ -221,6 +222,21 @@ TEST(ScheduledFlagsTest, SectionNamesParseInAnyCase) {
   EXPECT_EQ(section.Get(), "");
   EXPECT_EQ(bad.error().Message().rfind("\"nosuchsection\" is not a valid EnumerationSection. Try one of: [", 0), 0u);
   EXPECT_EQ(api::test::AllEnumerationSections().size(), 44u);
+}
+
+// A section the option accepts but the request cannot ask for would be
+// dropped from the query without a word.
+TEST(ScheduledFlagsTest, EveryGroupedSectionHasARequestSwitch) {
+  size_t grouped = 0;
+  for (const auto* group : {&api::test::BasicEnumerationSections(), &api::test::AlertEnumerationSections(),
+                            &api::test::AdvancedEnumerationSections()}) {
+    for (const std::string& name : *group) {
+      ++grouped;
+      EXPECT_NE(api::test::EnumerationSwitchOf(name), nullptr) << name;
+    }
+  }
+  EXPECT_EQ(grouped, 44u);
+  EXPECT_EQ(api::test::EnumerationSwitchOf("NoSuchSection"), nullptr);
 }
 
 }  // namespace

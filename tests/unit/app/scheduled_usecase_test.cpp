@@ -16,6 +16,7 @@
 #include "internal/usecase/test/test_updater.h"
 #include "internal/validation/test/test_validator.h"
 #include "scheduled_fakes.h"
+#include "unit/fixed_clock.h"
 
 namespace ml::usecase::test {
 namespace {
@@ -82,7 +83,7 @@ TEST_F(UseCaseTest, GetEnumsAsksForAllSectionsWhenNoneGiven) {
 TEST_F(UseCaseTest, StatusItemsKeepOrderAndStatus) {
   auto patcher = NewTestStatusPatcher(Service(), builder::test::NewTestStatusRequestBuilder());
   flags::test::TestEnableFlags enable;
-  enable.TestIDs = std::vector<int>{3, 4};
+  enable.TestIDs = std::vector<types::Int>{3, 4};
   ASSERT_TRUE(patcher->ExecuteStatusEnable(ctx_, enable).ok());
   ASSERT_EQ(client_->status_items.size(), 2u);
   EXPECT_EQ(client_->status_items[0].Id, 3);
@@ -90,13 +91,13 @@ TEST_F(UseCaseTest, StatusItemsKeepOrderAndStatus) {
   EXPECT_EQ(*client_->status_items[1].Status, builder::test::ActiveStatus());
 
   flags::test::TestDisableFlags disable;
-  disable.TestIDs = std::vector<int>{};
+  disable.TestIDs = std::vector<types::Int>{};
   ASSERT_TRUE(patcher->ExecuteStatusDisable(ctx_, disable).ok()) << "an empty list is sent all the same";
   EXPECT_TRUE(client_->status_items.empty());
 
   disable.TestIDs.reset();
   ExpectInputError(patcher->ExecuteStatusDisable(ctx_, disable), "Test IDs are required for status changes");
-  disable.TestIDs = std::vector<int>{9};
+  disable.TestIDs = std::vector<types::Int>{9};
   ASSERT_TRUE(patcher->ExecuteStatusDisable(ctx_, disable).ok());
   EXPECT_EQ(client_->status_items[0].Status->Name, "Inactive");
   EXPECT_EQ(client_->status_items[0].Status->Id, 1);
@@ -150,7 +151,7 @@ class RecordingDefaulter : public defaults::RequestDefaulter {
   Status ApplyDefaults(std::any request) const override {
     auto* test = std::any_cast<api::test::TestDefinition*>(request);
     log_.steps.push_back(test->Monitor.Id ? "defaults after enrichment" : "defaults before enrichment");
-    return defaults::NewRequestDefaulter()->ApplyDefaults(test);
+    return defaults::NewRequestDefaulter(testing_support::NewFixedClock(timex::TimePoint{}))->ApplyDefaults(test);
   }
 
  private:
@@ -165,8 +166,11 @@ class MemoryFilesystem : public io::Filesystem {
 
 TEST_F(UseCaseTest, CreateEnrichesThenDefaultsThenValidatesThenSends) {
   StepLog steps;
-  auto creator = NewTestCreator(Service(), builder::test::NewTestRequestBuilder(std::make_shared<MemoryFilesystem>()),
-                                std::make_shared<RecordingEnricher>(steps), std::make_shared<RecordingDefaulter>(steps));
+  auto creator =
+      NewTestCreator(Service(),
+                     builder::test::NewTestRequestBuilder(std::make_shared<MemoryFilesystem>(),
+                                                          testing_support::NewFixedClock(timex::TimePoint{})),
+                     std::make_shared<RecordingEnricher>(steps), std::make_shared<RecordingDefaulter>(steps));
   flags::test::TestCreateFlags f;
   f.TestType = enums::TestType(enums::TestType::kAPI);
   f.TestName = "N";

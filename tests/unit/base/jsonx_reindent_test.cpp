@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "internal/jsonx/dom.h"
 #include "internal/jsonx/from_dom.h"
 #include "internal/jsonx/reindent.h"
+#include "internal/jsonx/value.h"
 
 namespace ml::jsonx {
 namespace {
@@ -31,6 +33,9 @@ TEST(JsonxReindent, MatchesRenderingTheParsedText) {
       "9007199254740993",      // beyond 2^53: rounds
       "-9223372036854775808", "18446744073709551615", "0.1", "1e-7", "1e+21", "1e21", "3.4028235e+38",
       "0.000001", "1.5e300",
+      // beyond 64 bits: read as the nearest double, as the document reader does
+      "100000000000000000000", "-300000000000000000000", "999999999999999900000", "18446744073709551616",
+      "99999999999999999999999",
       R"("")", R"("plain")", R"("quote \" and \\ and \\\" mixed")", R"("\u003cb\u003e \u0026 \u2028 \u0000 \n\t")",
       R"("é😀")", "[]", "{}", "[[]]", "[{}]", "[[],{},[[]],[{}]]", "[1,[2,[3,[4]]]]",
       R"({"a":1,"b":[true,false,null],"c":{"d":"e","f":{}},"g":[]})",
@@ -72,8 +77,7 @@ TEST(JsonxReindent, DeclinesWhatItCannotVouchFor) {
       "nul",
       "01x",
       "1 ",
-      "99999999999999999999999",  // beyond any integer the parser takes
-      "100000000000000000000",    // 1e20 as the writer prints it: the parser refuses it too
+      "1e400",  // beyond the doubles: the parser refuses it too
       R"("unterminated)",
   };
   for (const char* json : cases) {
@@ -113,6 +117,31 @@ TEST(JsonxReindent, InPiecesWritesNothingOfTextItDeclines) {
     bool written = false;
     EXPECT_FALSE(ReindentWrittenTo(json, "", "  ", [&](std::string_view) { written = true; }));
     EXPECT_FALSE(written);
+  }
+}
+
+// Every ASCII character as the writer writes it is kept; the \u spelling of
+// a character is kept exactly when it is the writer's own.
+TEST(JsonxReindent, KeepsExactlyTheEscapesTheWriterWrites) {
+  for (int c = 0; c < 0x80; ++c) {
+    std::string written;
+    WriteString(std::string(1, static_cast<char>(c)), written);
+    std::string out;
+    EXPECT_TRUE(ReindentWritten(written, out, "", "  ")) << written;
+    for (const char* form : {"\"\\u%04x\"", "\"\\u%04X\""}) {
+      char spelled[16];
+      std::snprintf(spelled, sizeof spelled, form, c);
+      out.clear();
+      EXPECT_EQ(ReindentWritten(spelled, out, "", "  "), written == spelled) << spelled;
+    }
+  }
+  for (const char* line_end : {"\u2028", "\u2029"}) {
+    std::string written;
+    WriteString(line_end, written);
+    std::string out;
+    EXPECT_TRUE(ReindentWritten(written, out, "", "  ")) << written;
+    out.clear();
+    EXPECT_FALSE(ReindentWritten(std::string("\"") + line_end + "\"", out, "", "  "));
   }
 }
 

@@ -140,7 +140,59 @@ TEST(JsonxParse, NumbersAreDoublesAndKeysSorted) {
   EXPECT_EQ(b->AsArray()[2].AsNumber(), -300.0);
   EXPECT_EQ(v.Find("c")->AsNumber(), 18446744073709551615.0);
   EXPECT_EQ(v.Find("missing"), nullptr);
-  EXPECT_EQ(Compact(v), R"({"a":{"y":{},"z":1},"b":[1,2.5,-300,true,null,"x"],"c":18446744073709552000})");
+  // Beyond 2^53 an integer keeps its digits, so that a value sent on is never rounded.
+  EXPECT_EQ(Compact(v), R"({"a":{"y":{},"z":1},"b":[1,2.5,-300,true,null,"x"],"c":18446744073709551615})");
+}
+
+// Text the service's own reader accepts reads as it reads it, though the
+// parser underneath refuses some of it or reads it differently.
+TEST(JsonxParse, FormsOfTheServiceReader) {
+  struct Case {
+    const char* in;
+    const char* compact;
+  };
+  const Case cases[] = {
+      // a lone surrogate escape stands for U+FFFD; a pair for its character
+      {R"("\ud800")", "\"\xEF\xBF\xBD\""},
+      {R"("\udfff")", "\"\xEF\xBF\xBD\""},
+      {R"("a\ud800\u0041")",
+       "\"a\xEF\xBF\xBD"
+       "A\""},
+      {R"("\uDBFF\uDBFF\uDFFF")", "\"\xEF\xBF\xBD\xF4\x8F\xBF\xBF\""},
+      {R"("\ud83d\ude00 \udc00\ud800")", "\"\xF0\x9F\x98\x80 \xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {R"("\\ud800 \"\ud800")", "\"\\\\ud800 \\\"\xEF\xBF\xBD\""},
+      {R"({"\ud800":1})", "{\"\xEF\xBF\xBD\":1}"},
+      {"\"\xff\\ud800\"", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      // integers beyond 64 bits are numbers like any other
+      {"100000000000000000000", "100000000000000000000"},
+      {"-300000000000000000000", "-300000000000000000000"},
+      {"[18446744073709551616,-9223372036854775809]", "[18446744073709552000,-9223372036854776000]"},
+      {"123456789012345678901234567890", "1.2345678901234568e+29"},
+      // negative zero keeps its sign; inside texts nothing changes
+      {"-0", "-0"},
+      {"[-0,0,-0.0,-0e3]", "[-0,0,-0,-0]"},
+      {R"({"a":-0,"b":"-0","c":"run-0, run-1"})", R"({"a":-0,"b":"-0","c":"run-0, run-1"})"},
+      // exact integers beyond 2^53
+      {"[9007199254740993,-9007199254740993,9223372036854775807,-9223372036854775808]",
+       "[9007199254740993,-9007199254740993,9223372036854775807,-9223372036854775808]"},
+      {"9007199254740992", "9007199254740992"},
+  };
+  for (const auto& c : cases) {
+    Result<Value> parsed = Parse(c.in);
+    ASSERT_TRUE(parsed.ok()) << c.in << ": " << parsed.error().Message();
+    EXPECT_EQ(Compact(*parsed), c.compact) << c.in;
+  }
+  Result<Value> zero = Parse("-0");
+  ASSERT_TRUE(zero.ok());
+  EXPECT_TRUE(std::signbit(zero->AsNumber()));
+  Result<Value> big = Parse("9007199254740993");
+  ASSERT_TRUE(big.ok());
+  EXPECT_EQ(big->AsNumber(), 9007199254740992.0);
+}
+
+TEST(JsonxParse, WhatTheServiceReaderRefusesStaysRefused) {
+  const char* inputs[] = {"1e400", "[-1e309]", R"("\ud80")", R"("\x")", "-", "--0", "01", "[1.]", R"("\ud800)"};
+  for (const char* in : inputs) EXPECT_FALSE(Parse(in).ok()) << in;
 }
 
 TEST(JsonxParse, RepeatedKeyKeepsLastValue) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -16,18 +17,19 @@
 #include "internal/flags/store.h"
 #include "internal/timex/time.h"
 #include "internal/types/custom_header_map.h"
+#include "internal/types/input_errors.h"
 
 namespace ml::flags {
 namespace {
 
 struct SampleFlags {
   static constexpr const char* kTypeName = "SampleFlags";
-  std::optional<int> Count;
+  std::optional<types::Int> Count;
   std::optional<std::string> Name;
   std::optional<bool> Enabled;
-  std::optional<std::vector<int>> IDs;
+  std::optional<std::vector<types::Int>> IDs;
   std::optional<std::vector<std::string>> Words;
-  std::optional<int> StepID;
+  std::optional<types::Int> StepID;
   std::optional<enums::TestType> TestType;
   std::optional<enums::AuthenticationType> Auth;
   std::optional<enums::MonitorType> Monitor;
@@ -35,7 +37,7 @@ struct SampleFlags {
   std::optional<std::vector<enums::TestType>> Types;
   std::optional<types::CustomHeaderMap> Headers;
   std::optional<timex::Time> Start;
-  std::optional<int> Hidden;
+  std::optional<types::Int> Hidden;
 
   template <class Visitor>
   void VisitFields(Visitor&& visit) {
@@ -52,7 +54,7 @@ struct SampleFlags {
     visit(FieldTags{.name = "Types", .flag = "types", .env = "ML_C2_TYPES"}, Types);
     visit(
         FieldTags{
-            .name = "Headers", .flag = "custom-header,H", .env = "ML_C2_HEADER", .type = "key=value", .split = "none"},
+            .name = "Headers", .flag = "custom-header,H", .env = "ML_C2_HEADER", .type = "key=value"},
         Headers);
     visit(FieldTags{.name = "Start", .flag = "start", .type = "string"}, Start);
     visit(FieldTags{.name = "Hidden"}, Hidden);
@@ -109,8 +111,8 @@ TEST_F(BinderTest, PrecedenceOptionEnvFileDefault) {
     std::vector<std::string> args;
     const char* env;     // null: unset
     const char* config;  // null: no file
-    std::optional<int> count;
-    std::optional<int> step;
+    std::optional<types::Int> count;
+    std::optional<types::Int> step;
   };
   const std::vector<Case> cases = {
       {"nothing: absent, step-id default 0", {}, nullptr, nullptr, std::nullopt, 0},
@@ -170,12 +172,12 @@ TEST_F(BinderTest, ListsFromEachSource) {
   auto from_env = Run({});
   ASSERT_TRUE(from_env.ok());
   EXPECT_EQ(from_env->Words, (std::vector<std::string>{"a,b", "c"}));  // white space only
-  EXPECT_EQ(from_env->IDs, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(from_env->IDs, (std::vector<types::Int>{1, 2, 3}));
 
   auto from_options = Run({"--words", "a,b", "--words", "c", "--ids", "4,5"});
   ASSERT_TRUE(from_options.ok());
   EXPECT_EQ(from_options->Words, (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_EQ(from_options->IDs, (std::vector<int>{4, 5}));
+  EXPECT_EQ(from_options->IDs, (std::vector<types::Int>{4, 5}));
 }
 
 TEST_F(BinderTest, ListsFromFile) {
@@ -184,9 +186,87 @@ TEST_F(BinderTest, ListsFromFile) {
   auto flags = Run({});
   ASSERT_TRUE(flags.ok());
   EXPECT_EQ(flags->Words, (std::vector<std::string>{"x", "y z"}));
-  EXPECT_EQ(flags->IDs, (std::vector<int>{7, 8}));
+  EXPECT_EQ(flags->IDs, (std::vector<types::Int>{7, 8}));
   EXPECT_EQ(flags->Enabled, true);
   EXPECT_EQ(flags->Name, "n");
+}
+
+// Integers are 64-bit machine words from every source. A number beyond 64
+// bits is refused as an input error wherever it comes from; only text that is
+// no number at all reads as 0.
+TEST_F(BinderTest, IntegersAreMachineWordsFromEverySource) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    const char* env;     // ML_C2_COUNT; null: unset
+    const char* config;  // JSON configuration text; null: none
+    std::optional<types::Int> want;
+    const char* error;  // part of the input error, or null
+  };
+  const Case cases[] = {
+      {"largest, option", {"--count", "9223372036854775807"}, nullptr, nullptr, INT64_MAX, nullptr},
+      {"smallest, option", {"--count=-9223372036854775808"}, nullptr, nullptr, INT64_MIN, nullptr},
+      {"largest, variable", {}, "9223372036854775807", nullptr, INT64_MAX, nullptr},
+      {"smallest, variable", {}, "-9223372036854775808", nullptr, INT64_MIN, nullptr},
+      {"beyond 32 bits, file", {}, nullptr, R"({"SampleFlags": {"count": 5000000000}})", 5000000000, nullptr},
+      {"largest, file", {}, nullptr, R"({"SampleFlags": {"count": 9223372036854775807}})", INT64_MAX, nullptr},
+      {"whole float text, variable", {}, "5000000000.0", nullptr, 5000000000, nullptr},
+      {"not a number, variable", {}, " 5", nullptr, 0, nullptr},
+      {"one past, variable",
+       {},
+       "9223372036854775808",
+       nullptr,
+       std::nullopt,
+       "invalid value for flag SampleFlags.count: strconv.ParseInt: parsing \"9223372036854775808\": value out of "
+       "range"},
+      {"one below, variable", {}, "-9223372036854775809", nullptr, std::nullopt, "value out of range"},
+      {"unsigned beyond, file",
+       {},
+       nullptr,
+       R"({"SampleFlags": {"count": 18446744073709551615}})",
+       std::nullopt,
+       "parsing \"18446744073709551615\": value out of range"},
+      {"float beyond, file",
+       {},
+       nullptr,
+       R"({"SampleFlags": {"count": 1e19}})",
+       std::nullopt,
+       "parsing \"1e+19\": value out of range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetStore();
+    if (c.env != nullptr) {
+      setenv("ML_C2_COUNT", c.env, 1);
+    } else {
+      unsetenv("ML_C2_COUNT");
+    }
+    if (c.config != nullptr) Config(c.config);
+    auto flags = Run(c.args);
+    if (c.error == nullptr) {
+      ASSERT_TRUE(flags.ok()) << flags.error().Message();
+      EXPECT_EQ(flags->Count, c.want);
+      continue;
+    }
+    ASSERT_FALSE(flags.ok());
+    EXPECT_NE(flags.error().Message().find(c.error), std::string::npos) << flags.error().Message();
+    EXPECT_NE(flags.error().As<types::InputErrors>(), nullptr);
+  }
+
+  unsetenv("ML_C2_COUNT");
+  ResetStore();
+  setenv("ML_C2_IDS", "9223372036854775807,-9223372036854775808", 1);
+  auto listed = Run({});
+  ASSERT_TRUE(listed.ok());
+  EXPECT_EQ(listed->IDs, (std::vector<types::Int>{INT64_MAX, INT64_MIN}));
+  setenv("ML_C2_IDS", "1,18446744073709551616", 1);
+  auto beyond = Run({});
+  ASSERT_FALSE(beyond.ok());
+  EXPECT_NE(beyond.error().As<types::InputErrors>(), nullptr);
+  setenv("ML_C2_IDS", "1,x", 1);
+  auto not_numbers = Run({});
+  ASSERT_TRUE(not_numbers.ok());
+  EXPECT_EQ(not_numbers->IDs, std::vector<types::Int>{});
 }
 
 TEST_F(BinderTest, UnknownAndNoneDefaults) {
@@ -241,14 +321,14 @@ TEST_F(BinderTest, EnumListSplitting) {
   struct Case {
     std::vector<std::string> args;
     const char* env;
-    std::optional<std::vector<int>> want;
+    std::optional<std::vector<types::Int>> want;
     std::string error;
   };
   const std::vector<Case> cases = {
-      {{"--types", " api , ,Playwright,"}, nullptr, std::vector<int>{9, 25}, ""},
-      {{"--types", "api", "--types", "playwright"}, nullptr, std::vector<int>{9, 25}, ""},
-      {{}, "api,PLAYWRIGHT", std::vector<int>{9, 25}, ""},
-      {{}, "api  playwright", std::vector<int>{9, 25}, ""},
+      {{"--types", " api , ,Playwright,"}, nullptr, std::vector<types::Int>{9, 25}, ""},
+      {{"--types", "api", "--types", "playwright"}, nullptr, std::vector<types::Int>{9, 25}, ""},
+      {{}, "api,PLAYWRIGHT", std::vector<types::Int>{9, 25}, ""},
+      {{}, "api  playwright", std::vector<types::Int>{9, 25}, ""},
       {{"--types", " , ,"}, nullptr, std::nullopt, ""},
       {{}, nullptr, std::nullopt, ""},
       {{"--types", "api,web"},
@@ -278,7 +358,7 @@ TEST_F(BinderTest, EnumListSplitting) {
       continue;
     }
     ASSERT_TRUE(populated.ok()) << populated.error().Message();
-    std::optional<std::vector<int>> got;
+    std::optional<std::vector<types::Int>> got;
     if (flags.Types) {
       got.emplace();
       for (const auto& t : *flags.Types) got->push_back(t.Get());
@@ -403,7 +483,7 @@ TEST(BinderRegistryTest, UntaggedFieldTypeIsRegisteredAndEmbeddedFieldsUseOuterN
 TEST(BinderRegistryTest, BuiltinEntriesComeFirstAndAreNotReplaced) {
   const auto& types = Handlers().Types();
   ASSERT_GE(types.size(), 6u);
-  EXPECT_EQ(types[0], std::type_index(typeid(std::optional<int>)));
+  EXPECT_EQ(types[0], std::type_index(typeid(std::optional<types::Int>)));
   EXPECT_EQ(types[5], std::type_index(typeid(std::optional<types::CustomHeaderMap>)));
   const TypeHandler* before = Handlers().Lookup(typeid(std::optional<types::CustomHeaderMap>));
   RegisterFieldTypeHandler<std::optional<types::CustomHeaderMap>>();
@@ -412,9 +492,9 @@ TEST(BinderRegistryTest, BuiltinEntriesComeFirstAndAreNotReplaced) {
 
 struct BadFlags {
   static constexpr const char* kTypeName = "BadFlags";
-  std::optional<int> First;
+  std::optional<types::Int> First;
   std::optional<double> Ratio;
-  std::optional<int> Last;
+  std::optional<types::Int> Last;
   template <class Visitor>
   void VisitFields(Visitor&& visit) {
     visit(FieldTags{.name = "First", .flag = "first"}, First);
@@ -478,11 +558,11 @@ Status PopulateUnbound(DefaultOnly<T>& flags) {
 
 TEST(BinderDefaultsTest, DefaultsOfUnboundStructures) {
   ResetStore();
-  DefaultOnly<int> good_int{.default_text = "12"};
+  DefaultOnly<types::Int> good_int{.default_text = "12"};
   ASSERT_TRUE(PopulateUnbound(good_int).ok());
   EXPECT_EQ(good_int.Field, 12);
 
-  DefaultOnly<int> bad_int{.default_text = "12x"};
+  DefaultOnly<types::Int> bad_int{.default_text = "12x"};
   EXPECT_EQ(PopulateUnbound(bad_int).error().Message(), "invalid int default \"12x\"");
 
   DefaultOnly<bool> yes{.default_text = "1"};
@@ -491,7 +571,7 @@ TEST(BinderDefaultsTest, DefaultsOfUnboundStructures) {
   DefaultOnly<bool> bad_bool{.default_text = "yes"};
   EXPECT_EQ(PopulateUnbound(bad_bool).error().Message(), "invalid bool default \"yes\"");
 
-  DefaultOnly<std::vector<int>> ints{.default_text = "1,2"};
+  DefaultOnly<std::vector<types::Int>> ints{.default_text = "1,2"};
   EXPECT_EQ(PopulateUnbound(ints).error().Message(), "defaults for []int not supported (got \"1,2\")");
   DefaultOnly<std::vector<std::string>> texts{.default_text = "a"};
   EXPECT_EQ(PopulateUnbound(texts).error().Message(), "defaults for []string not supported (got \"a\")");

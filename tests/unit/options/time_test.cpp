@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "unit/fixed_clock.h"
+
 namespace ml::timex {
 namespace {
 
@@ -78,13 +80,11 @@ TEST(TimeTest, FractionKeptInTimePointOnly) {
   EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count(), 250);
 }
 
-TEST(TimeTest, NowUsesReplaceableClock) {
+TEST(TimeTest, NowUsesTheGivenClock) {
   Time fixed;
   ASSERT_TRUE(fixed.Set("2030-06-15T12:34:56.789Z").ok());
-  SetClock([&] { return fixed.TimeValue(); });
-  EXPECT_EQ(Now().String(), "2030-06-15T12:34:56Z");
-  SetClock(nullptr);
-  EXPECT_FALSE(Now().IsZero());
+  EXPECT_EQ(Now(testing_support::FixedClock(fixed.TimeValue())).String(), "2030-06-15T12:34:56Z");
+  EXPECT_FALSE(Now(*SystemClock()).IsZero());
 }
 
 }  // namespace

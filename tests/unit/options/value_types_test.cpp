@@ -28,11 +28,14 @@ TEST(ValueTest, TextForms) {
   ASSERT_TRUE(time.Set("2025-03-01T10:00:00Z").ok());
   const std::vector<Case> cases = {
       {ValueOf<int64_t>(123).String(), "[int64]{value: 123, set: true}"},
+      {ValueOf<Int>(5000000000).String(), "[int]{value: 5000000000, set: true}"},
+      {ValueOf<Int>(-9223372036854775807 - 1).String(), "[int]{value: -9223372036854775808, set: true}"},
+      {Value<Int>().String(), "[int]{value: <none>, set: false}"},
       {Value<int32_t>().String(), "[int32]{value: <none>, set: false}"},
       {ValueOf<int32_t>(0).String(), "[int32]{value: 0, set: true}"},
       {ValueOf<std::string>("hi there").String(), "[string]{value: hi there, set: true}"},
-      {ValueOf(std::vector<int>{1, 2, 3}).String(), "[[]int]{value: [1 2 3], set: true}"},
-      {ValueOf(std::vector<int>{}).String(), "[[]int]{value: [], set: true}"},
+      {ValueOf(std::vector<types::Int>{1, 2, 3}).String(), "[[]int]{value: [1 2 3], set: true}"},
+      {ValueOf(std::vector<types::Int>{}).String(), "[[]int]{value: [], set: true}"},
       {ValueOf(SecretString("token")).String(), "[types.SecretString]{value: [SECRET], set: true}"},
       {ValueOf(SecretString()).String(), "[types.SecretString]{value: [SECRET], set: true}"},
       {ValueOf(headers).String(), "[types.CustomHeaderMap]{value: a=1,b=2, set: true}"},

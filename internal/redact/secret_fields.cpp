@@ -1,24 +1,15 @@
-#include "internal/api/instanttest/secret_masking.h"
+#include "internal/redact/secret_fields.h"
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string>
 
-namespace ml::api::instanttest {
+#include "internal/redact/redact.h"
+
+namespace ml::redact {
 namespace {
 
-bool equalsIgnoringCase(const std::string& a, const char* b) {
-  const std::string other(b);
-  return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // Whole names only: "PasswordIds" holds references to stored secrets, not secrets.
-bool isSecretField(const std::string& name) {
-  return equalsIgnoringCase(name, "password") || equalsIgnoringCase(name, "passphrase");
-}
+bool isSecretField(const std::string& name) { return isSensitiveKey(name, kSensitiveJSONKeys); }
 
 // An absent field stays absent, so the log still tells given from not given.
 bool isAbsent(const fmtx::NodePtr& node) {
@@ -36,8 +27,8 @@ fmtx::NodePtr MaskSecrets(const fmtx::NodePtr& node) {
       auto copy = std::make_shared<fmtx::Node>(*node);
       for (auto& field : copy->fields) {
         if (!field.is_public) continue;
-        field.value = isSecretField(field.name) && !isAbsent(field.value) ? fmtx::MakeText("[SECRET]")
-                                                                          : MaskSecrets(field.value);
+        field.value =
+            isSecretField(field.name) && !isAbsent(field.value) ? fmtx::MakeText("[SECRET]") : MaskSecrets(field.value);
       }
       return copy;
     }
@@ -62,4 +53,4 @@ fmtx::NodePtr MaskSecrets(const fmtx::NodePtr& node) {
   }
 }
 
-}  // namespace ml::api::instanttest
+}  // namespace ml::redact

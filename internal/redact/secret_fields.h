@@ -4,10 +4,10 @@
 
 #include "internal/fmtx/describe.h"
 
-namespace ml::api::instanttest {
+namespace ml::redact {
 
-// A copy of the described value in which every record field named password or
-// passphrase (any letter case, whole name only) shows "[SECRET]" instead.
+// A copy of the described value in which every record field with a sensitive
+// name (redact.h: any letter case, whole name only) shows "[SECRET]" instead.
 fmtx::NodePtr MaskSecrets(const fmtx::NodePtr& node);
 
 template <class T>
@@ -15,4 +15,4 @@ fmtx::NodePtr DescribeMasked(const T& value) {
   return MaskSecrets(fmtx::DescribeAny(value));
 }
 
-}  // namespace ml::api::instanttest
+}  // namespace ml::redact

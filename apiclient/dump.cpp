@@ -1,0 +1,89 @@
+#include "apiclient/dump.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace ml::apiclient {
+
+namespace {
+
+bool EqualFold(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Header fields in a stable, readable order: User-Agent first, then by name.
+Headers DumpOrder(Headers headers) {
+  std::stable_sort(headers.begin(), headers.end(), [](const auto& a, const auto& b) {
+    bool a_ua = EqualFold(a.first, "User-Agent");
+    bool b_ua = EqualFold(b.first, "User-Agent");
+    if (a_ua != b_ua) return a_ua;
+    return a.first < b.first;
+  });
+  return headers;
+}
+
+void AppendHeaders(const Headers& headers, std::string& out) {
+  for (const auto& [name, value] : DumpOrder(headers)) {
+    out += name;
+    out += ": ";
+    out += value;
+    out += "\r\n";
+  }
+}
+
+struct UrlParts {
+  std::string host;         // host[:port]
+  std::string request_uri;  // /path?query
+};
+
+UrlParts SplitUrl(const std::string& url) {
+  UrlParts parts;
+  std::string rest = url;
+  auto scheme_end = rest.find("://");
+  if (scheme_end != std::string::npos) rest = rest.substr(scheme_end + 3);
+  auto fragment = rest.find('#');
+  if (fragment != std::string::npos) rest.resize(fragment);
+  auto path_start = rest.find_first_of("/?");
+  std::string authority = rest.substr(0, path_start);
+  auto at = authority.rfind('@');
+  parts.host = at == std::string::npos ? authority : authority.substr(at + 1);
+  parts.request_uri = path_start == std::string::npos ? "/" : rest.substr(path_start);
+  if (parts.request_uri.front() == '?') parts.request_uri.insert(0, "/");
+  return parts;
+}
+
+bool ResponseMayHaveLength(int code) { return !(code / 100 == 1 || code == 204 || code == 304); }
+
+}  // namespace
+
+std::string DumpRequest(const HttpRequest& request) {
+  UrlParts parts = SplitUrl(request.url);
+  std::string out = request.method + " " + parts.request_uri + " HTTP/1.1\r\n";
+  out += "Host: " + parts.host + "\r\n";
+  Headers headers = request.headers;
+  DelHeader(headers, "Host");
+  DelHeader(headers, "Content-Length");
+  AppendHeaders(headers, out);
+  if (request.body && !request.body->empty()) out += "Content-Length: " + std::to_string(request.body->size()) + "\r\n";
+  out += "\r\n";
+  if (request.body) out += *request.body;
+  return out;
+}
+
+std::string DumpResponse(const HttpResponse& response) {
+  std::string out =
+      (response.proto.empty() ? std::string("HTTP/1.1") : response.proto) + " " + response.status + "\r\n";
+  Headers headers = response.headers;
+  DelHeader(headers, "Content-Length");
+  AppendHeaders(headers, out);
+  if (ResponseMayHaveLength(response.status_code)) {
+    out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+  }
+  out += "\r\n";
+  out += response.body;
+  return out;
+}
+
+}  // namespace ml::apiclient

@@ -1,0 +1,26 @@
+// `test delete`: removes scheduled tests by their IDs.
+#include "cmd/test/register.h"
+#include "internal/flags/test/test_delete_flags.h"
+#include "internal/usecase/test/test_deleter.h"
+
+namespace ml::cmd::test {
+
+RunFunc createDeleteHandler(Provider provider) {
+  return Handler<flags::test::TestDeleteFlags>(std::move(provider), &TestDependencyProvider::ProvideTestDeleter,
+                                               &usecase::test::TestDeleter::ExecuteDelete);
+}
+
+std::unique_ptr<cli::Command> buildDeleteCommand(Provider provider) {
+  return newLeaf<flags::test::TestDeleteFlags>(
+      {.name = "delete",
+       .short_description = "Delete one or more scheduled tests",
+       .long_description =
+           "Deletes one or more scheduled tests by their IDs.\n"
+           "To delete scheduled tests, specify the test IDs using the '--test-ids' flag with a comma-delimited list "
+           "of IDs.",
+       .example = "  # Delete scheduled tests with IDs 123 and 456:\n"
+                  "  marrowlake-cli test delete --test-ids 123,456"},
+      createDeleteHandler(std::move(provider)));
+}
+
+}  // namespace ml::cmd::test

@@ -1,0 +1,25 @@
+// `test enable`: turns scheduled tests on by their IDs.
+#include "cmd/test/register.h"
+#include "internal/flags/test/test_enable_flags.h"
+#include "internal/usecase/test/test_status_patcher.h"
+
+namespace ml::cmd::test {
+
+RunFunc createTestEnableHandler(Provider provider) {
+  return Handler<flags::test::TestEnableFlags>(std::move(provider), &TestDependencyProvider::ProvideTestStatusPatcher,
+                                               &usecase::test::TestStatusPatcher::ExecuteStatusEnable);
+}
+
+std::unique_ptr<cli::Command> buildEnableTestCommand(Provider provider) {
+  return newLeaf<flags::test::TestEnableFlags>(
+      {.name = "enable",
+       .short_description = "Enable tests by their IDs",
+       .long_description =
+           "Enables one or more tests by their IDs.\n"
+           "To enable tests, specify the test IDs using the '--test-ids' flag with a comma-delimited list of IDs.",
+       .example = "  # Enable tests with IDs 123 and 456:\n"
+                  "  marrowlake-cli test enable --test-ids 123,456"},
+      createTestEnableHandler(std::move(provider)));
+}
+
+}  // namespace ml::cmd::test

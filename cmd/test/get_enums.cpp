@@ -1,0 +1,28 @@
+// `test get-enums`: the service's enumeration values, all sections or the ones named.
+#include "cmd/test/register.h"
+#include "internal/flags/test/test_get_enums_flags.h"
+#include "internal/usecase/test/enum_getter.h"
+
+namespace ml::cmd::test {
+
+RunFunc createGetEnumsHandler(Provider provider) {
+  return Handler<flags::test::TestGetEnumsFlags>(std::move(provider), &TestDependencyProvider::ProvideEnumsGetter,
+                                                 &usecase::test::EnumGetter::ExecuteGet);
+}
+
+std::unique_ptr<cli::Command> buildGetEnumsCommand(Provider provider) {
+  return newLeaf<flags::test::TestGetEnumsFlags>(
+      {.name = "get-enums",
+       .short_description = "Get test enumeration values",
+       .long_description =
+           "Retrieves enumeration values for various test configuration options.\n"
+           "To get specific enumeration sections, use the '--sections' flag with a comma-delimited list of sections.",
+       .example = "  # Get all test enumeration values:\n"
+                  "  marrowlake-cli test get-enums\n"
+                  "\n"
+                  "  # Get specific test enumeration sections:\n"
+                  "  marrowlake-cli test get-enums --sections AlertTriggerType,DisplayTestFrequency"},
+      createGetEnumsHandler(std::move(provider)));
+}
+
+}  // namespace ml::cmd::test

@@ -1,0 +1,89 @@
+#include "internal/api/instanttest/results_poller.h"
+
+#include <utility>
+
+#include "internal/api/error_handling.h"
+#include "internal/log/logger.h"
+
+namespace ml::api::instanttest {
+namespace {
+
+template <class T>
+T valueOrZero(const types::Value<T>& value) {
+  return value.IsSet() ? value.Get() : T{};
+}
+
+ResultsPoll toPoll(apiclient::ApiResult<ResultsResponse> result) {
+  ResultsPoll poll;
+  poll.error = std::move(result.error);
+  if (result.response) {
+    poll.status_code = result.response->status_code;
+    poll.status = result.response->status;
+    poll.retry_after = apiclient::HeaderValue(result.response->headers, "Retry-After");
+    poll.answer_bytes = result.response->body.size();
+  }
+  if (!poll.error) {
+    poll.envelope = std::move(result.model);
+  } else {
+    poll.failed_response = std::move(result.response);
+  }
+  return poll;
+}
+
+class instantTestResultsPollerImpl : public InstantTestResultsPoller {
+ public:
+  explicit instantTestResultsPollerImpl(std::shared_ptr<apiclient::InstantTestAPI> api) : api_(std::move(api)) {}
+
+  std::vector<ResultsPoll> PollInstantTestResults(const Context& ctx,
+                                                  const std::vector<types::GetTestResultSetting>& settings) override {
+    std::vector<apiclient::ApiV4InstanttestsInstantTestIdGetRequest> requests;
+    requests.reserve(settings.size());
+    for (const types::GetTestResultSetting& setting : settings) {
+      const int64_t run_id = valueOrZero(setting.InstantTestID);
+      const int32_t node_id = valueOrZero(setting.NodeID);
+      log::Debug("Polling instant test results for Test Run ID: %d, Node ID: %d, Step ID: %d", run_id, node_id,
+                 valueOrZero(setting.StepID));
+      // The same request as GetInstantTestResults: the node always, the step
+      // only when one was asked for.
+      auto request = api_->V4InstanttestsInstantTestIdGet(ctx, run_id).NodeId(node_id);
+      if (setting.StepID.IsSet()) request.StepId(setting.StepID.Get());
+      requests.push_back(std::move(request));
+    }
+    log::Trace("Calling V4InstanttestsInstantTestIdGet API for %d nodes at once", requests.size());
+    auto results = api_->V4InstanttestsInstantTestIdGetExecuteAll(requests);
+    log::Trace("Received responses from V4InstanttestsInstantTestIdGet API");
+    std::vector<ResultsPoll> polls;
+    polls.reserve(results.size());
+    for (auto& result : results) polls.push_back(toPoll(std::move(result)));
+    return polls;
+  }
+
+ private:
+  std::shared_ptr<apiclient::InstantTestAPI> api_;
+};
+
+}  // namespace
+
+CallResult<ResultsResponse> ReportPollFailure(const ResultsPoll& poll) {
+  CallResult<ResultsResponse> out;
+  out.error = poll.error;
+  HandleAPIError<ResultsResponse>(poll.error, poll.failed_response, apiclient::Nullable<ResultsResponse>(),
+                                  [&out](const ResultsResponse* envelope) {
+                                    if (envelope != nullptr) out.envelope = *envelope;
+                                    LogMessageModelErrorMessages(envelope != nullptr ? envelope->Errors : std::nullopt);
+                                  });
+  return out;
+}
+
+std::shared_ptr<InstantTestResultsPoller> NewInstantTestResultsPollerFromAPI(
+    std::shared_ptr<apiclient::InstantTestAPI> api) {
+  return std::make_shared<instantTestResultsPollerImpl>(std::move(api));
+}
+
+Result<std::shared_ptr<InstantTestResultsPoller>> NewInstantTestResultsPoller(const Context& ctx,
+                                                                              const api::APIClientProvider& provider) {
+  ML_ASSIGN_OR_RETURN(std::shared_ptr<apiclient::APIClient> client, provider.GetAPIClient(ctx));
+  return NewInstantTestResultsPollerFromAPI(client->InstantTestAPI());
+}
+
+}  // namespace ml::api::instanttest

@@ -1,0 +1,76 @@
+#include "internal/signals/interrupt_listener.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+
+namespace ml::signals {
+
+namespace {
+
+// What the handler may touch: lock-free atomics and a pipe.
+std::atomic<int> caught{0};
+int wake_pipe[2] = {-1, -1};
+
+struct sigaction previous_int {};
+struct sigaction previous_term {};
+bool listening = false;
+
+extern "C" void OnStopSignal(int number) {
+  const int saved = errno;
+  caught.store(number);
+  if (wake_pipe[1] >= 0) {
+    const char byte = 1;
+    // The pipe never fills: one byte per signal, and the first resets the handler.
+    [[maybe_unused]] ssize_t ignored = ::write(wake_pipe[1], &byte, 1);
+  }
+  errno = saved;
+}
+
+// Opens the pipe once, and empties it of the bytes of an earlier listening.
+void OpenPipe() {
+  if (wake_pipe[0] < 0 && ::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+  char drained[16];
+  while (wake_pipe[0] >= 0 && ::read(wake_pipe[0], drained, sizeof drained) > 0) {
+  }
+}
+
+}  // namespace
+
+InterruptListener::InterruptListener() = default;
+
+InterruptListener::~InterruptListener() { StopListening(); }
+
+void InterruptListener::StartListening() {
+  if (listening) return;
+  OpenPipe();
+  caught.store(0);
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a blocking call returns and the waiter looks at the flag.
+  action.sa_flags = SA_RESETHAND;
+  ::sigaction(SIGINT, &action, &previous_int);
+  ::sigaction(SIGTERM, &action, &previous_term);
+  listening = true;
+}
+
+void InterruptListener::StopListening() {
+  if (!listening) return;
+  ::sigaction(SIGINT, &previous_int, nullptr);
+  ::sigaction(SIGTERM, &previous_term, nullptr);
+  listening = false;
+}
+
+bool InterruptListener::Cancelled() const { return caught.load() != 0; }
+
+int InterruptListener::WakeFd() const { return wake_pipe[0]; }
+
+int InterruptListener::Signal() const { return caught.load(); }
+
+std::shared_ptr<InterruptListener> NewInterruptListener() { return std::make_shared<InterruptListener>(); }
+
+}  // namespace ml::signals

@@ -1,0 +1,30 @@
+// A request from outside to stop what the program is waiting for (Ctrl-C in
+// a terminal, a CI runner cancelling the job), seen only while listening for
+// it, so that without a wait the signals keep their usual effect.
+#pragma once
+
+#include "internal/context/cancellation.h"
+
+namespace ml::signals {
+
+class StopSignal : public Cancellation {
+ public:
+  // Between these two a stop request is caught and Cancelled() turns true;
+  // outside them the process handles it as it would without this object.
+  virtual void StartListening() = 0;
+  virtual void StopListening() = 0;
+};
+
+// Listens for the life of the scope.
+class ListeningScope {
+ public:
+  explicit ListeningScope(StopSignal& signal) : signal_(signal) { signal_.StartListening(); }
+  ~ListeningScope() { signal_.StopListening(); }
+  ListeningScope(const ListeningScope&) = delete;
+  ListeningScope& operator=(const ListeningScope&) = delete;
+
+ private:
+  StopSignal& signal_;
+};
+
+}  // namespace ml::signals

@@ -1,0 +1,196 @@
+#include "internal/usecase/instanttest/instant_test_waiter.h"
+
+#include <sys/stat.h>
+
+#include <limits>
+#include <utility>
+
+#include "internal/fmtx/sprintf.h"
+#include "internal/log/logger.h"
+#include "internal/report/junit_report.h"
+#include "internal/report/step_summary.h"
+#include "internal/report/wait_document.h"
+#include "internal/service/instanttest/instant_test_service.h"
+#include "internal/timex/duration.h"
+#include "internal/types/input_errors.h"
+#include "internal/types/wait_ended.h"
+
+namespace ml::usecase::instanttest {
+
+namespace {
+
+using report::WaitResult;
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+size_t Count(const report::WaitReport& report, report::NodeResult result) {
+  size_t count = 0;
+  for (const auto& node : report.nodes) count += node.result == result ? 1 : 0;
+  return count;
+}
+
+// The error that ends a wait that did not pass, with the output it still prints.
+Error Ended(const report::WaitReport& report, std::chrono::nanoseconds timeout, std::string output) {
+  const size_t nodes = report.nodes.size();
+  switch (report.result) {
+    case WaitResult::kPassed:
+      break;
+    case WaitResult::kFailed:
+      return types::WaitEnded(types::WaitEnd::kFailed,
+                              fmtx::Sprintf("instant test %d failed on %d of %d nodes", report.instant_test_id,
+                                            Count(report, report::NodeResult::kFailed), nodes),
+                              std::move(output))
+          .ToError();
+    case WaitResult::kTimedOut:
+      return types::WaitEnded(types::WaitEnd::kTimedOut,
+                              fmtx::Sprintf("timed out after %s waiting for instant test %d: %d of %d nodes still "
+                                            "pending",
+                                            timex::FormatDuration(timeout), report.instant_test_id,
+                                            Count(report, report::NodeResult::kPending), nodes),
+                              std::move(output))
+          .ToError();
+    case WaitResult::kInterrupted:
+      return types::WaitEnded(types::WaitEnd::kInterrupted,
+                              fmtx::Sprintf("interrupted while waiting for instant test %d", report.instant_test_id),
+                              std::move(output))
+          .ToError();
+  }
+  return Error();
+}
+
+// Node IDs travel as 32-bit integers in a results request.
+Status CheckNodeIDs(const std::vector<WaitNode>& nodes) {
+  for (const WaitNode& node : nodes) {
+    if (node.id <= 0 || node.id > std::numeric_limits<int32_t>::max()) {
+      return Error::New(fmtx::Sprintf("cannot wait for node %d: not a node ID a results request can carry", node.id));
+    }
+  }
+  return Status::Ok();
+}
+
+class instantTestWaiterImpl : public InstantTestWaiter {
+ public:
+  instantTestWaiterImpl(std::shared_ptr<ResultWaiter> waiter, std::shared_ptr<output::OutputProcessor> processor)
+      : waiter_(std::move(waiter)), processor_(std::move(processor)) {}
+
+  Status CheckRunWait(const RunWaitOptions& options) override {
+    if (!options.junit_path || options.junit_path->empty()) return Status::Ok();
+    const std::string folder = FolderOf(*options.junit_path);
+    if (IsFolder(folder)) return Status::Ok();
+    return types::NewInputError(
+        nullptr,
+        fmtx::Sprintf("cannot write the JUnit report %q: the folder %q does not exist", *options.junit_path, folder),
+        false);
+  }
+
+  Result<std::string> ExecuteWaitForRun(const Context& ctx, const api::instanttest::RunResponse& started,
+                                        const std::vector<AskedNode>& asked, const RunWaitOptions& options) override {
+    WaitRequest request;
+    request.instant_test_id = *started.Data->Id;
+    if (started.Data->InstantTestNodes && !started.Data->InstantTestNodes->empty()) {
+      for (const auto& node : *started.Data->InstantTestNodes) {
+        WaitNode wait_node;
+        wait_node.id = node.Id.value_or(0);
+        if (const std::string* name = node.Name.Get()) wait_node.name = *name;
+        request.nodes.push_back(std::move(wait_node));
+      }
+    } else {
+      for (const AskedNode& node : asked) request.nodes.push_back(WaitNode{node.id, node.name});
+    }
+    if (request.nodes.empty()) {
+      return Error::New(
+          fmtx::Sprintf("cannot wait for instant test %d: its answer names no nodes, and none were "
+                        "given",
+                        request.instant_test_id));
+    }
+    ML_TRY(CheckNodeIDs(request.nodes));
+    request.timeout = options.timeout;
+    request.poll_interval = options.poll_interval;
+    request.first_poll_after = options.poll_interval;
+    request.fail_fast = options.fail_fast;
+    request.not_found_is_pending = true;
+
+    WaitOutcome outcome = waiter_->Wait(ctx, request);
+    // The reports are written however the wait ended; a report that cannot be
+    // written fails a run that passed, since whoever asked for it relies on it.
+    Error report_error;
+    if (options.junit_path && !options.junit_path->empty()) {
+      if (Status written = report::WriteJUnitReport(*options.junit_path, outcome.report); !written.ok()) {
+        report_error = Error::Wrap(fmtx::Sprintf("failed to write the JUnit report: %s", written.error().Message()),
+                                   written.error());
+      }
+    }
+    writeStepSummary(outcome.report);
+    if (outcome.error) {
+      if (report_error) log::ErrorE(report_error);
+      return outcome.error;
+    }
+    auto text = processor_->ProcessResponse(report::WaitDocument(outcome.report));
+    if (!text.ok()) {
+      return Error::Wrap(fmtx::Sprintf("failed to format wait results: %s", text.error().Message()), text.error());
+    }
+    if (outcome.report.result == WaitResult::kPassed) {
+      if (report_error) return report_error;
+      return text;
+    }
+    if (report_error) log::ErrorE(report_error);
+    return Ended(outcome.report, request.timeout, std::move(*text));
+  }
+
+  Result<std::string> ExecuteWaitForResults(const Context& ctx, const types::GetTestResultSetting& setting,
+                                            std::chrono::nanoseconds timeout,
+                                            std::chrono::nanoseconds poll_interval) override {
+    ML_TRY(service::instanttest::CheckResultsSetting(setting));
+    WaitRequest request;
+    request.instant_test_id = setting.InstantTestID.Get();
+    request.nodes.push_back(WaitNode{setting.NodeID.Get(), std::nullopt});
+    if (setting.StepID.IsSet()) request.step_id = setting.StepID.Get();
+    request.timeout = timeout;
+    request.poll_interval = poll_interval;
+
+    WaitOutcome outcome = waiter_->Wait(ctx, request);
+    writeStepSummary(outcome.report);
+    if (outcome.error) return outcome.error;
+    std::string text;
+    if (outcome.answered.front()) {
+      auto printed =
+          output::ProcessModel(*processor_, std::move(outcome.last_answers.front()), outcome.last_answer_bytes.front());
+      if (!printed.ok()) {
+        return Error::Wrap(fmtx::Sprintf("failed to format results response data: %s", printed.error().Message()),
+                           printed.error());
+      }
+      text = std::move(*printed);
+    }
+    if (outcome.report.result == WaitResult::kPassed) return text;
+    return Ended(outcome.report, timeout, std::move(text));
+  }
+
+ private:
+  // A summary that cannot be appended costs the job page a table, not the run.
+  static void writeStepSummary(const report::WaitReport& report) {
+    if (Status appended = report::AppendStepSummary(report); !appended.ok()) {
+      log::Warn("Could not append to the step summary: %v", appended.error());
+    }
+  }
+
+  std::shared_ptr<ResultWaiter> waiter_;
+  std::shared_ptr<output::OutputProcessor> processor_;
+};
+
+}  // namespace
+
+std::shared_ptr<InstantTestWaiter> NewInstantTestWaiter(std::shared_ptr<ResultWaiter> waiter,
+                                                        std::shared_ptr<output::OutputProcessor> processor) {
+  return std::make_shared<instantTestWaiterImpl>(std::move(waiter), std::move(processor));
+}
+
+}  // namespace ml::usecase::instanttest

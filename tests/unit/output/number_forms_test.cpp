@@ -1,0 +1,174 @@
+// Every number an answer can hold takes one of several roads to the output:
+// read into a 64-bit float field of a model and written again, then indented
+// from the written text, rendered from the parsed answer, rendered from
+// generic values, selected by a plain field path or by jq, shown alone or
+// among several fields. Each road must print the same text for the same
+// number.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "apiclient/models.h"
+#include "internal/jsonx/from_dom.h"
+#include "internal/jsonx/marshaler.h"
+#include "internal/output/json_formatter.h"
+#include "internal/output/output_processor.h"
+#include "internal/output/table_formatter.h"
+
+namespace ml::output {
+namespace {
+
+constexpr int kJSON = enums::FormatterType::kJSON;
+constexpr int kTable = enums::FormatterType::kTable;
+
+using FloatModel = apiclient::MarrowlakeTarnwickViewModelsQuellinPointsPerDay;
+using FloatListModel = apiclient::MarrowlakeTarnwickRESTCommonResponseV20MetricModel;
+
+struct NumberForm {
+  const char* answer;  // as the service writes it
+  const char* json;    // printed in JSON output
+  const char* table;   // printed in Table output
+};
+
+const NumberForm kForms[] = {
+    {"0", "0", "0"},
+    {"-0", "-0", "-0"},
+    {"-0.0", "-0", "-0"},
+    {"-0e5", "-0", "-0"},
+    {"0.1", "0.1", "0.1"},
+    {"1500000.5", "1500000.5", "1.5000005e+06"},
+    {"123456.789e3", "123456789", "123456789"},
+    {"1e15", "1000000000000000", "1000000000000000"},
+    // around 2^53, the last integer a double holds without gaps
+    {"9007199254740991", "9007199254740991", "9007199254740991"},
+    {"-9007199254740991", "-9007199254740991", "-9007199254740991"},
+    {"9007199254740992", "9007199254740992", "9.007199254740992e+15"},
+    {"9007199254740993", "9007199254740992", "9.007199254740992e+15"},
+    // around 2^63 and 2^64, the integer limits of the parser
+    {"9223372036854775807", "9223372036854776000", "9.223372036854776e+18"},
+    {"9223372036854775808", "9223372036854776000", "9.223372036854776e+18"},
+    {"-9223372036854775808", "-9223372036854776000", "-9.223372036854776e+18"},
+    {"-9223372036854775809", "-9223372036854776000", "-9.223372036854776e+18"},
+    {"18446744073709551615", "18446744073709552000", "1.8446744073709552e+19"},
+    {"18446744073709551616", "18446744073709552000", "1.8446744073709552e+19"},
+    {"1.8e19", "18000000000000000000", "1.8e+19"},
+    // plain digits below 1e21, exponent form from there on
+    {"1e20", "100000000000000000000", "1e+20"},
+    {"100000000000000000000", "100000000000000000000", "1e+20"},
+    {"-3e20", "-300000000000000000000", "-3e+20"},
+    {"9.999999999999999e+20", "999999999999999900000", "9.999999999999999e+20"},
+    {"1e21", "1e+21", "1e+21"},
+    {"123456789012345678901234567890", "1.2345678901234568e+29", "1.2345678901234568e+29"},
+    // small magnitudes: plain down to 1e-6
+    {"1e-6", "0.000001", "1e-06"},
+    {"0.000001234", "0.000001234", "1.234e-06"},
+    {"1e-7", "1e-7", "1e-07"},
+    {"-1.5e-10", "-1.5e-10", "-1.5e-10"},
+    // the largest and smallest doubles
+    {"1.7976931348623157e308", "1.7976931348623157e+308", "1.7976931348623157e+308"},
+    {"-1.7976931348623157e+308", "-1.7976931348623157e+308", "-1.7976931348623157e+308"},
+    {"2.2250738585072014e-308", "2.2250738585072014e-308", "2.2250738585072014e-308"},
+    {"5e-324", "5e-324", "5e-324"},
+    {"1e-400", "0", "0"},
+};
+
+std::string Process(int format, std::vector<std::string> fields, std::string_view json) {
+  Result<std::shared_ptr<OutputProcessor>> processor = NewOutputProcessor(format, std::move(fields));
+  if (!processor.ok()) return "error: " + processor.error().Message();
+  Result<std::string> text = (*processor)->ProcessResponse(json);
+  if (!text.ok()) return "error: " + text.error().Message();
+  return *text;
+}
+
+// The road of a real answer: decoded into its model, written, and processed
+// from the written text, which the processor may take over.
+template <class Model>
+std::string ProcessAnswer(int format, std::vector<std::string> fields, const std::string& answer) {
+  Result<Model> model = apiclient::Decode<Model>(answer);
+  if (!model.ok()) return "error: " + model.error().Message();
+  Result<std::shared_ptr<OutputProcessor>> processor = NewOutputProcessor(format, std::move(fields));
+  if (!processor.ok()) return "error: " + processor.error().Message();
+  Result<std::string> text = ProcessModel(**processor, std::optional<Model>(std::move(model).value()));
+  if (!text.ok()) return "error: " + text.error().Message();
+  return *text;
+}
+
+// The formatter's text of the parsed answer, from the DOM and from generic values.
+std::string Rendered(Formatter& formatter, std::string_view answer, bool from_values) {
+  jsonx::DomElement root;
+  if (!jsonx::ParseDom(answer, root).ok()) return "error: unreadable";
+  std::string out;
+  Status done = from_values ? formatter.AppendDirect(jsonx::FromDom(root), out) : formatter.AppendDirectDom(root, out);
+  return done.ok() ? out : "error: " + done.error().Message();
+}
+
+TEST(NumberFormsTest, EveryRoadPrintsTheSameText) {
+  jsonFormatter json_formatter(jsonx::NewDefaultJSONMarshaler());
+  tableFormatter table_formatter;
+  for (const NumberForm& form : kForms) {
+    SCOPED_TRACE(form.answer);
+    const std::string answer = std::string(R"({"pointsPerDay":)") + form.answer + "}";
+    const std::string list_answer = std::string(R"({"items":[)") + form.answer + "," + form.answer + "]}";
+    const std::string whole_json = std::string("{\n  \"pointsPerDay\": ") + form.json + "\n}";
+    const std::string whole_table = std::string("pointsPerDay: ") + form.table;
+
+    // The whole answer.
+    EXPECT_EQ(ProcessAnswer<FloatModel>(kJSON, {}, answer), whole_json);
+    EXPECT_EQ(ProcessAnswer<FloatModel>(kTable, {"."}, answer), whole_table);
+    EXPECT_EQ(Process(kJSON, {"."}, answer), whole_json);
+    EXPECT_EQ(Process(kTable, {}, answer), whole_table);
+    EXPECT_EQ(Rendered(json_formatter, answer, true), whole_json);
+    EXPECT_EQ(Rendered(json_formatter, answer, false), whole_json);
+    EXPECT_EQ(Rendered(table_formatter, answer, true), whole_table);
+    EXPECT_EQ(Rendered(table_formatter, answer, false), whole_table);
+    // Keys out of order are rendered from generic values.
+    EXPECT_EQ(Process(kJSON, {}, std::string(R"({"z":null,"a":)") + form.answer + "}"),
+              std::string("{\n  \"a\": ") + form.json + ",\n  \"z\": null\n}");
+    EXPECT_EQ(Process(kTable, {}, std::string(R"({"z":null,"a":)") + form.answer + "}"),
+              std::string("a: ") + form.table + "\nz: ");
+
+    // One field, by plain path and by jq.
+    for (const char* field : {"pointsPerDay", ".pointsPerDay | ."}) {
+      SCOPED_TRACE(field);
+      EXPECT_EQ(ProcessAnswer<FloatModel>(kJSON, {field}, answer), form.json);
+      EXPECT_EQ(ProcessAnswer<FloatModel>(kTable, {field}, answer), form.table);
+    }
+    // Several fields, each printed compactly.
+    EXPECT_EQ(ProcessAnswer<FloatModel>(kJSON, {"pointsPerDay", ".pointsPerDay | ."}, answer),
+              std::string(form.json) + "\n" + form.json);
+    EXPECT_EQ(ProcessAnswer<FloatModel>(kTable, {"pointsPerDay", ".pointsPerDay | ."}, answer),
+              std::string(form.table) + "\n" + form.table);
+
+    // Inside a list, whole and by the iterating path, which both roads take.
+    const std::string list_json = std::string("[\n  ") + form.json + ",\n  " + form.json + "\n]";
+    const std::string list_table = std::string("[0]:\n  ") + form.table + "\n[1]:\n  " + form.table;
+    EXPECT_EQ(ProcessAnswer<FloatListModel>(kJSON, {}, list_answer),
+              std::string("{\n  \"items\": [\n    ") + form.json + ",\n    " + form.json + "\n  ]\n}");
+    EXPECT_EQ(ProcessAnswer<FloatListModel>(kTable, {}, list_answer),
+              std::string("items:\n  [0]:\n    ") + form.table + "\n  [1]:\n    " + form.table);
+    for (const char* field : {"items", "items[]", ".items | map(.)"}) {
+      SCOPED_TRACE(field);
+      EXPECT_EQ(ProcessAnswer<FloatListModel>(kJSON, {field}, list_answer), list_json);
+      EXPECT_EQ(ProcessAnswer<FloatListModel>(kTable, {field}, list_answer), list_table);
+    }
+  }
+}
+
+// What the service's reader would refuse stays refused: a number beyond the
+// doubles, and an integer beyond 64 bits for a 64-bit integer field.
+TEST(NumberFormsTest, NumbersTheReaderRefuses) {
+  EXPECT_NE(ProcessAnswer<FloatModel>(kJSON, {}, R"({"pointsPerDay":1e400})").find("error: invalid JSON"),
+            std::string::npos);
+  Result<apiclient::MarrowlakeTarnwickRESTCommonResponseV20NodeAPIModel> node =
+      apiclient::Decode<apiclient::MarrowlakeTarnwickRESTCommonResponseV20NodeAPIModel>(
+          R"({"id":9223372036854775808})");
+  EXPECT_FALSE(node.ok());
+  node = apiclient::Decode<apiclient::MarrowlakeTarnwickRESTCommonResponseV20NodeAPIModel>(R"({"id":-0})");
+  ASSERT_TRUE(node.ok()) << node.error().Message();
+  EXPECT_EQ(node->Id, 0);
+}
+
+}  // namespace
+}  // namespace ml::output
