@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "apiclient/model/json_write.h"
+#include "internal/jsonx/ondemand_number.h"
 #include "internal/jsonx/value.h"
 
 namespace ml::apiclient::jsonrewrite {
@@ -249,18 +250,7 @@ class Rewriter {
   }
 
   // Any number, as a double the way the reader converts it.
-  static bool Number(od::value& value, double& out) {
-    od::number number;
-    if (value.get_number().get(number) != SUCCESS) return false;
-    if (number.is_int64()) {
-      out = double(number.get_int64());
-    } else if (number.is_uint64()) {
-      out = double(number.get_uint64());
-    } else {
-      out = number.get_double();
-    }
-    return true;
-  }
+  static bool Number(od::value& value, double& out) { return jsonx::ReadOnDemandNumber(value, out); }
 
   // A text without escapes is taken where it lies; only texts with escapes
   // are decoded (into the parser's own buffer).
@@ -400,8 +390,8 @@ class Rewriter {
         return value.get_bool().get(b) == SUCCESS;
       }
       case od::json_type::number: {
-        od::number number;
-        return value.get_number().get(number) == SUCCESS;
+        double number = 0;
+        return Number(value, number);
       }
       case od::json_type::string: {
         std::string_view text;

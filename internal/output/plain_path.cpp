@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "internal/jsonx/ondemand_number.h"
+
 namespace ml::output {
 namespace {
 
@@ -250,15 +252,9 @@ class TextPath {
         return true;
       }
       case od::json_type::number: {
-        od::number number;
-        if (value.get_number().get(number) != SUCCESS) return false;
-        if (number.is_int64()) {
-          out = jsonx::Value::Number(double(number.get_int64()));
-        } else if (number.is_uint64()) {
-          out = jsonx::Value::Number(double(number.get_uint64()));
-        } else {
-          out = jsonx::Value::Number(number.get_double());
-        }
+        double number = 0;
+        if (!jsonx::ReadOnDemandNumber(value, number)) return false;
+        out = jsonx::Value::Number(number);
         return true;
       }
       case od::json_type::string: {

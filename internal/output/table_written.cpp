@@ -277,8 +277,9 @@ class TableWalker {
     return i == t.size();
   }
 
-  // A number read as the parser reads it (integers first as 64-bit integers)
-  // and shown as the table formatter shows that double.
+  // A number read as the parser reads it (integers first as 64-bit integers,
+  // beyond them as the nearest double, "-0" with its sign) and shown as the
+  // table formatter shows that double.
   bool Number() {
     const size_t start = pos_;
     bool integer = true;
@@ -300,10 +301,10 @@ class TableWalker {
       int64_t as_int = 0;
       uint64_t as_uint = 0;
       if (auto r = std::from_chars(first, last, as_int); r.ec == std::errc() && r.ptr == last) {
-        value = static_cast<double>(as_int);
+        value = as_int == 0 && *first == '-' ? -0.0 : static_cast<double>(as_int);
       } else if (auto u = std::from_chars(first, last, as_uint); u.ec == std::errc() && u.ptr == last) {
         value = static_cast<double>(as_uint);
-      } else {
+      } else if (auto d = std::from_chars(first, last, value); d.ec != std::errc() || d.ptr != last) {
         return false;
       }
     } else {

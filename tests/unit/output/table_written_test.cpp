@@ -52,6 +52,8 @@ TEST(TableFromWritten, ListsAsTheParsedTextIsListed) {
       "9007199254740993",
       "-9223372036854775808",
       "18446744073709551615",
+      "99999999999999999999999",  // beyond 64 bits: the nearest double
+      "-99999999999999999999999",
       "0.5",
       "1e-05",
       "1500000.5",
@@ -94,7 +96,6 @@ TEST(TableFromWritten, DeclinesWhatItCannotVouchFor) {
       "\"line\xE2\x80\xA8sep\"",
       "\"raw\x01control\"",
       "\"bad \xC3 UTF-8\"",
-      "99999999999999999999999",  // beyond any integer the parser takes
       "1e400",
       "-",
       "1.",
