@@ -262,7 +262,10 @@ class Rewriter {
     const std::string_view raw = token.substr(1, close - 1);
     if (raw.find('\\') == std::string_view::npos) {
       out = raw;
-      return true;
+      // Taken as a token, a value would be skipped later by a walk that only
+      // balances brackets and lets a misplaced ':' or ',' after it through.
+      od::raw_json_string consumed;
+      return value.get_raw_json_string().get(consumed) == SUCCESS;
     }
     return value.get_string().get(out) == SUCCESS;
   }
