@@ -15,8 +15,10 @@ namespace ml::apiclient {
 class APIClient;
 class InstantTestAPI;
 
-using InstantTestPostResponse = MarrowlakeTarnwickRESTCommonResponseAPIResponse1MarrowlakeTarnwickRESTCommonResponseV20InstantTestInstantTestPostResponse;
-using InstantTestGetResponse = MarrowlakeTarnwickRESTCommonResponseAPIResponse1MarrowlakeTarnwickRESTCommonResponseV32InstantTestInstantTestGetResponse;
+using InstantTestPostResponse =
+    MarrowlakeTarnwickRESTCommonResponseAPIResponse1MarrowlakeTarnwickRESTCommonResponseV20InstantTestInstantTestPostResponse;
+using InstantTestGetResponse =
+    MarrowlakeTarnwickRESTCommonResponseAPIResponse1MarrowlakeTarnwickRESTCommonResponseV32InstantTestInstantTestGetResponse;
 
 struct ApiV4InstanttestsPostRequest {
   Context ctx;
@@ -92,7 +94,7 @@ class InstantTestAPI {
       const ApiV4InstanttestsTestIdPostRequest& r) = 0;
 
   virtual ApiV4InstanttestsInstantTestIdGetRequest V4InstanttestsInstantTestIdGet(const Context& ctx,
-                                                                                   int64_t instantTestId) = 0;
+                                                                                  int64_t instantTestId) = 0;
   virtual ApiResult<InstantTestGetResponse> V4InstanttestsInstantTestIdGetExecute(
       const ApiV4InstanttestsInstantTestIdGetRequest& r) = 0;
   // Sends the requests together, each exactly as its Execute would; results

@@ -153,8 +153,7 @@ Result<std::string> setBody(const BodyWriter* body, const std::string& contentTy
 }
 
 Result<HttpRequest> APIClient::prepareRequest(const Context& ctx, const std::string& path, const std::string& method,
-                                              const BodyWriter* body,
-                                              std::map<std::string, std::string> headerParams,
+                                              const BodyWriter* body, std::map<std::string, std::string> headerParams,
                                               const QueryParams& queryParams, const QueryParams& formParams) {
   std::optional<std::string> payload;
   auto header_param = [&headerParams](const std::string& key) {

@@ -45,8 +45,7 @@ Status parseAndSetOutputFormat(cli::Command& command) {
   if (text.empty()) return Status::Ok();
   Result<enums::FormatterType> format = enums::ParseFormatterType(text);
   if (!format.ok()) {
-    return types::NewInputError(&command, fmtx::Sprintf("invalid output format '%s': %v", text, format.error()),
-                                true);
+    return types::NewInputError(&command, fmtx::Sprintf("invalid output format '%s': %v", text, format.error()), true);
   }
   Settings().output_format = *format;
   log::Debug("Using output format: %s", format->String());
@@ -64,8 +63,7 @@ Result<Context> setupAPIClientContext(cli::Command& command, std::shared_ptr<api
   }
   Result<Context> ctx = api::SetNewAPIContext(command.GetContext(), Settings().api_token, std::move(cfg));
   if (!ctx.ok()) {
-    return types::NewInputError(&command, fmtx::Sprintf("failed to set API client in context: %v", ctx.error()),
-                                true);
+    return types::NewInputError(&command, fmtx::Sprintf("failed to set API client in context: %v", ctx.error()), true);
   }
   return ctx;
 }
@@ -79,9 +77,8 @@ Status preRunCommand(cli::Command& command, const std::vector<std::string>&) {
   ML_TRY(initConfig(command));
 
   // A count beyond int saturates: cut to 32 bits it could come out as 0 or 2.
-  Settings().verbosity = static_cast<int>(std::clamp<int64_t>(flags::Store().GetInt("verbose"),
-                                                              std::numeric_limits<int>::min(),
-                                                              std::numeric_limits<int>::max()));
+  Settings().verbosity = static_cast<int>(std::clamp<int64_t>(
+      flags::Store().GetInt("verbose"), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   log::ConfigureLogging(Settings().verbosity);
   log::Trace("Starting command pre-run setup");
 

@@ -78,9 +78,15 @@ void Run(const Executor& execute, const FinalMessageReader& final_message, std::
       out.flush();
     }
     switch (ended->End) {
-      case types::WaitEnd::kFailed: exit(1); return;
-      case types::WaitEnd::kTimedOut: exit(3); return;
-      case types::WaitEnd::kInterrupted: exit(130); return;
+      case types::WaitEnd::kFailed:
+        exit(1);
+        return;
+      case types::WaitEnd::kTimedOut:
+        exit(3);
+        return;
+      case types::WaitEnd::kInterrupted:
+        exit(130);
+        return;
     }
   }
   exit(1);
@@ -107,7 +113,8 @@ int Main(int argc, char** argv) {
   cli::Command& root = RootCommand();
   registerAllCommands(root);
   int exit_status = 0;
-  Run(ExecuteContext, [&root] { return TakeFinalMessage(root); }, std::cout,
+  Run(
+      ExecuteContext, [&root] { return TakeFinalMessage(root); }, std::cout,
       [&exit_status](int status) { exit_status = status; });
   std::cout.flush();
   std::cerr.flush();

@@ -36,13 +36,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace ml::apiclient;
   auto [selector, text] = ml::fuzz::SplitSelector(data, size);
   switch (selector % 7) {
-    case 0: Check<TestsGetResponse>(text); break;
-    case 1: Check<TestsDeleteResponse>(text); break;
-    case 2: Check<TestsStatusResponse>(text); break;
-    case 3: Check<TestsPostResponse>(text); break;
-    case 4: Check<TestsEnumerationResponse>(text); break;
-    case 5: Check<InstantTestPostResponse>(text); break;
-    case 6: Check<InstantTestGetResponse>(text); break;
+    case 0:
+      Check<TestsGetResponse>(text);
+      break;
+    case 1:
+      Check<TestsDeleteResponse>(text);
+      break;
+    case 2:
+      Check<TestsStatusResponse>(text);
+      break;
+    case 3:
+      Check<TestsPostResponse>(text);
+      break;
+    case 4:
+      Check<TestsEnumerationResponse>(text);
+      break;
+    case 5:
+      Check<InstantTestPostResponse>(text);
+      break;
+    case 6:
+      Check<InstantTestGetResponse>(text);
+      break;
   }
   return 0;
 }

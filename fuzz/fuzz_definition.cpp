@@ -8,9 +8,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using ml::fuzz::ReadWriteRead;
   auto [selector, text] = ml::fuzz::SplitSelector(data, size);
   switch (selector % 3) {
-    case 0: ReadWriteRead<ml::apiclient::MarrowlakeTarnwickRESTCommonResponseV37TestTestApiModel>(text); break;
-    case 1: ReadWriteRead<ml::apiclient::MarrowlakeTarnwickRESTCommonResponseV25InstantTestInstantTestAPIModel>(text); break;
-    case 2: ReadWriteRead<ml::apiclient::MarrowlakeTarnwickRESTCommonRequestsV20InstantTestPostRequest>(text); break;
+    case 0:
+      ReadWriteRead<ml::apiclient::MarrowlakeTarnwickRESTCommonResponseV37TestTestApiModel>(text);
+      break;
+    case 1:
+      ReadWriteRead<ml::apiclient::MarrowlakeTarnwickRESTCommonResponseV25InstantTestInstantTestAPIModel>(text);
+      break;
+    case 2:
+      ReadWriteRead<ml::apiclient::MarrowlakeTarnwickRESTCommonRequestsV20InstantTestPostRequest>(text);
+      break;
   }
   return 0;
 }

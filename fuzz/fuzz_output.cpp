@@ -23,9 +23,10 @@ namespace {
 // aborts inside `implode` and `@base64d` on some inputs (its own faults).
 bool MayNotTerminate(std::string_view fields) {
   static constexpr std::string_view kUnbounded[] = {
-      "def", "range", "repeat", "while", "until", "recurse", "limit", "..", "input", "foreach", "reduce",
-      "label", "walk", "paths", "stream", "combinations", "=", "*", "pow", "exp", "implode", "@base64d",
-      "test", "match", "capture", "scan", "split", "sub", "$__loc__", "getpath", "env"};
+      "def",     "range",   "repeat", "while", "until",    "recurse",  "limit",  "..",
+      "input",   "foreach", "reduce", "label", "walk",     "paths",    "stream", "combinations",
+      "=",       "*",       "pow",    "exp",   "implode",  "@base64d", "test",   "match",
+      "capture", "scan",    "split",  "sub",   "$__loc__", "getpath",  "env"};
   for (std::string_view word : kUnbounded) {
     if (fields.find(word) != std::string_view::npos) return true;
   }
@@ -122,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start = tab + 1;
   }
   auto format = selector % 2 == 0 ? enums::FormatterType(enums::FormatterType::kJSON)
-                                    : enums::FormatterType(enums::FormatterType::kTable);
+                                  : enums::FormatterType(enums::FormatterType::kTable);
   Result<std::shared_ptr<output::OutputProcessor>> processor = output::NewOutputProcessor(format, fields);
   if (!processor.ok()) return 0;
   (void)(*processor)->ProcessResponse(answer);

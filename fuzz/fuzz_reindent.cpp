@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   jsonx::DomElement root;
   if (!jsonx::ParseDom(text, root).ok()) return 0;
   std::string compact;
-  if (jsonx::HasOrderedKeys(root) ? jsonx::WriteDom(root, compact).ok() : jsonx::Write(jsonx::FromDom(root), compact).ok()) {
+  if (jsonx::HasOrderedKeys(root) ? jsonx::WriteDom(root, compact).ok()
+                                  : jsonx::Write(jsonx::FromDom(root), compact).ok()) {
     Check(compact);
   }
   return 0;

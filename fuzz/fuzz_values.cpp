@@ -29,14 +29,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       break;
     }
-    case 2: (void)ml::timex::ParseToUTC(text); break;
-    case 3: (void)enums::ParseTestType(text); break;
-    case 4: (void)enums::ParseMonitorType(text); break;
-    case 5: (void)enums::ParseStatusType(text); break;
-    case 6: (void)enums::ParseAuthenticationType(text); break;
-    case 7: (void)enums::ParseTransactionScriptType(text); break;
-    case 8: (void)enums::ParseFormatterType(text); break;
-    case 9: (void)enums::ParseSettingType(text); break;
+    case 2:
+      (void)ml::timex::ParseToUTC(text);
+      break;
+    case 3:
+      (void)enums::ParseTestType(text);
+      break;
+    case 4:
+      (void)enums::ParseMonitorType(text);
+      break;
+    case 5:
+      (void)enums::ParseStatusType(text);
+      break;
+    case 6:
+      (void)enums::ParseAuthenticationType(text);
+      break;
+    case 7:
+      (void)enums::ParseTransactionScriptType(text);
+      break;
+    case 8:
+      (void)enums::ParseFormatterType(text);
+      break;
+    case 9:
+      (void)enums::ParseSettingType(text);
+      break;
   }
   return 0;
 }

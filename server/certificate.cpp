@@ -1,12 +1,12 @@
 #include "certificate.h"
 
-#include <cstdio>
-
 #include <openssl/bn.h>
 #include <openssl/ec.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
+
+#include <cstdio>
 
 namespace standin {
 namespace {
@@ -52,7 +52,8 @@ ml::Result<Certificate> GenerateCertificate() {
   if (!out.key) return ml::Error::New(OpenSslError("cannot generate a key"));
   out.cert.reset(X509_new());
   X509* cert = out.cert.get();
-  if (cert == nullptr || X509_set_version(cert, 2) != 1) return ml::Error::New(OpenSslError("cannot make a certificate"));
+  if (cert == nullptr || X509_set_version(cert, 2) != 1)
+    return ml::Error::New(OpenSslError("cannot make a certificate"));
 
   BIGNUM* serial = BN_new();
   const bool serial_ok = serial != nullptr && BN_rand(serial, 63, BN_RAND_TOP_ANY, BN_RAND_BOTTOM_ANY) == 1 &&
@@ -66,22 +67,21 @@ ml::Result<Certificate> GenerateCertificate() {
   if (X509_set_pubkey(cert, out.key.get()) != 1) return ml::Error::New(OpenSslError("cannot set the public key"));
 
   X509_NAME* name = X509_get_subject_name(cert);
-  X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("marrowlake-cli"), -1, -1, 0);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Marrowlake stand-in"), -1,
-                             -1, 0);
+  X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("marrowlake-cli"), -1, -1,
+                             0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Marrowlake stand-in"),
+                             -1, -1, 0);
   X509_set_issuer_name(cert, name);
 
   const std::pair<int, const char*> extensions[] = {
-      {NID_basic_constraints, "critical,CA:TRUE"},
-      {NID_key_usage, "critical,digitalSignature,keyCertSign"},
-      {NID_ext_key_usage, "serverAuth"},
-      {NID_subject_alt_name, "IP:127.0.0.1,IP:::1,DNS:localhost"},
-      {NID_subject_key_identifier, "hash"},
-      {NID_authority_key_identifier, "keyid:always"},
+      {NID_basic_constraints, "critical,CA:TRUE"}, {NID_key_usage, "critical,digitalSignature,keyCertSign"},
+      {NID_ext_key_usage, "serverAuth"},           {NID_subject_alt_name, "IP:127.0.0.1,IP:::1,DNS:localhost"},
+      {NID_subject_key_identifier, "hash"},        {NID_authority_key_identifier, "keyid:always"},
   };
   for (const auto& [nid, value] : extensions) ML_TRY(AddExtension(cert, nid, value));
 
-  if (X509_sign(cert, out.key.get(), EVP_sha256()) == 0) return ml::Error::New(OpenSslError("cannot sign the certificate"));
+  if (X509_sign(cert, out.key.get(), EVP_sha256()) == 0)
+    return ml::Error::New(OpenSslError("cannot sign the certificate"));
   ML_ASSIGN_OR_RETURN(out.certPem, CertPem(cert));
   return out;
 }

@@ -1,11 +1,11 @@
 // The TLS identity of the stand-in: generated at start, or read from files.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include <openssl/evp.h>
 #include <openssl/x509.h>
+
+#include <memory>
+#include <string>
 
 #include "internal/errors/error.h"
 

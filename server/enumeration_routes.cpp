@@ -1,6 +1,6 @@
 // The enumeration lists: one query switch per section; no switch set means every section.
-#include "envelope.h"
 #include "enumerations.h"
+#include "envelope.h"
 #include "request_parsing.h"
 #include "routes.h"
 

@@ -59,11 +59,11 @@ nlohmann::json ErrorEnvelope(const std::string& code, const std::vector<std::str
 
 void WriteJson(httplib::Response& res, int status, const nlohmann::json& body) {
   res.status = status;
-  res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json; charset=utf-8");
+  res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                  "application/json; charset=utf-8");
 }
 
-void WriteError(httplib::Response& res, int status, const std::string& code,
-                const std::vector<std::string>& messages) {
+void WriteError(httplib::Response& res, int status, const std::string& code, const std::vector<std::string>& messages) {
   WriteJson(res, status, ErrorEnvelope(code, messages));
 }
 

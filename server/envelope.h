@@ -1,11 +1,11 @@
 // The service's answer envelope: completed, data, errors, messages, traceId, usageLimits.
 #pragma once
 
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <httplib.h>
-#include <nlohmann/json.hpp>
 
 namespace standin {
 
@@ -22,7 +22,6 @@ nlohmann::json ErrorEnvelope(const std::string& code, const std::vector<std::str
 void WriteJson(httplib::Response& res, int status, const nlohmann::json& body);
 
 // Shorthand for an error answer.
-void WriteError(httplib::Response& res, int status, const std::string& code,
-                const std::vector<std::string>& messages);
+void WriteError(httplib::Response& res, int status, const std::string& code, const std::vector<std::string>& messages);
 
 }  // namespace standin

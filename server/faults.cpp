@@ -121,10 +121,8 @@ nlohmann::json FaultBoard::Describe() const {
   std::lock_guard lock(mutex_);
   nlohmann::json list = nlohmann::json::array();
   for (const auto& armed : armed_) {
-    list.push_back({{"match", armed.match},
-                    {"method", armed.method},
-                    {"fault", armed.fault.Text()},
-                    {"times", armed.remaining}});
+    list.push_back(
+        {{"match", armed.match}, {"method", armed.method}, {"fault", armed.fault.Text()}, {"times", armed.remaining}});
   }
   return list;
 }

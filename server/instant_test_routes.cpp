@@ -122,8 +122,9 @@ void GetResults(ServiceState& state, const httplib::Request& req, httplib::Respo
   if (!run) return WriteError(res, 404, "not_found", {"Instant test " + std::to_string(*run_id) + " was not found."});
   auto node = FindNode(*node_id);
   if (!node || std::find(run->nodeIds.begin(), run->nodeIds.end(), *node_id) == run->nodeIds.end()) {
-    return WriteError(res, 404, "not_found",
-                      {"Node " + std::to_string(*node_id) + " did not run instant test " + std::to_string(*run_id) + "."});
+    return WriteError(
+        res, 404, "not_found",
+        {"Node " + std::to_string(*node_id) + " did not run instant test " + std::to_string(*run_id) + "."});
   }
   auto record = ResultRecord(*run, *node, step_id);
   if (!record.ok()) return WriteError(res, 404, "not_found", {record.error().Message()});

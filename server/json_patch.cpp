@@ -17,8 +17,10 @@ std::vector<std::string> SplitPointer(std::string_view path) {
     const size_t slash = path.find('/');
     std::string token(path.substr(0, slash));
     for (size_t at = 0; (at = token.find('~', at)) != std::string::npos; ++at) {
-      if (at + 1 < token.size() && token[at + 1] == '1') token.replace(at, 2, "/");
-      else if (at + 1 < token.size() && token[at + 1] == '0') token.replace(at, 2, "~");
+      if (at + 1 < token.size() && token[at + 1] == '1')
+        token.replace(at, 2, "/");
+      else if (at + 1 < token.size() && token[at + 1] == '0')
+        token.replace(at, 2, "~");
     }
     tokens.push_back(std::move(token));
     if (slash == std::string_view::npos) break;

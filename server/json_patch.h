@@ -1,11 +1,10 @@
 // Applies a JSON Patch list to a stored definition. The service supports only "replace".
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace standin {
 

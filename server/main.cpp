@@ -1,12 +1,12 @@
 // marrowlake-standin: an in-memory stand-in for the monitoring service's REST API, version 4.
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <thread>
-
-#include <pthread.h>
 
 #include "certificate.h"
 #include "listen_backlog.h"

@@ -1,12 +1,12 @@
 // Reading the parts of a request that the routes share: JSON bodies, ID lists, switches.
 #pragma once
 
+#include <httplib.h>
+
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <httplib.h>
-#include <nlohmann/json.hpp>
 
 #include "internal/errors/error.h"
 

@@ -44,10 +44,12 @@ json MetricFields(bool with_total) {
   json fields = json::array();
   int index = 0;
   for (const auto& metric : kTimings) {
-    fields.push_back({{"index", index++}, {"name", metric.name}, {"metricType", {{"id", metric.id}, {"name", metric.name}}}});
+    fields.push_back(
+        {{"index", index++}, {"name", metric.name}, {"metricType", {{"id", metric.id}, {"name", metric.name}}}});
   }
   if (with_total) {
-    fields.push_back({{"index", index}, {"name", kTestTime.name}, {"metricType", {{"id", kTestTime.id}, {"name", kTestTime.name}}}});
+    fields.push_back(
+        {{"index", index}, {"name", kTestTime.name}, {"metricType", {{"id", kTestTime.id}, {"name", kTestTime.name}}}});
   }
   return fields;
 }
@@ -92,8 +94,8 @@ json WebRecord(int index, const std::string& host, const std::string& path, cons
           {"navigationUrl",
            {{"absoluteUri", "https://" + host + path}, {"host", host}, {"pathAndQuery", path}, {"scheme", "https"}}},
           {"refererAbsoluteUri", nullptr},
-          {"responseHeadersUrl", "https://results.standin.invalid/headers/" + std::to_string(node.id) + "/" +
-                                     std::to_string(index)}};
+          {"responseHeadersUrl",
+           "https://results.standin.invalid/headers/" + std::to_string(node.id) + "/" + std::to_string(index)}};
 }
 
 }  // namespace
@@ -124,7 +126,8 @@ ml::Result<json> ResultRecord(const InstantRun& run, const MonitoringNode& node,
     items.push_back(Sum(timings));
     json metrics = json::array();
     for (size_t i = 0; i < timings.size(); ++i) {
-      metrics.push_back({{"name", kTimings[i].name}, {"metricType", {{"id", kTimings[i].id}, {"name", kTimings[i].name}}},
+      metrics.push_back({{"name", kTimings[i].name},
+                         {"metricType", {{"id", kTimings[i].id}, {"name", kTimings[i].name}}},
                          {"value", timings[i]}});
     }
     steps.push_back({{"stepNumber", step},
@@ -148,22 +151,25 @@ ml::Result<json> ResultRecord(const InstantRun& run, const MonitoringNode& node,
       {"scriptErrors", json::array()},
       {"metrics", {{"fields", MetricFields(true)}, {"items", total_items}}},
       {"webRecords", {{"fields", MetricFields(false)}, {"items", web_items}}},
-      {"hosts",
-       {{"fields", MetricFields(false)}, {"metrics", json::array({{{"hostName", host}, {"items", totals}}})}}},
+      {"hosts", {{"fields", MetricFields(false)}, {"metrics", json::array({{{"hostName", host}, {"items", totals}}})}}},
       {"transactionData",
        {{"items", total_items},
         {"metrics", MetricFields(true)},
         {"transactionSteps", {{"metrics", MetricFields(true)}, {"transactionSteps", steps}}}}},
   };
   if (playwright) {
-    const std::string base = "https://results.standin.invalid/images/" + std::to_string(run.id) + "/" +
-                             std::to_string(node.id);
-    result["screenshot"] = {{"url", base + "/final.png"}, {"widthInPixel", 1366}, {"heightInPixel", 768},
+    const std::string base =
+        "https://results.standin.invalid/images/" + std::to_string(run.id) + "/" + std::to_string(node.id);
+    result["screenshot"] = {{"url", base + "/final.png"},
+                            {"widthInPixel", 1366},
+                            {"heightInPixel", 768},
                             {"timeOffsetMSec", static_cast<int>(Sum(totals))}};
     json film = json::array();
     for (int frame = 0; frame < 3; ++frame) {
-      film.push_back({{"url", base + "/frame" + std::to_string(frame) + ".png"}, {"widthInPixel", 320},
-                      {"heightInPixel", 180}, {"timeOffsetMSec", frame * 250}});
+      film.push_back({{"url", base + "/frame" + std::to_string(frame) + ".png"},
+                      {"widthInPixel", 320},
+                      {"heightInPixel", 180},
+                      {"timeOffsetMSec", frame * 250}});
     }
     result["filmStripImages"] = film;
   }

@@ -1,9 +1,8 @@
 // The measurement record of one node of an instant-test run.
 #pragma once
 
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "internal/errors/error.h"
 #include "nodes.h"

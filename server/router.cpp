@@ -1,8 +1,8 @@
 #include "router.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <thread>
 
 #include "connection.h"
@@ -44,18 +44,30 @@ bool Authorized(const httplib::Request& req, const std::string& token) {
 
 std::string ReasonFor(int status) {
   switch (status) {
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 408: return "Request Timeout";
-    case 409: return "Conflict";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "Status " + std::to_string(status);
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 408:
+      return "Request Timeout";
+    case 409:
+      return "Conflict";
+    case 429:
+      return "Too Many Requests";
+    case 500:
+      return "Internal Server Error";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    case 504:
+      return "Gateway Timeout";
+    default:
+      return "Status " + std::to_string(status);
   }
 }
 
@@ -91,12 +103,11 @@ void Truncate(httplib::Response& res) {
   const size_t size = body.size();
   res.body.clear();
   res.headers.erase("Content-Type");
-  res.set_content_provider(size, type,
-                           [body = std::move(body)](size_t offset, size_t, httplib::DataSink& sink) {
-                             const size_t half = body.size() / 2;
-                             if (offset < half) sink.write(body.data() + offset, half - offset);
-                             return false;
-                           });
+  res.set_content_provider(size, type, [body = std::move(body)](size_t offset, size_t, httplib::DataSink& sink) {
+    const size_t half = body.size() / 2;
+    if (offset < half) sink.write(body.data() + offset, half - offset);
+    return false;
+  });
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // Registers the stand-in's routes, wrapping each with failure injection and the token check.
 #pragma once
 
+#include <httplib.h>
+
 #include <functional>
 #include <string>
-
-#include <httplib.h>
 
 #include "faults.h"
 #include "run_progress.h"

@@ -1,12 +1,11 @@
 // Checks a JSON body against an API model the way the client's readers read it.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace standin {
 

@@ -3,8 +3,8 @@
 #include <ctime>
 #include <string>
 
-#include "envelope.h"
 #include "enumerations.h"
+#include "envelope.h"
 #include "json_patch.h"
 #include "request_parsing.h"
 #include "routes.h"
@@ -128,8 +128,9 @@ void UpdateTest(ServiceState& state, const httplib::Request& req, httplib::Respo
   if (!outcome.ignored.empty()) {
     json paths = json::array();
     for (const auto& ignored : outcome.ignored) paths.push_back({{"ops", ignored.op}, {"path", ignored.path}});
-    messages.push_back({{"information", "Some paths of the patch do not name a property that can be changed and were ignored."},
-                        {"ignoredPath", paths}});
+    messages.push_back(
+        {{"information", "Some paths of the patch do not name a property that can be changed and were ignored."},
+         {"ignoredPath", paths}});
   }
   WriteJson(res, 200, SuccessEnvelope(PostData(*id, definition, *details), messages));
 }

@@ -47,11 +47,14 @@ const json* Child(const json& parent, const char* key) {
   return it == parent.end() || it->is_null() ? nullptr : &*it;
 }
 
-std::string TextOf(const json* value) { return value != nullptr && value->is_string() ? value->get<std::string>() : ""; }
+std::string TextOf(const json* value) {
+  return value != nullptr && value->is_string() ? value->get<std::string>() : "";
+}
 
 // Test type, monitor and script type must fit together, and scripted tests need a script.
-void CheckScripted(int test_type, std::optional<int> monitor, std::optional<int> script, const std::string& script_label,
-                   const std::string& request_data, const std::string& data_label, std::vector<std::string>& problems) {
+void CheckScripted(int test_type, std::optional<int> monitor, std::optional<int> script,
+                   const std::string& script_label, const std::string& request_data, const std::string& data_label,
+                   std::vector<std::string>& problems) {
   for (const auto& rule : kTypeRules) {
     if (rule.testType != test_type) continue;
     const std::string type_name = MemberName("DisplayTestType", test_type);
@@ -115,7 +118,8 @@ std::vector<std::string> CheckTestDefinition(const json& definition) {
   if (TextOf(Child(definition, "name")).empty()) problems.push_back("name must not be empty");
   for (const char* key : {"divisionId", "productId"}) {
     const json* value = Child(definition, key);
-    if (value == nullptr || value->get<int64_t>() <= 0) problems.push_back(std::string(key) + " must be a positive integer");
+    if (value == nullptr || value->get<int64_t>() <= 0)
+      problems.push_back(std::string(key) + " must be a positive integer");
   }
   const std::string start = TextOf(Child(definition, "startTime"));
   if (start.empty()) {

@@ -1,10 +1,9 @@
 // The service's own rules for test definitions, beyond the shape of the model.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace standin {
 

@@ -86,7 +86,9 @@ Error AddField(const Error& error, std::string_view model, std::string_view key)
   return Error::FromPayload(std::move(copy));
 }
 
-Error UnknownField(std::string_view key) { return Error::New(fmtx::Sprintf("json: unknown field %q", std::string(key))); }
+Error UnknownField(std::string_view key) {
+  return Error::New(fmtx::Sprintf("json: unknown field %q", std::string(key)));
+}
 
 Error MissingRequired(std::string_view key) {
   return Error::New(fmtx::Sprintf("no value given for required property %v", std::string(key)));
@@ -94,8 +96,8 @@ Error MissingRequired(std::string_view key) {
 
 int FindFieldExact(const KeyEntry* table, int count, std::string_view key) {
   const KeyEntry* end = table + count;
-  const KeyEntry* it =
-      std::lower_bound(table, end, key, [](const KeyEntry& entry, std::string_view k) { return KeyLess(entry.key, k); });
+  const KeyEntry* it = std::lower_bound(
+      table, end, key, [](const KeyEntry& entry, std::string_view k) { return KeyLess(entry.key, k); });
   if (it != end && it->key == key) return it->index;
   return -1;
 }

@@ -45,8 +45,7 @@ class lazyTestDependencyProvider : public TestDependencyProvider {
   Provided<usecase::test::TestStatusPatcher> ProvideTestStatusPatcher(const Context& ctx) override;
   Provided<usecase::test::TestUpdater> ProvideTestUpdater(const Context& ctx) override;
   Provided<usecase::instanttest::InstantTestRunner> ProvideInstantTestRunner(const Context& ctx) override;
-  Provided<usecase::instanttest::InstantTestResultsGetter> ProvideInstantTestResultsGetter(
-      const Context& ctx) override;
+  Provided<usecase::instanttest::InstantTestResultsGetter> ProvideInstantTestResultsGetter(const Context& ctx) override;
 };
 
 std::shared_ptr<TestDependencyProvider> NewLazyTestDependencyProvider();

@@ -36,8 +36,7 @@ bool IsJSONNull(const std::string& body) {
   return b != std::string::npos && body.compare(b, e - b + 1, "null") == 0;
 }
 
-std::optional<std::string> ErrorBodyToRead(const Error& error,
-                                           const std::optional<apiclient::HttpResponse>& response) {
+std::optional<std::string> ErrorBodyToRead(const Error& error, const std::optional<apiclient::HttpResponse>& response) {
   if (!error) return std::nullopt;
   std::string body;
   if (const auto* generic = error.As<apiclient::GenericOpenAPIError>()) body = generic->Body();

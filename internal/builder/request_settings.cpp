@@ -12,8 +12,8 @@ constexpr int32_t kCustomHeaderType = 11;
 
 void setRequestAuthenticationAPIModel(RequestSettings& settings, const std::vector<types::Int>& password_ids,
                                       const types::Value<enums::AuthenticationType>& authentication_type) {
-  auto authentication =
-      settings.Authentication.value_or(apiclient::MarrowlakeTarnwickRESTCommonResponseV20RequestAuthenticationAPIModel{});
+  auto authentication = settings.Authentication.value_or(
+      apiclient::MarrowlakeTarnwickRESTCommonResponseV20RequestAuthenticationAPIModel{});
   authentication.PasswordIds = types::ToInt32(password_ids);
   if (authentication_type.IsSet()) {
     apiclient::MarrowlakeTarnwickEnumsTestAuthenticationMethodType method;

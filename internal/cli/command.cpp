@@ -219,8 +219,7 @@ std::vector<std::string> StripFlags(Command& command, const std::vector<std::str
 }
 
 // args without the first non-option occurrence of name.
-std::vector<std::string> WithoutFirst(Command& command, const std::vector<std::string>& args,
-                                      const std::string& name) {
+std::vector<std::string> WithoutFirst(Command& command, const std::vector<std::string>& args, const std::string& name) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
     if (word == "--") break;

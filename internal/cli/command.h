@@ -41,9 +41,9 @@ class Command {
   // Every word after the command is positional; -h and --help included.
   bool disable_flag_parsing = false;
 
-  Handler args_check;          // positional-argument check; none accepts anything
-  Handler run;                 // none: the command groups others and prints its help
-  Handler persistent_pre_run;  // runs before the handler of this command and its descendants
+  Handler args_check;                   // positional-argument check; none accepts anything
+  Handler run;                          // none: the command groups others and prints its help
+  Handler persistent_pre_run;           // runs before the handler of this command and its descendants
   FlagErrorHandler flag_error_handler;  // the nearest one up the tree is used
 
   std::string Name() const;
@@ -112,8 +112,7 @@ class Command {
 
   // Parses args against this command's options; fills the positional words
   // and tells whether help was asked for.
-  Status ParseFlags(const std::vector<std::string>& args, std::vector<std::string>* positional,
-                    bool* help_requested);
+  Status ParseFlags(const std::vector<std::string>& args, std::vector<std::string>* positional, bool* help_requested);
 
   // Adds -h/--help to the command's local options unless it has one.
   void InitDefaultHelpFlag();

@@ -18,8 +18,8 @@ std::string FlagUsages(std::vector<Flag*> flags) {
   size_t width = 0;
   for (Flag* flag : flags) {
     if (flag->hidden) continue;
-    std::string left = flag->shorthand.empty() ? "      --" + flag->name
-                                               : fmtx::Sprintf("  -%s, --%s", flag->shorthand, flag->name);
+    std::string left =
+        flag->shorthand.empty() ? "      --" + flag->name : fmtx::Sprintf("  -%s, --%s", flag->shorthand, flag->name);
     const std::string type = flag->value ? flag->value->Type() : std::string();
     // Booleans show no argument name.
     if (!type.empty() && type != "bool") left.append(" ").append(type);

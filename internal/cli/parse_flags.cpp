@@ -95,8 +95,7 @@ Status Command::ParseFlags(const std::vector<std::string>& args, std::vector<std
         value = rest;
         rest.clear();
       } else if (!next_word(&value)) {
-        return Error::New(
-            fmtx::Sprintf("flag needs an argument: %s in -%s", QuoteLetter(letter), shorthands));
+        return Error::New(fmtx::Sprintf("flag needs an argument: %s in -%s", QuoteLetter(letter), shorthands));
       }
       ML_TRY(SetFlag(*flag, value));
       if (flag->name == "help" && flag->value && flag->value->String() == "true") *help_requested = true;

@@ -118,8 +118,8 @@ Result<std::vector<std::string>> SplitCsvRecord(std::string_view text) {
     } else {
       while (i < text.size() && text[i] != ',') {
         if (text[i] == '"') {
-          return Error::New(fmtx::Sprintf("parse error on line 1, column %d: bare \" in non-quoted-field",
-                                          static_cast<int>(i + 1)));
+          return Error::New(
+              fmtx::Sprintf("parse error on line 1, column %d: bare \" in non-quoted-field", static_cast<int>(i + 1)));
         }
         field += text[i++];
       }
@@ -181,7 +181,8 @@ Status IntSliceValue::Set(std::string_view text) {
   size_t start = 0;
   while (true) {
     size_t comma = text.find(',', start);
-    std::string_view piece = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    std::string_view piece =
+        text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     auto number = ParseSigned("Atoi", piece, false);
     if (!number.ok()) return number.error();
     parsed.push_back(*number);

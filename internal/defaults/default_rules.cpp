@@ -78,7 +78,8 @@ void ApplyTypeDefaults(const TypeDefaults& d, std::any& request) {
     if (!test->Monitor.Id.has_value() && !test->Monitor.Name.has_value()) {
       test->Monitor = MakeLookup<Monitor>(d.monitor);
     }
-    auto data = test->TestRequestData.value_or(apiclient::MarrowlakeTarnwickRESTCommonResponseV20TestTestRequestDataAPIModel{});
+    auto data =
+        test->TestRequestData.value_or(apiclient::MarrowlakeTarnwickRESTCommonResponseV20TestTestRequestDataAPIModel{});
     if (HasNoId(data.TransactionScriptType)) {
       data.TransactionScriptType = MakeLookup<ScriptType>(d.script);
       log::Debug(d.script_debug_line);

@@ -71,7 +71,8 @@ Status EnrichSettingType(const pendingLookup& lookup) {
 
 using SectionDataMap = std::map<std::string, const std::vector<EnumerationEntry>*>;
 
-SectionDataMap buildSectionDataMap(const std::vector<apiclient::MarrowlakeTarnwickRESTCommonResponseV20EnumerationDetailResponse>& sections) {
+SectionDataMap buildSectionDataMap(
+    const std::vector<apiclient::MarrowlakeTarnwickRESTCommonResponseV20EnumerationDetailResponse>& sections) {
   SectionDataMap index;
   for (const auto& detail : sections) {
     const std::string* name = detail.Section.Get();

@@ -38,8 +38,9 @@ Result<std::vector<EnumerationEntry>> enumerationServiceImpl::GetAllInSection(
   return entries;
 }
 
-Result<std::optional<EnumerationEntry>> enumerationServiceImpl::LookupByID(
-    const Context& ctx, const api::test::EnumerationSection& section, int32_t id) {
+Result<std::optional<EnumerationEntry>> enumerationServiceImpl::LookupByID(const Context& ctx,
+                                                                           const api::test::EnumerationSection& section,
+                                                                           int32_t id) {
   ML_ASSIGN_OR_RETURN(auto entries, GetAllInSection(ctx, section));
   for (const auto& entry : entries) {
     const int32_t* entry_id = entry.Id.Get();

@@ -43,8 +43,7 @@ class enumerationServiceImpl : public EnumerationService {
                                                         const api::test::EnumerationSection& section) override;
   Result<std::optional<EnumerationEntry>> LookupByID(const Context& ctx, const api::test::EnumerationSection& section,
                                                      int32_t id) override;
-  Result<std::optional<EnumerationEntry>> LookupByName(const Context& ctx,
-                                                       const api::test::EnumerationSection& section,
+  Result<std::optional<EnumerationEntry>> LookupByName(const Context& ctx, const api::test::EnumerationSection& section,
                                                        const std::string& name) override;
 
  private:

@@ -66,7 +66,7 @@ class Error {
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT
+  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}      // NOLINT
   Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
 
   bool ok() const { return state_.index() == 0; }
@@ -103,9 +103,9 @@ class [[nodiscard]] Status {
 // Propagates the error of a Status or Result expression; yields the value of a Result.
 #define ML_TRY_CONCAT_INNER(a, b) a##b
 #define ML_TRY_CONCAT(a, b) ML_TRY_CONCAT_INNER(a, b)
-#define ML_TRY(expr)                                   \
-  do {                                                 \
-    auto&& ml_try_status = (expr);                     \
+#define ML_TRY(expr)                                       \
+  do {                                                     \
+    auto&& ml_try_status = (expr);                         \
     if (!ml_try_status.ok()) return ml_try_status.error(); \
   } while (0)
 #define ML_ASSIGN_OR_RETURN(lhs, expr) ML_ASSIGN_OR_RETURN_IMPL(ML_TRY_CONCAT(ml_result_, __LINE__), lhs, expr)

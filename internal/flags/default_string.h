@@ -53,10 +53,12 @@ Status SetFieldFromDefaultString(T& field, std::string_view text) {
       if constexpr (TextParsable<E>) {
         return SetParsableSliceFromDefaultString(field, text);
       } else if constexpr (std::is_same_v<E, types::Int>) {
-        if (!text.empty()) return Error::New(fmtx::Sprintf("defaults for []int not supported (got %q)", std::string(text)));
+        if (!text.empty())
+          return Error::New(fmtx::Sprintf("defaults for []int not supported (got %q)", std::string(text)));
         return Status::Ok();
       } else if constexpr (std::is_same_v<E, std::string>) {
-        if (!text.empty()) return Error::New(fmtx::Sprintf("defaults for []string not supported (got %q)", std::string(text)));
+        if (!text.empty())
+          return Error::New(fmtx::Sprintf("defaults for []string not supported (got %q)", std::string(text)));
         return Status::Ok();
       }
     } else if constexpr (TextParsable<X>) {

@@ -28,9 +28,9 @@ struct Field {
 
 struct Node {
   enum class Kind {
-    kInt,       // signed integer
-    kUint,      // unsigned integer
-    kDouble,    // floating point
+    kInt,     // signed integer
+    kUint,    // unsigned integer
+    kDouble,  // floating point
     kBool,
     kText,      // text, or a value rendered by its own String operation
     kNil,       // a null reference
@@ -45,12 +45,12 @@ struct Node {
   uint64_t uint_value = 0;
   double double_value = 0;
   bool bool_value = false;
-  std::string text;  // kText, kError; type name for kStruct and kNullable
-  std::vector<Field> fields;                              // kStruct
-  std::vector<NodePtr> elements;                          // kList
-  std::vector<std::pair<std::string, NodePtr>> entries;   // kMap
-  bool nullable_is_set = false;                           // kNullable
-  NodePtr nullable_value;                                 // kNullable: null = no value
+  std::string text;                                      // kText, kError; type name for kStruct and kNullable
+  std::vector<Field> fields;                             // kStruct
+  std::vector<NodePtr> elements;                         // kList
+  std::vector<std::pair<std::string, NodePtr>> entries;  // kMap
+  bool nullable_is_set = false;                          // kNullable
+  NodePtr nullable_value;                                // kNullable: null = no value
 };
 
 NodePtr MakeInt(int64_t v);

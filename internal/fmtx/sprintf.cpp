@@ -44,15 +44,33 @@ std::string Quote(std::string_view text) {
       continue;
     }
     switch (cp) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\a': out += "\\a"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\v': out += "\\v"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\a':
+        out += "\\a";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\v':
+        out += "\\v";
+        break;
       default:
         if (cp < 0x20 || cp == 0x7F) {
           out += "\\x";
@@ -139,12 +157,17 @@ std::string DefaultText(const NodePtr& node, bool plus) {
   const Node& n = *node;
   switch (n.kind) {
     case Node::Kind::kInt:
-    case Node::Kind::kUint: return IntText(n);
-    case Node::Kind::kDouble: return FormatFloatV(n.double_value);
-    case Node::Kind::kBool: return n.bool_value ? "true" : "false";
+    case Node::Kind::kUint:
+      return IntText(n);
+    case Node::Kind::kDouble:
+      return FormatFloatV(n.double_value);
+    case Node::Kind::kBool:
+      return n.bool_value ? "true" : "false";
     case Node::Kind::kText:
-    case Node::Kind::kError: return n.text;
-    case Node::Kind::kNil: return "<nil>";
+    case Node::Kind::kError:
+      return n.text;
+    case Node::Kind::kNil:
+      return "<nil>";
     case Node::Kind::kList: {
       std::string out = "[";
       for (size_t i = 0; i < n.elements.size(); ++i) {
@@ -207,7 +230,8 @@ std::string FormatArgs(std::string_view format, const std::vector<NodePtr>& args
     if (i < format.size() && format[i] == '.') {
       ++i;
       precision = 0;
-      while (i < format.size() && format[i] >= '0' && format[i] <= '9') precision = precision * 10 + (format[i++] - '0');
+      while (i < format.size() && format[i] >= '0' && format[i] <= '9')
+        precision = precision * 10 + (format[i++] - '0');
     }
     if (i >= format.size()) break;
     char verb = format[i];
@@ -232,13 +256,16 @@ std::string FormatArgs(std::string_view format, const std::vector<NodePtr>& args
         if (n && n->kind == Node::Kind::kDouble) {
           out += FixedText(n->double_value, precision < 0 ? 6 : precision);
         } else if (n && (n->kind == Node::Kind::kInt || n->kind == Node::Kind::kUint)) {
-          double d = n->kind == Node::Kind::kInt ? static_cast<double>(n->int_value) : static_cast<double>(n->uint_value);
+          double d =
+              n->kind == Node::Kind::kInt ? static_cast<double>(n->int_value) : static_cast<double>(n->uint_value);
           out += FixedText(d, precision < 0 ? 6 : precision);
         } else {
           out += DefaultText(arg, plus);
         }
         break;
-      default: out += DefaultText(arg, plus); break;
+      default:
+        out += DefaultText(arg, plus);
+        break;
     }
   }
   if (next < args.size()) {

@@ -14,12 +14,12 @@ namespace ml::httpx {
 
 // The libcurl entry points this program calls. The table names each without
 // its curl_ prefix, since curl.h turns some of the full names into macros.
-#define ML_CURL_FUNCTIONS(X)                                                                                    \
-  X(global_init)                                                                                                \
-  X(easy_init)                                                                                                  \
-  X(easy_cleanup) X(easy_reset) X(easy_setopt) X(easy_perform) X(easy_getinfo) X(easy_strerror) X(slist_append) \
-      X(slist_free_all)                                                                                         \
-      /* the multi interface, for requests sent together */                                                     \
+#define ML_CURL_FUNCTIONS(X)                                                                                     \
+  X(global_init)                                                                                                 \
+  X(easy_init)                                                                                                   \
+  X(easy_cleanup)                                                                                                \
+  X(easy_reset) X(easy_setopt) X(easy_perform) X(easy_getinfo) X(easy_strerror) X(slist_append)                  \
+      X(slist_free_all) /* the multi interface, for requests sent together */                                    \
       X(multi_init) X(multi_cleanup) X(multi_setopt) X(multi_add_handle) X(multi_remove_handle) X(multi_perform) \
           X(multi_poll) X(multi_info_read) X(multi_strerror)
 

@@ -36,14 +36,20 @@ namespace node {
 inline Value::Type TypeOf(const Value& v) { return v.type(); }
 inline Value::Type TypeOf(DomElement e) {
   switch (e.type()) {
-    case simdjson::dom::element_type::NULL_VALUE: return Value::Type::kNull;
-    case simdjson::dom::element_type::BOOL: return Value::Type::kBool;
+    case simdjson::dom::element_type::NULL_VALUE:
+      return Value::Type::kNull;
+    case simdjson::dom::element_type::BOOL:
+      return Value::Type::kBool;
     case simdjson::dom::element_type::INT64:
     case simdjson::dom::element_type::UINT64:
-    case simdjson::dom::element_type::DOUBLE: return Value::Type::kNumber;
-    case simdjson::dom::element_type::STRING: return Value::Type::kString;
-    case simdjson::dom::element_type::ARRAY: return Value::Type::kArray;
-    case simdjson::dom::element_type::OBJECT: return Value::Type::kObject;
+    case simdjson::dom::element_type::DOUBLE:
+      return Value::Type::kNumber;
+    case simdjson::dom::element_type::STRING:
+      return Value::Type::kString;
+    case simdjson::dom::element_type::ARRAY:
+      return Value::Type::kArray;
+    case simdjson::dom::element_type::OBJECT:
+      return Value::Type::kObject;
   }
   return Value::Type::kNull;
 }
@@ -55,9 +61,12 @@ inline bool BoolOf(DomElement e) { return e.get_bool().value_unsafe(); }
 inline double NumberOf(const Value& v) { return v.AsNumber(); }
 inline double NumberOf(DomElement e) {
   switch (e.type()) {
-    case simdjson::dom::element_type::INT64: return double(e.get_int64().value_unsafe());
-    case simdjson::dom::element_type::UINT64: return double(e.get_uint64().value_unsafe());
-    default: return e.get_double().value_unsafe();
+    case simdjson::dom::element_type::INT64:
+      return double(e.get_int64().value_unsafe());
+    case simdjson::dom::element_type::UINT64:
+      return double(e.get_uint64().value_unsafe());
+    default:
+      return e.get_double().value_unsafe();
   }
 }
 

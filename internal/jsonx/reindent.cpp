@@ -37,13 +37,20 @@ class Reindenter {
   bool Value() {
     if (pos_ >= in_.size()) return false;
     switch (in_[pos_]) {
-      case '{': return Container('{', '}');
-      case '[': return Container('[', ']');
-      case '"': return String(nullptr);
-      case 't': return Literal("true");
-      case 'f': return Literal("false");
-      case 'n': return Literal("null");
-      default: return Number();
+      case '{':
+        return Container('{', '}');
+      case '[':
+        return Container('[', ']');
+      case '"':
+        return String(nullptr);
+      case 't':
+        return Literal("true");
+      case 'f':
+        return Literal("false");
+      case 'n':
+        return Literal("null");
+      default:
+        return Number();
     }
   }
 

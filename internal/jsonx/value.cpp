@@ -80,7 +80,9 @@ Value Value::MakeObject(Object o) {
 namespace {
 
 struct KeyLess {
-  bool operator()(const std::pair<std::string, Value>& member, std::string_view key) const { return member.first < key; }
+  bool operator()(const std::pair<std::string, Value>& member, std::string_view key) const {
+    return member.first < key;
+  }
 };
 
 }  // namespace

@@ -82,7 +82,7 @@ Status WriteIndent(const Value& value, std::string& out, std::string_view prefix
 
 // Writer primitives shared with the generated API models.
 void WriteString(std::string_view text, std::string& out);  // quoted and escaped
-Status WriteDouble(double value, std::string& out);          // fails on NaN and infinities
+Status WriteDouble(double value, std::string& out);         // fails on NaN and infinities
 Status WriteFloat32(float value, std::string& out);
 void WriteInt(int64_t value, std::string& out);
 

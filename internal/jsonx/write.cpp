@@ -59,8 +59,8 @@ void Newline(std::string& out, std::string_view prefix, std::string_view indent,
   for (int i = 0; i < depth; ++i) out += indent;
 }
 
-Status WriteValue(const Value& value, std::string& out, bool indented, std::string_view prefix,
-                  std::string_view indent, int depth) {
+Status WriteValue(const Value& value, std::string& out, bool indented, std::string_view prefix, std::string_view indent,
+                  int depth) {
   switch (value.type()) {
     case Value::Type::kNull:
       out += "null";

@@ -81,7 +81,8 @@ std::string Render(const fmtx::NodePtr& value, const std::string& indent) {
       }
       out += indent + "}";
       return out;
-    default: return fmtx::DefaultText(value);
+    default:
+      return fmtx::DefaultText(value);
   }
 }
 
@@ -161,4 +162,6 @@ std::string FormatDuration(int64_t us) {
 }
 
 }  // namespace ml::log
-namespace { [[maybe_unused]] const bool kLoggerStarted = (ml::log::Instance(), true); }
+namespace {
+[[maybe_unused]] const bool kLoggerStarted = (ml::log::Instance(), true);
+}

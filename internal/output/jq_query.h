@@ -1,7 +1,6 @@
 // Output field selection with jq queries.
 #pragma once
 
-
 #include <string>
 #include <string_view>
 

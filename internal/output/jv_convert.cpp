@@ -54,24 +54,33 @@ Result<jsonx::Value> FromJvAt(jv value, int depth) {
   JvHolder holder(value);
   if (depth > kMaxDepth) return Error::New("result nested too deeply");
   switch (Jq().jv_get_kind(value)) {
-    case JV_KIND_TRUE: return jsonx::Value::Bool(true);
-    case JV_KIND_FALSE: return jsonx::Value::Bool(false);
-    case JV_KIND_NUMBER: return jsonx::Value::Number(Jq().jv_number_value(value));
+    case JV_KIND_TRUE:
+      return jsonx::Value::Bool(true);
+    case JV_KIND_FALSE:
+      return jsonx::Value::Bool(false);
+    case JV_KIND_NUMBER:
+      return jsonx::Value::Number(Jq().jv_number_value(value));
     case JV_KIND_STRING:
       return jsonx::Value::String(
           std::string(Jq().jv_string_value(value), static_cast<size_t>(Jq().jv_string_length_bytes(holder.copy()))));
-    case JV_KIND_ARRAY: return ArrayFromJv(holder, depth);
-    case JV_KIND_OBJECT: return ObjectFromJv(holder, depth);
-    default: return jsonx::Value::Null();
+    case JV_KIND_ARRAY:
+      return ArrayFromJv(holder, depth);
+    case JV_KIND_OBJECT:
+      return ObjectFromJv(holder, depth);
+    default:
+      return jsonx::Value::Null();
   }
 }
 
 template <class Node>
 jv NodeToJv(const Node& value) {
   switch (jsonx::node::TypeOf(value)) {
-    case jsonx::Value::Type::kNull: return Jq().jv_null();
-    case jsonx::Value::Type::kBool: return Jq().jv_bool(jsonx::node::BoolOf(value));
-    case jsonx::Value::Type::kNumber: return Jq().jv_number(jsonx::node::NumberOf(value));
+    case jsonx::Value::Type::kNull:
+      return Jq().jv_null();
+    case jsonx::Value::Type::kBool:
+      return Jq().jv_bool(jsonx::node::BoolOf(value));
+    case jsonx::Value::Type::kNumber:
+      return Jq().jv_number(jsonx::node::NumberOf(value));
     case jsonx::Value::Type::kString: {
       std::string_view text = jsonx::node::StringOf(value);
       return Jq().jv_string_sized(text.data(), static_cast<int>(text.size()));
@@ -86,7 +95,7 @@ jv NodeToJv(const Node& value) {
       for (const auto& member : jsonx::node::MembersOf(value)) {
         std::string_view key = jsonx::node::KeyOf(member);
         object = Jq().jv_object_set(object, Jq().jv_string_sized(key.data(), static_cast<int>(key.size())),
-                               NodeToJv(jsonx::node::ValueOf(member)));
+                                    NodeToJv(jsonx::node::ValueOf(member)));
       }
       return object;
     }

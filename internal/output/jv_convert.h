@@ -1,11 +1,10 @@
 // Conversions between the program's generic JSON values and libjq's values.
 #pragma once
 
-#include "internal/output/jq_library.h"
-
 #include "internal/errors/error.h"
 #include "internal/jsonx/dom.h"
 #include "internal/jsonx/value.h"
+#include "internal/output/jq_library.h"
 
 namespace ml::output {
 

@@ -164,12 +164,13 @@ std::vector<jsonx::Value> outputProcessorImpl::ExtractMultipleFields(const Respo
 // jq, with the answer converted for it on first use.
 template <class Response>
 Result<jsonx::Value> outputProcessorImpl::SelectField(const Response& response, const std::string& field,
-                                                     std::optional<JqInput>& jq) {
+                                                      std::optional<JqInput>& jq) {
   if constexpr (std::is_same_v<Response, jsonx::DomElement>) {
     PlainPathResult plain = EvaluatePlainPath(response, NormalizeQuery(field));
     switch (plain.outcome) {
       case PlainPathResult::Outcome::kResults: {
-        if (plain.results.empty()) return Error::New(fmtx::Sprintf("no results from jq query %q", NormalizeQuery(field)));
+        if (plain.results.empty())
+          return Error::New(fmtx::Sprintf("no results from jq query %q", NormalizeQuery(field)));
         if (plain.results.size() == 1) return jsonx::FromDom(plain.results.front());
         std::vector<jsonx::Value> values;
         values.reserve(plain.results.size());

@@ -25,9 +25,7 @@ class OutputProcessor {
   // The same for text the processor may take over and free once it has read
   // it, before the output is built. A processor with a result stream writes
   // the whole answer to it as it renders it, and returns an empty text.
-  virtual Result<std::string> ProcessOwnedResponse(std::string response_json) {
-    return ProcessResponse(response_json);
-  }
+  virtual Result<std::string> ProcessOwnedResponse(std::string response_json) { return ProcessResponse(response_json); }
 };
 
 class ResultStream;

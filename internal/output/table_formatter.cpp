@@ -42,9 +42,14 @@ void AppendScalar(const Node& value, std::string& out) {
       }
       return;
     }
-    case jsonx::Value::Type::kString: out += jsonx::node::StringOf(value); return;
-    case jsonx::Value::Type::kBool: out += jsonx::node::BoolOf(value) ? "true" : "false"; return;
-    default: return;
+    case jsonx::Value::Type::kString:
+      out += jsonx::node::StringOf(value);
+      return;
+    case jsonx::Value::Type::kBool:
+      out += jsonx::node::BoolOf(value) ? "true" : "false";
+      return;
+    default:
+      return;
   }
 }
 
@@ -72,7 +77,9 @@ void AppendObject(const Node& object, int depth, std::string& out) {
     AppendIndent(depth, out);
     out += jsonx::node::KeyOf(member);
     switch (jsonx::node::TypeOf(value)) {
-      case jsonx::Value::Type::kNull: out += ": \n"; break;
+      case jsonx::Value::Type::kNull:
+        out += ": \n";
+        break;
       case jsonx::Value::Type::kArray:
       case jsonx::Value::Type::kObject:
         out += ":\n";
@@ -90,9 +97,14 @@ void AppendObject(const Node& object, int depth, std::string& out) {
 template <class Node>
 void AppendValue(const Node& value, int depth, std::string& out) {
   switch (jsonx::node::TypeOf(value)) {
-    case jsonx::Value::Type::kNull: return;
-    case jsonx::Value::Type::kArray: AppendArray(value, depth, out); return;
-    case jsonx::Value::Type::kObject: AppendObject(value, depth, out); return;
+    case jsonx::Value::Type::kNull:
+      return;
+    case jsonx::Value::Type::kArray:
+      AppendArray(value, depth, out);
+      return;
+    case jsonx::Value::Type::kObject:
+      AppendObject(value, depth, out);
+      return;
     default:
       AppendIndent(depth, out);
       AppendScalar(value, out);

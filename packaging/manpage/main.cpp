@@ -20,8 +20,7 @@ ml::manpage::ManualInputs Inputs() {
   inputs.version = ml::cmd::kVersion;
   inputs.bindings = ml::flags::Store().Bindings();
   // The only key that no option carries.
-  inputs.key_texts["api-url"] =
-      "The base URL of the API, used instead of the server of the chosen environment.";
+  inputs.key_texts["api-url"] = "The base URL of the API, used instead of the server of the chosen environment.";
   for (const char* type : {"json", "yaml", "yml", "toml", "env", "dotenv"}) {
     if (ml::flags::IsSupportedConfigType(type)) inputs.config_types.emplace_back(type);
   }

@@ -61,8 +61,7 @@ std::vector<cli::Command*> VisibleChildren(const cli::Command& command) {
   for (cli::Command* child : command.Commands()) {
     if (!child->hidden) children.push_back(child);
   }
-  std::sort(children.begin(), children.end(),
-            [](cli::Command* a, cli::Command* b) { return a->Name() < b->Name(); });
+  std::sort(children.begin(), children.end(), [](cli::Command* a, cli::Command* b) { return a->Name() < b->Name(); });
   return children;
 }
 
@@ -100,8 +99,8 @@ void CommandSection(cli::Command& command, const TreeIndex& index, std::string& 
   if (command.HasAvailableSubCommands()) usages.push_back(command.CommandPath() + " [command]");
   for (size_t i = 0; i < usages.size(); ++i) out += (i > 0 ? ".br\n.B " : ".B ") + Escape(usages[i]) + "\n";
   out += ".PP\n";
-  const std::string& description = command.long_description.empty() ? command.short_description
-                                                                     : command.long_description;
+  const std::string& description =
+      command.long_description.empty() ? command.short_description : command.long_description;
   out += Paragraphs(description);
   if (!command.aliases.empty()) {
     std::string names;
@@ -147,22 +146,23 @@ std::string RenderManual(cli::Command& root, const ManualInputs& given) {
 
   std::string upper = name;
   std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-  std::string out = ".TH " + Quoted(upper) + " 1 \"\" " + Quoted(name + " " + inputs.version) +
-                    " \"User Commands\"\n";
+  std::string out = ".TH " + Quoted(upper) + " 1 \"\" " + Quoted(name + " " + inputs.version) + " \"User Commands\"\n";
   // Option names and keys must not be split at their hyphens.
   out += ".nh\n.ad l\n";
   out += ".SH NAME\n" + Escape(name) + " \\- " + Escape(root.short_description) + "\n";
   out += ".SH SYNOPSIS\n.B " + Escape(name) + "\n.RI [ global\\-options ]\n.I command\n.RI [ options ]\n";
-  out += ".SH DESCRIPTION\n" + Paragraphs(root.long_description.empty() ? root.short_description
-                                                                         : root.long_description);
-  out += ".PP\nAll logging, help and usage texts are written to standard error; standard output carries only "
-         "the result of the command.\n";
+  out +=
+      ".SH DESCRIPTION\n" + Paragraphs(root.long_description.empty() ? root.short_description : root.long_description);
+  out +=
+      ".PP\nAll logging, help and usage texts are written to standard error; standard output carries only "
+      "the result of the command.\n";
 
   std::vector<const cli::Flag*> global;
   for (const auto& flag : root.PersistentFlags().All()) global.push_back(flag.get());
-  out += ".SH \"GLOBAL OPTIONS\"\nThese options are accepted by every command. Every command also accepts "
-         "\\fB\\-h\\fR, \\fB\\-\\-help\\fR, which shows its help. \\fB\\-\\-version\\fR takes effect only "
-         "without a command.\n";
+  out +=
+      ".SH \"GLOBAL OPTIONS\"\nThese options are accepted by every command. Every command also accepts "
+      "\\fB\\-h\\fR, \\fB\\-\\-help\\fR, which shows its help. \\fB\\-\\-version\\fR takes effect only "
+      "without a command.\n";
   out += OptionList(SortedVisible(global, true), index);
 
   out += ".SH COMMANDS\n";

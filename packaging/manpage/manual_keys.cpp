@@ -89,9 +89,10 @@ std::string ConfigurationSection(const ManualInputs& inputs, const TreeIndex& in
   if (sectioned != nullptr) {
     const std::string& key = sectioned->key;
     const size_t dot = key.find('.');
-    out += ".PP\nIn JSON, YAML and TOML files the part before the dot may also be a section of its own; "
-           "in YAML, for example:\n" +
-           Verbatim(key.substr(0, dot) + ":\n  " + key.substr(dot + 1) + ": ...");
+    out +=
+        ".PP\nIn JSON, YAML and TOML files the part before the dot may also be a section of its own; "
+        "in YAML, for example:\n" +
+        Verbatim(key.substr(0, dot) + ":\n  " + key.substr(dot + 1) + ": ...");
   }
   return out;
 }

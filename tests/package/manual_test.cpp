@@ -142,7 +142,7 @@ TEST(Manual, LeavesOutSourcesThatAreBoundButNeverRead) {
 TEST(Manual, NoInputLineIsAnUnknownRequest) {
   Fixture f;
   std::istringstream page(RenderManual(f.root, f.inputs));
-  const std::set<std::string> known = {".TH", ".SH", ".SS", ".TP", ".PP", ".br", ".B",  ".I",
+  const std::set<std::string> known = {".TH", ".SH", ".SS", ".TP", ".PP", ".br", ".B", ".I",
                                        ".RI", ".RS", ".RE", ".nf", ".fi", ".nh", ".ad"};
   std::string line;
   while (std::getline(page, line)) {
@@ -184,10 +184,10 @@ TEST(Manual, CoversTheProgramsCommandTree) {
     }
   }
   const std::string environment = Section(page, "ENVIRONMENT");
-  for (const char* env : {"MARROWLAKE_API_TOKEN", "MARROWLAKE_API_URL", "MARROWLAKE_VERBOSE", "MARROWLAKE_ENVIRONMENT",
-                          "MARROWLAKE_OUTPUT_FORMAT", "MARROWLAKE_OUTPUT_FIELDS", "MARROWLAKE_TEST_IDS",
-                          "MARROWLAKE_WAIT", "MARROWLAKE_WAIT_TIMEOUT", "MARROWLAKE_POLL_INTERVAL",
-                          "MARROWLAKE_FAIL_FAST", "MARROWLAKE_JUNIT"}) {
+  for (const char* env :
+       {"MARROWLAKE_API_TOKEN", "MARROWLAKE_API_URL", "MARROWLAKE_VERBOSE", "MARROWLAKE_ENVIRONMENT",
+        "MARROWLAKE_OUTPUT_FORMAT", "MARROWLAKE_OUTPUT_FIELDS", "MARROWLAKE_TEST_IDS", "MARROWLAKE_WAIT",
+        "MARROWLAKE_WAIT_TIMEOUT", "MARROWLAKE_POLL_INTERVAL", "MARROWLAKE_FAIL_FAST", "MARROWLAKE_JUNIT"}) {
     EXPECT_THAT(environment, HasSubstr(".B " + std::string(env) + "\n"));
   }
   const std::string exit_status = Section(page, "\"EXIT STATUS\"");

@@ -44,8 +44,7 @@ T valueOrZero(const types::Value<T>& value) {
 
 class instantTestClientImpl : public InstantTestClient {
  public:
-  explicit instantTestClientImpl(std::shared_ptr<apiclient::InstantTestAPI> api)
-      : instantTestClient(std::move(api)) {}
+  explicit instantTestClientImpl(std::shared_ptr<apiclient::InstantTestAPI> api) : instantTestClient(std::move(api)) {}
 
   CallResult<RunResponse> RunFullInstantTest(const Context& ctx, FullInstantTestRequest definition) override {
     log::Info("Sending full instant test request to API");

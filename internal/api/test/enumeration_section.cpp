@@ -18,7 +18,8 @@ std::string Lower(std::string_view text) {
 const std::set<std::string>& ValidSections() {
   static const std::set<std::string> valid = [] {
     std::set<std::string> all;
-    for (const auto* group : {&BasicEnumerationSections(), &AlertEnumerationSections(), &AdvancedEnumerationSections()}) {
+    for (const auto* group :
+         {&BasicEnumerationSections(), &AlertEnumerationSections(), &AdvancedEnumerationSections()}) {
       all.insert(group->begin(), group->end());
     }
     return all;
@@ -80,7 +81,8 @@ Status EnumerationSection::Set(std::string_view text) {
   }
   value_.clear();
   std::vector<std::string> names(ValidSections().begin(), ValidSections().end());
-  return Error::New(fmtx::Sprintf("\"%s\" is not a valid EnumerationSection. Try one of: %v", std::string(text), names));
+  return Error::New(
+      fmtx::Sprintf("\"%s\" is not a valid EnumerationSection. Try one of: %v", std::string(text), names));
 }
 
 bool EnumerationSection::IsValid() const { return IsValidEnumerationSection(value_); }

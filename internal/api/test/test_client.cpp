@@ -17,17 +17,16 @@ namespace {
 // and keeps it as the call's result.
 template <class Envelope>
 void ReportFailure(const apiclient::ApiResult<Envelope>& executed, CallResult<Envelope>& result) {
-  HandleAPIError<Envelope>(executed.error, executed.response, apiclient::Nullable<Envelope>(),
-                           [&result](const Envelope* envelope) {
-                             if (envelope == nullptr) {
-                               result.envelope.reset();
-                               LogMessageModelErrorMessages(
-                                   std::vector<apiclient::MarrowlakeTarnwickViewModelsMessageModel>{});
-                               return;
-                             }
-                             result.envelope = *envelope;
-                             LogMessageModelErrorMessages(envelope->Errors);
-                           });
+  HandleAPIError<Envelope>(
+      executed.error, executed.response, apiclient::Nullable<Envelope>(), [&result](const Envelope* envelope) {
+        if (envelope == nullptr) {
+          result.envelope.reset();
+          LogMessageModelErrorMessages(std::vector<apiclient::MarrowlakeTarnwickViewModelsMessageModel>{});
+          return;
+        }
+        result.envelope = *envelope;
+        LogMessageModelErrorMessages(envelope->Errors);
+      });
 }
 
 template <class Envelope>
@@ -47,8 +46,7 @@ class testClientImpl : public TestClient {
   CallResult<GetTestsResponse> GetTestByIDs(const Context& ctx, const std::string& test_ids) override {
     log::Info("Sending get test request for %s", test_ids);
     log::Trace("Calling V4TestsTestIdsGet API");
-    auto executed =
-        client->V4TestsTestIdsGet(ctx, test_ids).ShowInheritedProperties(false).WrittenForm(true).Execute();
+    auto executed = client->V4TestsTestIdsGet(ctx, test_ids).ShowInheritedProperties(false).WrittenForm(true).Execute();
     log::Trace("Received response from V4TestsTestIdsGet API");
     return Finish(std::move(executed));
   }
@@ -97,7 +95,8 @@ class testClientImpl : public TestClient {
 CallResult<StatusResponse> testClientImpl::PatchTestStatus(const Context& ctx, const std::vector<StatusItem>& items) {
   log::Info("Sending status patch test request");
   log::Trace("Calling V4TestsStatusPatch API");
-  auto executed = client->V4TestsStatusPatch(ctx).MarrowlakeTarnwickRESTCommonResponseV31TestTestStatusAPIModel(items).Execute();
+  auto executed =
+      client->V4TestsStatusPatch(ctx).MarrowlakeTarnwickRESTCommonResponseV31TestTestStatusAPIModel(items).Execute();
   log::Trace("Received response from V4TestsStatusPatch API");
   // The library's envelope declares one status item, but the service answers
   // with a list under data.tests, so the body is read again into our own record.

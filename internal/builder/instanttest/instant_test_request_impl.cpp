@@ -16,7 +16,8 @@ namespace ml::builder::instanttest {
 namespace {
 
 using NodeModel = apiclient::MarrowlakeTarnwickRESTCommonResponseV20NodeAPIModel;
-using AuthenticationModel = apiclient::MarrowlakeTarnwickRESTCommonResponseV20InstantTestInstantTestAuthenticationAPIModel;
+using AuthenticationModel =
+    apiclient::MarrowlakeTarnwickRESTCommonResponseV20InstantTestInstantTestAuthenticationAPIModel;
 using RequestSettingsModel = apiclient::MarrowlakeTarnwickRESTCommonResponseV20RequestSettingsAPIModel;
 
 Error inputError(std::vector<std::string> issues) {
@@ -92,7 +93,8 @@ Result<ScheduledInstantTestRequest> instantTestRequestImpl::BuildScheduledTestRe
     return inputError({"to run a scheduled test, define a test ID with --test-id"});
   }
   ML_TRY(checkInt32Fields(TokenIDs, PasswordIDs, CertificateIDs));
-  ML_ASSIGN_OR_RETURN(ScheduledInstantTestRequest body, decodeDefinitionFile<ScheduledInstantTestRequest>(FromFileContent));
+  ML_ASSIGN_OR_RETURN(ScheduledInstantTestRequest body,
+                      decodeDefinitionFile<ScheduledInstantTestRequest>(FromFileContent));
 
   if (NodeIDs.IsSet()) body.NodesIds = nodeRecords(NodeIDs.Get());
   if (PasswordIDs.IsSet()) {

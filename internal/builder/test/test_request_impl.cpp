@@ -66,7 +66,8 @@ Result<ScheduledTestRequest> loadTestModelFromFileContent(const std::string& con
 }
 
 std::string StripEnclosingQuotes(const std::string& text) {
-  if (text.size() >= 2 && ((text.front() == '"' && text.back() == '"') || (text.front() == '\'' && text.back() == '\''))) {
+  if (text.size() >= 2 &&
+      ((text.front() == '"' && text.back() == '"') || (text.front() == '\'' && text.back() == '\''))) {
     return text.substr(1, text.size() - 2);
   }
   return text;
@@ -110,7 +111,8 @@ void testRequestImpl::handleRequestSettings(ScheduledTestRequest& model) const {
 
 void testRequestImpl::handleTestRequestData(ScheduledTestRequest& model) const {
   if (!TestScript.IsSet()) return;
-  auto data = model.TestRequestData.value_or(apiclient::MarrowlakeTarnwickRESTCommonResponseV20TestTestRequestDataAPIModel{});
+  auto data =
+      model.TestRequestData.value_or(apiclient::MarrowlakeTarnwickRESTCommonResponseV20TestTestRequestDataAPIModel{});
   data.RequestData.Set(StripEnclosingQuotes(TestScript.Get()));
   model.TestRequestData = std::move(data);
 }

@@ -64,8 +64,8 @@ Status validateTestIDFlow(cli::Command& cmd, const flagStates& s) {
   if (s.hasAuthenticationType) conflicts.emplace_back("--authentication-type");
   if (s.hasCustomHeaders) conflicts.emplace_back("--custom-header");
   if (!conflicts.empty()) {
-    return types::NewInputError(nullptr, fmtx::Sprintf("--test-id cannot be used with test creation flags: %v", conflicts),
-                                false);
+    return types::NewInputError(
+        nullptr, fmtx::Sprintf("--test-id cannot be used with test creation flags: %v", conflicts), false);
   }
   return Status::Ok();
 }

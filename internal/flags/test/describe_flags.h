@@ -11,8 +11,9 @@ template <class Flags>
 fmtx::NodePtr DescribeFlags(const Flags& flags) {
   fmtx::StructBuilder builder(Flags::kTypeName);
   // VisitFields only reads the fields here.
-  const_cast<Flags&>(flags).VisitFields(
-      [&builder](const auto& tags, const auto& field) { builder.Add(std::string(tags.name), fmtx::DescribeAny(field)); });
+  const_cast<Flags&>(flags).VisitFields([&builder](const auto& tags, const auto& field) {
+    builder.Add(std::string(tags.name), fmtx::DescribeAny(field));
+  });
   return builder.Build();
 }
 

@@ -43,66 +43,97 @@ struct TestCreateFlags {
 
   template <class Visitor>
   void VisitFields(Visitor&& visit) {
-    visit(FieldTags{.name = "TestType", .flag = "test-type,t", .usage = "The type of test [Playwright, API]",
-                    .env = "MARROWLAKE_TEST_TYPE", .type = "string"},
+    visit(FieldTags{.name = "TestType",
+                    .flag = "test-type,t",
+                    .usage = "The type of test [Playwright, API]",
+                    .env = "MARROWLAKE_TEST_TYPE",
+                    .type = "string"},
           TestType);
-    visit(FieldTags{.name = "TestName", .flag = "test-name,N", .usage = "The name of the test to create",
+    visit(FieldTags{.name = "TestName",
+                    .flag = "test-name,N",
+                    .usage = "The name of the test to create",
                     .env = "MARROWLAKE_TEST_NAME"},
           TestName);
-    visit(FieldTags{.name = "DivisionID", .flag = "division-id,d", .usage = "The division ID to assign the test",
+    visit(FieldTags{.name = "DivisionID",
+                    .flag = "division-id,d",
+                    .usage = "The division ID to assign the test",
                     .env = "MARROWLAKE_DIVISION_ID"},
           DivisionID);
-    visit(FieldTags{.name = "ProductID", .flag = "product-id,P", .usage = "The product ID to assign the test",
+    visit(FieldTags{.name = "ProductID",
+                    .flag = "product-id,P",
+                    .usage = "The product ID to assign the test",
                     .env = "MARROWLAKE_PRODUCT_ID"},
           ProductID);
-    visit(FieldTags{.name = "TestScript", .flag = "test-script,s", .usage = "The contents of the test script",
+    visit(FieldTags{.name = "TestScript",
+                    .flag = "test-script,s",
+                    .usage = "The contents of the test script",
                     .env = "MARROWLAKE_TEST_SCRIPT"},
           TestScript);
-    visit(FieldTags{.name = "Status", .flag = "status,S",
-                    .usage = "The status of the test to create [Active, Inactive]", .env = "MARROWLAKE_STATUS",
+    visit(FieldTags{.name = "Status",
+                    .flag = "status,S",
+                    .usage = "The status of the test to create [Active, Inactive]",
+                    .env = "MARROWLAKE_STATUS",
                     .type = "string"},
           Status);
-    visit(FieldTags{.name = "FromFile", .flag = "from-file,f",
-                    .usage = "Path to a JSON file with a request body, any other flags will override values in the file",
-                    .env = "MARROWLAKE_FROM_FILE"},
-          FromFile);
-    visit(FieldTags{.name = "TestDescription", .flag = "test-description,D",
-                    .usage = "The description of the test to create", .env = "MARROWLAKE_TEST_DESCRIPTION"},
+    visit(
+        FieldTags{.name = "FromFile",
+                  .flag = "from-file,f",
+                  .usage = "Path to a JSON file with a request body, any other flags will override values in the file",
+                  .env = "MARROWLAKE_FROM_FILE"},
+        FromFile);
+    visit(FieldTags{.name = "TestDescription",
+                    .flag = "test-description,D",
+                    .usage = "The description of the test to create",
+                    .env = "MARROWLAKE_TEST_DESCRIPTION"},
           TestDescription);
-    visit(FieldTags{.name = "FolderID", .flag = "folder-id,F", .usage = "The folder ID to assign the test",
+    visit(FieldTags{.name = "FolderID",
+                    .flag = "folder-id,F",
+                    .usage = "The folder ID to assign the test",
                     .env = "MARROWLAKE_FOLDER_ID"},
           FolderID);
-    visit(FieldTags{.name = "PasswordIDs", .flag = "password-ids,p",
+    visit(FieldTags{.name = "PasswordIDs",
+                    .flag = "password-ids,p",
                     .usage = "The IDs of the passwords to use for authentication in the test, requires "
                              "--authentication-type",
                     .env = "MARROWLAKE_PASSWORD_ID"},
           PasswordIDs);
-    visit(FieldTags{.name = "TokenIDs", .flag = "token-ids,k",
+    visit(FieldTags{.name = "TokenIDs",
+                    .flag = "token-ids,k",
                     .usage = "The IDs of the tokens to use for authentication in the test",
                     .env = "MARROWLAKE_TOKEN_ID"},
           TokenIDs);
-    visit(FieldTags{.name = "MonitorType", .flag = "monitor-type,m", .usage = "The monitor type",
-                    .env = "MARROWLAKE_MONITOR_TYPE", .type = "string"},
+    visit(FieldTags{.name = "MonitorType",
+                    .flag = "monitor-type,m",
+                    .usage = "The monitor type",
+                    .env = "MARROWLAKE_MONITOR_TYPE",
+                    .type = "string"},
           MonitorType);
-    visit(FieldTags{.name = "CustomHeaders", .flag = "custom-header,H",
-                    .usage = "Custom headers to include, in 'Key=Value' format", .env = "MARROWLAKE_CUSTOM_HEADER",
+    visit(FieldTags{.name = "CustomHeaders",
+                    .flag = "custom-header,H",
+                    .usage = "Custom headers to include, in 'Key=Value' format",
+                    .env = "MARROWLAKE_CUSTOM_HEADER",
                     .type = "key=value"},
           CustomHeaders);
-    visit(FieldTags{.name = "CertificateIDs", .flag = "certificate-ids,c",
+    visit(FieldTags{.name = "CertificateIDs",
+                    .flag = "certificate-ids,c",
                     .usage = "The IDs of the certificates to use for authentication",
                     .env = "MARROWLAKE_CERTIFICATE_ID"},
           CertificateIDs);
-    visit(FieldTags{.name = "AuthenticationType", .flag = "authentication-type,a",
+    visit(FieldTags{.name = "AuthenticationType",
+                    .flag = "authentication-type,a",
                     .usage = "The type of authentication to use in the test [Basic, Digest, NTLM, Kerberos, Login, "
                              "Plain]",
-                    .env = "MARROWLAKE_AUTHENTICATION_TYPE", .type = "string"},
+                    .env = "MARROWLAKE_AUTHENTICATION_TYPE",
+                    .type = "string"},
           AuthenticationType);
-    visit(FieldTags{.name = "StartTime", .flag = "start-time",
+    visit(FieldTags{.name = "StartTime",
+                    .flag = "start-time",
                     .usage = "The start time for the test in RFC3339 format (e.g., 2006-01-02T15:04:05Z) (Default is "
                              "now)",
                     .env = "MARROWLAKE_START_TIME"},
           StartTime);
-    visit(FieldTags{.name = "EndTime", .flag = "end-time",
+    visit(FieldTags{.name = "EndTime",
+                    .flag = "end-time",
                     .usage = "The end time for the test in RFC3339 format (e.g., 2006-01-02T15:04:05Z)",
                     .env = "MARROWLAKE_END_TIME"},
           EndTime);

@@ -20,7 +20,8 @@ struct TestGetEnumsFlags {
 
   template <class Visitor>
   void VisitFields(Visitor&& visit) {
-    visit(FieldTags{.name = "Sections", .flag = "sections,s",
+    visit(FieldTags{.name = "Sections",
+                    .flag = "sections,s",
                     .usage = "The enumeration sections to retrieve (if not specified, all sections will be retrieved)",
                     .env = "MARROWLAKE_SECTIONS"},
           Sections);

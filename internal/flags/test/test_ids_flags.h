@@ -27,10 +27,7 @@ Status validateTestIDs(cli::Command& cmd, const std::optional<std::vector<std::s
 
 template <class Self>
 FieldTags TestIDsTags() {
-  return FieldTags{.name = "TestIDs",
-                   .flag = "test-ids,i",
-                   .usage = Self::kIDsUsage,
-                   .env = "MARROWLAKE_TEST_IDS"};
+  return FieldTags{.name = "TestIDs", .flag = "test-ids,i", .usage = Self::kIDsUsage, .env = "MARROWLAKE_TEST_IDS"};
 }
 
 template <class Self>

@@ -21,15 +21,18 @@ struct TestUpdateFlags {
 
   template <class Visitor>
   void VisitFields(Visitor&& visit) {
-    visit(FieldTags{.name = "TestID", .flag = "test-id", .usage = "The ID of the test to update",
-                    .env = "MARROWLAKE_TEST_ID"},
-          TestID);
-    visit(FieldTags{.name = "Value", .flag = "value", .usage = "The value to update the test with",
-                    .env = "MARROWLAKE_VALUE"},
-          Value);
-    visit(FieldTags{.name = "Path", .flag = "path", .usage = "The JSON path of the field to update",
-                    .env = "MARROWLAKE_PATH"},
-          Path);
+    visit(
+        FieldTags{
+            .name = "TestID", .flag = "test-id", .usage = "The ID of the test to update", .env = "MARROWLAKE_TEST_ID"},
+        TestID);
+    visit(
+        FieldTags{
+            .name = "Value", .flag = "value", .usage = "The value to update the test with", .env = "MARROWLAKE_VALUE"},
+        Value);
+    visit(
+        FieldTags{
+            .name = "Path", .flag = "path", .usage = "The JSON path of the field to update", .env = "MARROWLAKE_PATH"},
+        Path);
   }
 
   Status AddFlags(cli::Command& cmd) { return AddStructFlags(cmd, *this); }

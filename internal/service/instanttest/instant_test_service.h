@@ -25,8 +25,7 @@ class InstantTestService {
   virtual Result<std::string> RunFromScheduledTest(const Context& ctx, types::Int test_id,
                                                    ScheduledInstantTestRequest request) = 0;
   virtual Result<std::string> RunFromDefinition(const Context& ctx, const FullInstantTestRequest& definition) = 0;
-  virtual Result<std::string> GetInstantTestResults(const Context& ctx,
-                                                    const types::GetTestResultSetting& setting) = 0;
+  virtual Result<std::string> GetInstantTestResults(const Context& ctx, const types::GetTestResultSetting& setting) = 0;
   // The same runs as above, with the same checks, calls, log lines and errors,
   // returning the started run's answer instead of printing it: for code that
   // goes on to wait for its results.

@@ -15,7 +15,8 @@ namespace ml::usecase::instanttest {
 class InstantTestResultsGetter {
  public:
   virtual ~InstantTestResultsGetter() = default;
-  virtual Result<std::string> ExecuteGetResults(const Context& ctx, flags::instanttest::TestGetResultsFlags options) = 0;
+  virtual Result<std::string> ExecuteGetResults(const Context& ctx,
+                                                flags::instanttest::TestGetResultsFlags options) = 0;
 };
 
 // Without a waiter, `--wait` fails: the getter cannot wait.

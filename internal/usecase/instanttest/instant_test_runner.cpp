@@ -81,8 +81,8 @@ class instantTestRunnerImpl : public InstantTestRunner {
       return waiter_->ExecuteWaitForRun(ctx, started, askedNodes(body), waiting);
     }
     return types::NewInputError(
-        nullptr,
-        "invalid configuration, either specify an existing test-id or a full test definition must be provided", false);
+        nullptr, "invalid configuration, either specify an existing test-id or a full test definition must be provided",
+        false);
   }
 
  private:

@@ -18,8 +18,9 @@ Result<std::string> testStatusPatcherImpl::ExecuteStatusDisable(const Context& c
   return Execute(ctx, options, false);
 }
 
-std::shared_ptr<TestStatusPatcher> NewTestStatusPatcher(std::shared_ptr<service::test::TestService> service,
-                                                        std::shared_ptr<builder::test::TestStatusRequestBuilder> builder) {
+std::shared_ptr<TestStatusPatcher> NewTestStatusPatcher(
+    std::shared_ptr<service::test::TestService> service,
+    std::shared_ptr<builder::test::TestStatusRequestBuilder> builder) {
   return std::make_shared<testStatusPatcherImpl>(std::move(service), std::move(builder));
 }
 

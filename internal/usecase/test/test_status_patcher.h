@@ -34,7 +34,8 @@ class testStatusPatcherImpl : public TestStatusPatcher {
   std::shared_ptr<builder::test::TestStatusRequestBuilder> builder_;
 };
 
-std::shared_ptr<TestStatusPatcher> NewTestStatusPatcher(std::shared_ptr<service::test::TestService> service,
-                                                        std::shared_ptr<builder::test::TestStatusRequestBuilder> builder);
+std::shared_ptr<TestStatusPatcher> NewTestStatusPatcher(
+    std::shared_ptr<service::test::TestService> service,
+    std::shared_ptr<builder::test::TestStatusRequestBuilder> builder);
 
 }  // namespace ml::usecase::test

@@ -13,7 +13,9 @@ class instantTestValidatorImpl : public InstantTestValidator {
   Status ValidateFullInstantTestPostRequest(const FullInstantTestRequest& request) const override {
     log::Trace("Validating FullInstantTestPostRequest");
     FullInstantTestValidator validator(request);
-    validator.RequireNodes().ValidateInstantTestAndMonitorTypes().ValidateTransactionRequirements()
+    validator.RequireNodes()
+        .ValidateInstantTestAndMonitorTypes()
+        .ValidateTransactionRequirements()
         .ValidateApplicationMonitorType();
     log::Trace("Validation completed with %d errors", validator.Errors().size());
     return FinishValidation(validator.Errors());
@@ -32,8 +34,6 @@ class instantTestValidatorImpl : public InstantTestValidator {
 
 }  // namespace
 
-std::shared_ptr<InstantTestValidator> NewInstantTestValidator() {
-  return std::make_shared<instantTestValidatorImpl>();
-}
+std::shared_ptr<InstantTestValidator> NewInstantTestValidator() { return std::make_shared<instantTestValidatorImpl>(); }
 
 }  // namespace ml::validation::instanttest

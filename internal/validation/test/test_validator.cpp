@@ -19,9 +19,7 @@ int IdOrUnknown(const Lookup& lookup) {
 class scheduledTestValidator {
  public:
   explicit scheduledTestValidator(const ScheduledTestRequest& request)
-      : request_(request),
-        test_type_(IdOrUnknown(request.TestType)),
-        monitor_type_(IdOrUnknown(request.Monitor)) {}
+      : request_(request), test_type_(IdOrUnknown(request.TestType)), monitor_type_(IdOrUnknown(request.Monitor)) {}
 
   scheduledTestValidator& ValidateTestAndMonitorTypes() {
     validation::ValidateTestAndMonitorTypes(AddError(), test_type_, monitor_type_);

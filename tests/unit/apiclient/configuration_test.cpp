@@ -1,7 +1,7 @@
 // Server URL choice: indices, variables and the context value checks.
-#include <gtest/gtest.h>
-
 #include "apiclient/configuration.h"
+
+#include <gtest/gtest.h>
 
 namespace ml::apiclient {
 namespace {
@@ -63,7 +63,8 @@ TEST(ServerURLWithContextTest, ContextValueTypes) {
       {bg.WithValue(ContextServerIndex, 1), "index 1 out of range 0"},
       {bg.WithValue(ContextOperationServerIndices, 3), "Invalid type int should be map[string]int"},
       // an operation index wins over the general one
-      {bg.WithValue(ContextServerIndex, 5).WithValue(ContextOperationServerIndices, std::map<std::string, int>{{op, 0}}),
+      {bg.WithValue(ContextServerIndex, 5)
+           .WithValue(ContextOperationServerIndices, std::map<std::string, int>{{op, 0}}),
        "/api"},
       {bg.WithValue(ContextServerVariables, std::string("x")),
        "ctx value of ContextServerVariables has invalid type string should be map[string]string"},

@@ -2,11 +2,9 @@
 // a CA named by SSL_CERT_FILE is trusted, and HTTP/2 is used when offered; a
 // peer that never completes the handshake is given up on.
 #define CPPHTTPLIB_OPENSSL_SUPPORT
-#include <httplib.h>
-
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,8 +29,10 @@ class TlsServerTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     cert_ = (dir_ / "cert.pem").string();
     key_ = (dir_ / "key.pem").string();
-    std::string cmd = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=127.0.0.1 "
-                      "-addext subjectAltName=IP:127.0.0.1 -keyout " + key_ + " -out " + cert_ + " >/dev/null 2>&1";
+    std::string cmd =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+        key_ + " -out " + cert_ + " >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "openssl is not available";
     server_ = std::make_unique<httplib::SSLServer>(cert_.c_str(), key_.c_str());
     server_->set_keep_alive_max_count(1);
@@ -115,8 +115,7 @@ TEST(CurlTransportTest, GivesUpOnAStalledHandshake) {
   close(listener);
 
   ASSERT_FALSE(response.ok());
-  EXPECT_NE(response.error().Message().find("TLS handshake timeout"), std::string::npos)
-      << response.error().Message();
+  EXPECT_NE(response.error().Message().find("TLS handshake timeout"), std::string::npos) << response.error().Message();
   EXPECT_LT(waited, std::chrono::seconds(5));
 }
 

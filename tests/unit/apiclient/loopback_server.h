@@ -77,7 +77,8 @@ class LoopbackServer {
     std::lock_guard<std::mutex> lock(mu_);
     RecordedRequest recorded{req.method, req.target, {}, req.body};
     for (const auto& [k, v] : req.headers) {
-      if (k != "REMOTE_ADDR" && k != "REMOTE_PORT" && k != "LOCAL_ADDR" && k != "LOCAL_PORT") recorded.headers.emplace(k, v);
+      if (k != "REMOTE_ADDR" && k != "REMOTE_PORT" && k != "LOCAL_ADDR" && k != "LOCAL_PORT")
+        recorded.headers.emplace(k, v);
     }
     requests_.push_back(std::move(recorded));
     if (responses_.empty()) {

@@ -180,7 +180,8 @@ TEST_F(OperationsTest, InstantTestOperations) {
   for (int i = 0; i < 4; ++i) server_.Queue(Completed());
   auto api = client_->InstantTestAPI();
   MarrowlakeTarnwickRESTCommonRequestsV20InstantTestPostRequest body;
-  ASSERT_FALSE(api->V4InstanttestsTestIdPost(ctx_, 4294967297).OnDemand(true)
+  ASSERT_FALSE(api->V4InstanttestsTestIdPost(ctx_, 4294967297)
+                   .OnDemand(true)
                    .MarrowlakeTarnwickRESTCommonRequestsV20InstantTestPostRequest(body)
                    .Execute()
                    .error);
@@ -243,10 +244,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AnswerCase{"NoContent", {204, "", "", {}}, "", false},
         AnswerCase{"TextPlain", {200, "all good", "text/plain; charset=utf-8", {}}, "undefined response type", false},
-        AnswerCase{"ServerError", {500, R"({"completed":false})", "application/json", {}}, "500 Internal Server Error",
+        AnswerCase{
+            "ServerError", {500, R"({"completed":false})", "application/json", {}}, "500 Internal Server Error", false},
+        AnswerCase{"Unauthorized",
+                   {401, R"({"errors":[{"message":"token expired"}]})", "application/json", {}},
+                   "401 Unauthorized",
                    false},
-        AnswerCase{"Unauthorized", {401, R"({"errors":[{"message":"token expired"}]})", "application/json", {}},
-                   "401 Unauthorized", false},
         AnswerCase{"ProblemJson", {200, R"({"completed":true})", "application/problem+json", {}}, "", true},
         AnswerCase{"TextJsonCharset", {200, R"({"completed":true})", "text/json; charset=utf-8", {}}, "", true},
         AnswerCase{"Redirect", {302, "", "", {{"Location", "http://elsewhere.invalid/"}}}, "302 Found", false},
@@ -307,7 +310,9 @@ TEST_F(OperationsTest, DebugDumpsOverTheRealTransport) {
   log::Instance().SetSink([&lines](std::string_view line) { lines.emplace_back(line); });
   log::ConfigureLogging(2);
   cfg_->HTTPClient = httpx::NewSafeLogClient(true);
-  server_.Queue({200, R"({"completed":true,"password":"pw-1"})", "application/json",
+  server_.Queue({200,
+                 R"({"completed":true,"password":"pw-1"})",
+                 "application/json",
                  {{"Set-Cookie", "sid=cookie-val-1"}, {"X-Trace-Marker", "keep-me"}}});
   auto result = client_->TestAPI()->V4TestsTestIdsGet(ctx_, "1").Execute();
   log::Instance().SetSink(nullptr);

@@ -41,9 +41,14 @@ TEST(HeaderSelectionTest, PrefersJson) {
 
 TEST(MediaTypeTest, JsonCheck) {
   const std::pair<const char*, bool> cases[] = {
-      {"application/json", true},           {"application/problem+json", true}, {"text/json; charset=utf-8", true},
-      {"APPLICATION/JSON", true},           {"text/plain", false},              {"application/xml", false},
-      {"application/a;b+json", false},      {"", false},
+      {"application/json", true},
+      {"application/problem+json", true},
+      {"text/json; charset=utf-8", true},
+      {"APPLICATION/JSON", true},
+      {"text/plain", false},
+      {"application/xml", false},
+      {"application/a;b+json", false},
+      {"", false},
   };
   for (const auto& [type, want] : cases) EXPECT_EQ(IsJSONMediaType(type), want) << type;
   EXPECT_TRUE(IsXMLMediaType("application/atom+xml"));
@@ -70,7 +75,8 @@ TEST_F(PrepareRequestTest, MergesQueryAndReplacesHostAndScheme) {
   cfg_->Host = "other.example:8443";
   cfg_->Scheme = "https";
   QueryParams query{{"b", {"2"}}, {"a", {"1"}}};
-  auto request = client_->prepareRequest(Context(), "http://h.example/api/x%2Fy?c=3&a=0", "GET", nullptr, {}, query, {});
+  auto request =
+      client_->prepareRequest(Context(), "http://h.example/api/x%2Fy?c=3&a=0", "GET", nullptr, {}, query, {});
   ASSERT_TRUE(request.ok()) << request.error().Message();
   EXPECT_EQ(request->url, "https://other.example:8443/api/x%2Fy?a=0&a=1&b=2&c=3");
   EXPECT_FALSE(request->body.has_value());
@@ -96,7 +102,8 @@ TEST_F(PrepareRequestTest, BodyRules) {
   EXPECT_EQ(*request->body, "{\"a\":1}\n");
   EXPECT_EQ(HeaderValue(request->headers, "Content-Type"), "application/json; charset=utf-8");
 
-  auto xml = client_->prepareRequest(Context(), "http://h/api", "POST", &writer, {{"Content-Type", "text/csv"}}, {}, {});
+  auto xml =
+      client_->prepareRequest(Context(), "http://h/api", "POST", &writer, {{"Content-Type", "text/csv"}}, {}, {});
   ASSERT_FALSE(xml.ok());
   EXPECT_EQ(xml.error().Message(), "invalid body type text/csv\n");
 

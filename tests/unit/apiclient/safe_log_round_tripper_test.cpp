@@ -17,7 +17,7 @@ using redact::redactJSON;
 
 TEST(RedactTest, SensitiveKeys) {
   const std::pair<const char*, bool> cases[] = {
-      {"password", true}, {"Password", true},     {"PASSPHRASE", true}, {"passPhrase", true},
+      {"password", true},     {"Password", true},    {"PASSPHRASE", true}, {"passPhrase", true},
       {"passwordIds", false}, {"mypassword", false}, {"", false},
   };
   for (const auto& [key, want] : cases) EXPECT_EQ(isSensitiveKey(key, kSensitiveJSONKeys), want) << key;
@@ -27,7 +27,8 @@ TEST(RedactTest, Bodies) {
   const std::pair<const char*, const char*> cases[] = {
       {"", ""},
       {"not json {password: x}", "not json {password: x}"},
-      {R"({"b":1, "a":{"Password":"s","passwordIds":[5,6]}})", R"({"a":{"Password":"REDACTED","passwordIds":[5,6]},"b":1})"},
+      {R"({"b":1, "a":{"Password":"s","passwordIds":[5,6]}})",
+       R"({"a":{"Password":"REDACTED","passwordIds":[5,6]},"b":1})"},
       {R"([{"x":[{"passphrase":{"deep":1}}]},{"password":918273645}])",
        R"([{"x":[{"passphrase":"REDACTED"}]},{"password":"REDACTED"}])"},
       {R"({"t":"a<b & c>d"})", R"({"t":"a\u003cb \u0026 c\u003ed"})"},

@@ -8,8 +8,8 @@
 namespace ml::api {
 namespace {
 
-using Envelope =
-    apiclient::MarrowlakeTarnwickRESTCommonResponseAPIResponse1MarrowlakeTarnwickRESTCommonResponseV37TestTestPostResponse;
+using Envelope = apiclient::
+    MarrowlakeTarnwickRESTCommonResponseAPIResponse1MarrowlakeTarnwickRESTCommonResponseV37TestTestPostResponse;
 
 class ErrorHandlingTest : public ::testing::Test {
  protected:
@@ -32,12 +32,11 @@ class ErrorHandlingTest : public ::testing::Test {
     Error error = apiclient::NewGenericOpenAPIError(body, response.status);
     bool called = false;
     std::optional<Envelope> got;
-    HandleAPIError<Envelope>(error, response, apiclient::Nullable<Envelope>(),
-                             [&](const Envelope* envelope) {
-                               called = true;
-                               if (envelope != nullptr) got = *envelope;
-                               LogMessageModelErrorMessages(envelope ? envelope->Errors : std::nullopt);
-                             });
+    HandleAPIError<Envelope>(error, response, apiclient::Nullable<Envelope>(), [&](const Envelope* envelope) {
+      called = true;
+      if (envelope != nullptr) got = *envelope;
+      LogMessageModelErrorMessages(envelope ? envelope->Errors : std::nullopt);
+    });
     return {called, got};
   }
 
@@ -45,8 +44,8 @@ class ErrorHandlingTest : public ::testing::Test {
 };
 
 TEST_F(ErrorHandlingTest, EnvelopeMessagesLoggedInOrder) {
-  auto [called, got] =
-      Handle(400, R"({"completed":false,"errors":[{"id":"a","message":"first"},{"message":null},{"message":"third"}]})");
+  auto [called, got] = Handle(
+      400, R"({"completed":false,"errors":[{"id":"a","message":"first"},{"message":null},{"message":"third"}]})");
   EXPECT_TRUE(called);
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(got->Completed, std::optional<bool>(false));

@@ -74,12 +74,14 @@ TEST(CmdValidators, FlagErrorBecomesAnInputErrorWithUsage) {
 TEST(CmdWrapRunE, KeepsNonEmptyTextAndPassesErrorsThrough) {
   cli::Command* leaf = nullptr;
   auto root = RootWithChild(&leaf);
-  EXPECT_TRUE(WrapRunE([](cli::Command&, const std::vector<std::string>&) -> Result<std::string> { return std::string("out"); })(
-                  *leaf, {})
+  EXPECT_TRUE(WrapRunE([](cli::Command&, const std::vector<std::string>&) -> Result<std::string> {
+                return std::string("out");
+              })(*leaf, {})
                   .ok());
   EXPECT_EQ(GetFinalMessage(*root), "out");
-  EXPECT_TRUE(WrapRunE([](cli::Command&, const std::vector<std::string>&) -> Result<std::string> { return std::string(); })(
-                  *leaf, {})
+  EXPECT_TRUE(WrapRunE([](cli::Command&, const std::vector<std::string>&) -> Result<std::string> {
+                return std::string();
+              })(*leaf, {})
                   .ok());
   EXPECT_EQ(GetFinalMessage(*root), "out") << "an empty text is not stored";
   Status failed = WrapRunE([](cli::Command&, const std::vector<std::string>&) -> Result<std::string> {

@@ -36,7 +36,8 @@ Outcome RunWith(Status result, std::string message = "") {
   LogLines lines;
   Outcome outcome;
   std::ostringstream out;
-  Run([&](const Context& ctx) -> Status {
+  Run(
+      [&](const Context& ctx) -> Status {
         EXPECT_FALSE(ctx.IsNull());
         return result;
       },

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "apiclient/models.h"
+#include "instant_log_capture.h"
 #include "internal/builder/instanttest/instant_test_request_builder.h"
 #include "internal/log/logger.h"
-#include "instant_log_capture.h"
 #include "internal/types/input_errors.h"
 
 namespace ml::builder::instanttest {
@@ -123,9 +123,8 @@ TEST_F(InstantBuilderTest, ScheduledBody) {
   fileOnly.TestID = 5;
   TestRunFlags fileAndPassword = fileOnly;
   fileAndPassword.PasswordIDs = std::vector<types::Int>{7};
-  const std::string file =
-      R"({"nodesIds":[{"id":3,"name":"Node A"}],"tokenIds":[1],)"
-      R"("authentication":{"userName":"svc","password":"s3cret","passwordIds":[1]}})";
+  const std::string file = R"({"nodesIds":[{"id":3,"name":"Node A"}],"tokenIds":[1],)"
+                           R"("authentication":{"userName":"svc","password":"s3cret","passwordIds":[1]}})";
   const Case cases[] = {
       {"node records carry only the ID, in order", "", nodes, R"({"nodesIds":[{"id":3},{"id":1},{"id":2}]})"},
       {"password and token IDs; the authentication type is not used", "", credentials,
@@ -286,13 +285,17 @@ TEST_F(InstantBuilderTest, FullBodyStructureIssuesInOrder) {
     std::vector<std::string> want;
   };
   const Case cases[] = {
-      {"nothing usable", R"({"url":"https://example.com"})",
+      {"nothing usable",
+       R"({"url":"https://example.com"})",
        {"a test type must be specified", "at least one node ID must be specified", "a test script must be specified"}},
-      {"an empty test type object", R"({"instantTestType":{},"nodesIds":[{"id":1}],"requestPostData":"x"})",
+      {"an empty test type object",
+       R"({"instantTestType":{},"nodesIds":[{"id":1}],"requestPostData":"x"})",
        {"a test type must be specified"}},
-      {"a null script", R"({"instantTestType":{"id":9},"nodesIds":[{"id":1}],"requestPostData":null})",
+      {"a null script",
+       R"({"instantTestType":{"id":9},"nodesIds":[{"id":1}],"requestPostData":null})",
        {"a test script must be specified"}},
-      {"an empty node list", R"({"instantTestType":{"name":"API"},"nodesIds":[],"requestPostData":"x"})",
+      {"an empty node list",
+       R"({"instantTestType":{"name":"API"},"nodesIds":[],"requestPostData":"x"})",
        {"at least one node ID must be specified"}},
   };
   for (const auto& c : cases) {
@@ -317,7 +320,8 @@ TEST_F(InstantBuilderTest, FullBodyWarnsAboutAnIgnoredTestID) {
     ASSERT_TRUE(body.ok()) << body.error().Message();
     EXPECT_EQ(body->Id, std::nullopt) << "the ID never reaches the body";
     if (with_id) {
-      EXPECT_EQ(log.lines, std::vector<std::string>{"Warning: the TestID cannot be set for a full post request; ignoring\n"});
+      EXPECT_EQ(log.lines,
+                std::vector<std::string>{"Warning: the TestID cannot be set for a full post request; ignoring\n"});
     } else {
       EXPECT_TRUE(log.lines.empty());
     }

@@ -133,9 +133,9 @@ TEST_F(InstantClientTest, DebugRequestLinesMaskPasswords) {
   EXPECT_NE(all.find("[SECRET]"), std::string::npos) << all;
   EXPECT_NE(all.find("svc"), std::string::npos) << "only secrets are masked: " << all;
   // The request that is sent keeps the real password.
-  EXPECT_EQ(*api_->scheduled->marrowlakeTarnwickRESTCommonRequestsV20InstantTestPostRequest->Authentication
-                 ->Password.Get(),
-            "hunter2");
+  EXPECT_EQ(
+      *api_->scheduled->marrowlakeTarnwickRESTCommonRequestsV20InstantTestPostRequest->Authentication->Password.Get(),
+      "hunter2");
 }
 
 TEST_F(InstantClientTest, ResultsParameters) {

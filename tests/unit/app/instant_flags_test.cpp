@@ -54,9 +54,7 @@ TestRunFlags withTestID(int id) {
 std::vector<RunCase> runCases() {
   std::vector<RunCase> cases;
   const Outcome needNodesOrFile{{"'--node-ids' or '--from-file' is required when using --test-id"}, true};
-  {
-    cases.push_back({"test ID alone", withTestID(123), needNodesOrFile});
-  }
+  { cases.push_back({"test ID alone", withTestID(123), needNodesOrFile}); }
   {
     TestRunFlags f = withTestID(5);
     f.FromFile = "";
@@ -68,7 +66,8 @@ std::vector<RunCase> runCases() {
     f.NodeIDs = std::vector<types::Int>{1, 2};
     f.TestType = TestType(TestType::kAPI);
     f.CustomHeaders = headers({"A=b"});
-    cases.push_back({"creation options conflict with a test ID", f,
+    cases.push_back({"creation options conflict with a test ID",
+                     f,
                      {{"--test-id cannot be used with test creation flags: [--test-type --custom-header]"}, false}});
   }
   {
@@ -80,7 +79,8 @@ std::vector<RunCase> runCases() {
     f.CertificateIDs = std::vector<types::Int>{3};
     f.AuthenticationType = AuthenticationType(1);
     f.CustomHeaders = headers({"A=b"});
-    cases.push_back({"every conflicting option is listed, in a fixed order", f,
+    cases.push_back({"every conflicting option is listed, in a fixed order",
+                     f,
                      {{"--test-id cannot be used with test creation flags: [--test-type --monitor-type --test-script "
                        "--certificate-ids --authentication-type --custom-header]"},
                       false}});
@@ -115,7 +115,8 @@ std::vector<RunCase> runCases() {
   {
     TestRunFlags f;
     f.AuthenticationType = AuthenticationType(1);
-    cases.push_back({"authentication type alone: two issues in order", f,
+    cases.push_back({"authentication type alone: two issues in order",
+                     f,
                      {{"--test-type is required when not using --from-file or --test-id",
                        "--password-ids is required when --authentication-type is set"},
                       true}});
@@ -131,7 +132,8 @@ std::vector<RunCase> runCases() {
     f.TestType = TestType(type);
     f.TestScript = "";
     f.NodeIDs = std::vector<types::Int>{1};
-    cases.push_back({"API and Playwright need a non-empty script", f,
+    cases.push_back({"API and Playwright need a non-empty script",
+                     f,
                      {{"--test-script is required when using --test-type Playwright or API"}, true}});
   }
   {
@@ -144,7 +146,8 @@ std::vector<RunCase> runCases() {
     f.TestType = TestType(TestType::kAPI);
     f.AuthenticationType = AuthenticationType(1);
     f.PasswordIDs = std::vector<types::Int>{};
-    cases.push_back({"script and password IDs both missing", f,
+    cases.push_back({"script and password IDs both missing",
+                     f,
                      {{"--test-script is required when using --test-type Playwright or API",
                        "--password-ids is required when --authentication-type is set"},
                       true}});

@@ -162,9 +162,7 @@ class fakeWaiter : public InstantTestWaiter {
 
 class InstantRunnerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    builder_->request = std::make_shared<fakeRequest>(&journal_);
-  }
+  void SetUp() override { builder_->request = std::make_shared<fakeRequest>(&journal_); }
   Result<std::string> run() {
     auto runner = NewInstantTestRunner(service_, builder_, enricher_, defaulter_);
     return runner->ExecuteRun(Context::Background(), TestRunFlags{});
@@ -184,8 +182,8 @@ TEST_F(InstantRunnerTest, NonZeroTestIDRunsTheScheduledFlowEvenWithAFile) {
   auto got = run();
   ASSERT_TRUE(got.ok()) << got.error().Message();
   EXPECT_EQ(*got, "scheduled output");
-  EXPECT_EQ(journal_, (Journal{"build scheduled", "enrich scheduled", "default scheduled, tokens 1",
-                               "run scheduled 123"}));
+  EXPECT_EQ(journal_,
+            (Journal{"build scheduled", "enrich scheduled", "default scheduled, tokens 1", "run scheduled 123"}));
 }
 
 TEST_F(InstantRunnerTest, DefinitionFlowByFileOrTestType) {

@@ -60,9 +60,8 @@ flags::test::TestCreateFlags APIOptions(const std::string& script = "x") {
 TEST_F(BuilderTest, OptionsOnly) {
   auto built = Build(APIOptions());
   ASSERT_TRUE(built.ok()) << built.error().Message();
-  EXPECT_EQ(Json(*built),
-            R"({"divisionId":1,"monitor":{},"name":"N","productId":2,"startTime":"","status":{},)"
-            R"("testRequestData":{"requestData":"x","testId":0},"testType":{"id":9,"name":"API"}})");
+  EXPECT_EQ(Json(*built), R"({"divisionId":1,"monitor":{},"name":"N","productId":2,"startTime":"","status":{},)"
+                          R"("testRequestData":{"requestData":"x","testId":0},"testType":{"id":9,"name":"API"}})");
 }
 
 TEST_F(BuilderTest, EveryBasicOption) {
@@ -83,8 +82,8 @@ TEST_F(BuilderTest, EveryBasicOption) {
 }
 
 TEST_F(BuilderTest, ScriptLosesOnePairOfEnclosingQuotes) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"\"abc\"", "abc"}, {"'abc'", "abc"}, {"\"", "\""}, {"''", ""}, {"\"a'", "\"a'"}, {"'\"a\"'", "\"a\""}};
+  const std::pair<std::string, std::string> cases[] = {{"\"abc\"", "abc"}, {"'abc'", "abc"}, {"\"", "\""},
+                                                       {"''", ""},         {"\"a'", "\"a'"}, {"'\"a\"'", "\"a\""}};
   for (const auto& [script, want] : cases) {
     auto built = Build(APIOptions(script));
     ASSERT_TRUE(built.ok()) << script;
@@ -93,15 +92,14 @@ TEST_F(BuilderTest, ScriptLosesOnePairOfEnclosingQuotes) {
 }
 
 TEST_F(BuilderTest, FileIsMergedWithSkeletonAndOptionsOverIt) {
-  auto built = BuildFromFile(
-      R"({"id":555,"name":"F","description":null,"divisionId":3,"productId":4,"testType":{"name":"api"},)"
-      R"("testRequestData":{"requestData":"old","transactionScriptType":{"id":3}}})");
+  auto built =
+      BuildFromFile(R"({"id":555,"name":"F","description":null,"divisionId":3,"productId":4,"testType":{"name":"api"},)"
+                    R"("testRequestData":{"requestData":"old","transactionScriptType":{"id":3}}})");
   ASSERT_TRUE(built.ok()) << built.error().Message();
-  EXPECT_EQ(Json(*built),
-            R"({"description":null,"divisionId":3,"id":0,"monitor":{},"name":"F","productId":4,)"
-            R"("startTime":"2026-01-01T00:00:00Z","status":{},)"
-            R"("testRequestData":{"requestData":"old","testId":0,"transactionScriptType":{"id":3}},)"
-            R"("testType":{"name":"api"}})");
+  EXPECT_EQ(Json(*built), R"({"description":null,"divisionId":3,"id":0,"monitor":{},"name":"F","productId":4,)"
+                          R"("startTime":"2026-01-01T00:00:00Z","status":{},)"
+                          R"("testRequestData":{"requestData":"old","testId":0,"transactionScriptType":{"id":3}},)"
+                          R"("testType":{"name":"api"}})");
 
   auto f = flags::test::TestCreateFlags{};
   f.TestScript = "new";
@@ -112,7 +110,8 @@ TEST_F(BuilderTest, FileIsMergedWithSkeletonAndOptionsOverIt) {
       f);
   ASSERT_TRUE(overridden.ok()) << overridden.error().Message();
   EXPECT_EQ(overridden->StartTime, "2031-01-01T00:00:00Z");
-  EXPECT_EQ(Json(*overridden).find(R"("testRequestData":{"requestData":"new","testId":77,"transactionScriptType":{"id":3}})") !=
+  EXPECT_EQ(Json(*overridden)
+                    .find(R"("testRequestData":{"requestData":"new","testId":77,"transactionScriptType":{"id":3}})") !=
                 std::string::npos,
             true)
       << Json(*overridden);

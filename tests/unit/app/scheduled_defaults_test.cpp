@@ -153,7 +153,7 @@ TEST_F(DefaultsTest, FullInstantTestDefaults) {
   FullInstantTestPostRequest given;
   given.InstantTestType = L<InstantTypeL>(25);
   given.MonitorVersionType = L<VersionL>(std::nullopt, "Beta");  // present without an ID is kept
-  given.MonitorType = L<Monitor>(std::nullopt, "Chrome");         // no ID: replaced
+  given.MonitorType = L<Monitor>(std::nullopt, "Chrome");        // no ID: replaced
   given.TransactionScriptTypeId = L<Script>(3);
   InstantLogCapture log(2);
   ASSERT_TRUE(defaulter_->ApplyDefaults(&given).ok());
@@ -173,8 +173,9 @@ TEST_F(DefaultsTest, ScheduledInstantTestPassesThroughUnchanged) {
   EXPECT_EQ(request, before);
   const std::string all = log.All();
   EXPECT_NE(all.find("Applying default values to ScheduledInstantTestPostRequest"), std::string::npos);
-  for (const char* line : {"Test start time default rule condition not met", "Test status default rule condition not met",
-                           "API test default rule condition not met", "Playwright test default rule condition not met"}) {
+  for (const char* line :
+       {"Test start time default rule condition not met", "Test status default rule condition not met",
+        "API test default rule condition not met", "Playwright test default rule condition not met"}) {
     EXPECT_NE(all.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(all.find("Applying rule:"), std::string::npos);
@@ -199,7 +200,9 @@ TEST_F(DefaultsTest, RulesRunInTableOrderAndSeeEarlierChanges) {
          std::any_cast<ScheduledTestPostRequest*>(request)->Name = "set by first";
        }},
       {"second",
-       [](const std::any& request) { return (*std::any_cast<ScheduledTestPostRequest*>(&request))->Name == "set by first"; },
+       [](const std::any& request) {
+         return (*std::any_cast<ScheduledTestPostRequest*>(&request))->Name == "set by first";
+       },
        [&ran](std::any&) { ran.push_back("second"); }},
   };
   ScheduledTestPostRequest test;

@@ -123,14 +123,18 @@ TEST_F(EnrichmentTest, Failures) {
        },
        nullptr, "setting type 'Unknown' is not supported", 0},
       {"null id only", [](auto& r) { r.Monitor = Named<MonitorL>("chrome"); },
-       [](FakeTestClient& c) { c.AnswerSections({{"DisplayMonitorType", {{25, "API"}, {std::nullopt, "Chrome"}}}}); },
+       [](FakeTestClient& c) {
+         c.AnswerSections({{"DisplayMonitorType", {{25, "API"}, {std::nullopt, "Chrome"}}}});
+       },
        "value 'chrome' not found in enumeration section 'DisplayMonitorType'", 1},
       {"section missing",
        [](auto& r) {
          r.Monitor = Named<MonitorL>("Chrome");
          r.Status = Named<StatusL>("Active");
        },
-       [](FakeTestClient& c) { c.AnswerSections({{"DomainStatus", {{0, "Active"}}}}); },
+       [](FakeTestClient& c) {
+         c.AnswerSections({{"DomainStatus", {{0, "Active"}}}});
+       },
        "enumeration section 'DisplayMonitorType' not found in response", 1},
       {"no data", [](auto& r) { r.Monitor = Named<MonitorL>("Chrome"); },
        [](FakeTestClient& c) { c.enumeration_answer = api::test::EnumerationResponse{}; },
@@ -163,9 +167,9 @@ TEST_F(EnrichmentTest, CandidatesFollowTheDefinitionOrder) {
   r.AlertGroup = alerts;
   std::vector<std::string> sections;
   for (const auto& c : ScheduledTestCandidates(r)) sections.push_back(c.Section.Get());
-  const std::vector<std::string> head = {"DisplayTestType", "DisplayMonitorType", "DomainStatus",
-                                         "ApiTransactionScriptType", "DisplayTestType", "ApiTransactionScriptType",
-                                         "DisplayMonitorType", "NodeThresholdType", "NotificationType"};
+  const std::vector<std::string> head = {"DisplayTestType",          "DisplayMonitorType", "DomainStatus",
+                                         "ApiTransactionScriptType", "DisplayTestType",    "ApiTransactionScriptType",
+                                         "DisplayMonitorType",       "NodeThresholdType",  "NotificationType"};
   ASSERT_GE(sections.size(), head.size());
   EXPECT_EQ(std::vector<std::string>(sections.begin(), sections.begin() + head.size()), head);
 }

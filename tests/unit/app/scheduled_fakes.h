@@ -37,7 +37,7 @@ class FakeTestClient : public api::test::TestClient {
     return {enumeration_answer, error};
   }
   api::test::CallResult<api::test::TestPostResponse> CreateTest(const Context&,
-                                                               api::test::TestDefinition definition) override {
+                                                                api::test::TestDefinition definition) override {
     calls.push_back("CreateTest");
     created = definition;
     return {api::test::TestPostResponse{}, error};
@@ -50,7 +50,9 @@ class FakeTestClient : public api::test::TestClient {
   }
 
   // Answer with these sections: (name, [(id, name)]); an absent id is null.
-  void AnswerSections(const std::vector<std::pair<std::string, std::vector<std::pair<std::optional<int32_t>, std::string>>>>& sections) {
+  void AnswerSections(
+      const std::vector<std::pair<std::string, std::vector<std::pair<std::optional<int32_t>, std::string>>>>&
+          sections) {
     EnumerationResponse envelope;
     envelope.Completed = true;
     apiclient::MarrowlakeTarnwickRESTCommonResponseV20EnumerationResponse data;

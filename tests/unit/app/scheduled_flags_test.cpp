@@ -56,7 +56,8 @@ struct CreateCase {
 
 std::vector<CreateCase> CreateCases() {
   std::vector<CreateCase> cases;
-  cases.push_back({"nothing given: four issues, no script issue", {}, {kNeedType, kNeedName, kNeedDivision, kNeedProduct}});
+  cases.push_back(
+      {"nothing given: four issues, no script issue", {}, {kNeedType, kNeedName, kNeedDivision, kNeedProduct}});
   cases.push_back({"all basics given", BasicAPI(), {}});
   {
     auto f = BasicAPI();
@@ -110,7 +111,8 @@ std::vector<CreateCase> CreateCases() {
   {
     TestCreateFlags f;
     f.AuthenticationType = enums::AuthenticationType(1);
-    cases.push_back({"basic issues come before pairing issues", f,
+    cases.push_back({"basic issues come before pairing issues",
+                     f,
                      {kNeedType, kNeedName, kNeedDivision, kNeedProduct, kNeedPasswords}});
   }
   {

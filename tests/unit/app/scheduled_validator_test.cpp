@@ -49,7 +49,8 @@ TEST(ScheduledValidatorTest, CollectsEveryProblemInOrder) {
       {"Playwright with Javascript",
        Definition(25, 18, 2, "s"),
        {"transaction script type Javascript is not compatible with test type Playwright"}},
-      {"Selenium", Definition(9, 25, 1, "s"),
+      {"Selenium",
+       Definition(9, 25, 1, "s"),
        {"transaction script type 'Selenium' is not supported; please use 'Javascript' instead"}},
       {"Puppeteer", Definition(25, 18, 4, "s"), {"transaction script type 'Puppeteer' is not supported"}},
       {"unknown script type and empty data",
@@ -67,7 +68,8 @@ TEST(ScheduledValidatorTest, CollectsEveryProblemInOrder) {
        Definition(None(), None(), 1, std::nullopt),
        {"test type is required: value for TestType is unknown, try [API, Playwright]",
         "monitor type is required: value for MonitorType is unknown, try [Chrome, API]"}},
-      {"other test type", Definition(7, 25, 2, "s"),
+      {"other test type",
+       Definition(7, 25, 2, "s"),
        {"test type is required: value for TestType is unknown, try [API, Playwright]"}},
   };
   auto validator = NewTestValidator();

@@ -85,7 +85,12 @@ TEST(XMLTextTest, EscapesMarkupAndReplacesWhatXMLCannotHold) {
       {"a<b>&c", "a&lt;b&gt;&amp;c", "a&lt;b&gt;&amp;c"},
       {"\"q\" 'a'", "\"q\" 'a'", "&quot;q&quot; &apos;a&apos;"},
       {"x\ty\nz\r", "x\ty\nz&#13;", "x&#9;y&#10;z&#13;"},
-      {std::string("nul\0bell\x07" "esc\x1b", 13), "nul\xef\xbf\xbd" "bell\xef\xbf\xbd" "esc\xef\xbf\xbd",
+      {std::string("nul\0bell\x07"
+                   "esc\x1b",
+                   13),
+       "nul\xef\xbf\xbd"
+       "bell\xef\xbf\xbd"
+       "esc\xef\xbf\xbd",
        "nul\xef\xbf\xbd"
        "bell\xef\xbf\xbd"
        "esc\xef\xbf\xbd"},

@@ -53,14 +53,11 @@ TEST(JsonxDom, OrderedKeys) {
     bool ordered;
   };
   const Case cases[] = {
-      {R"({"a":1,"b":2})", true},
-      {R"({"b":1,"a":2})", false},
+      {R"({"a":1,"b":2})", true},        {R"({"b":1,"a":2})", false},
       {R"({"a":1,"a":2})", false},  // repeated: generic values keep only the last
-      {R"({"a":{"y":1,"x":2}})", false},
-      {R"([1,{"b":1,"a":2}])", false},
+      {R"({"a":{"y":1,"x":2}})", false}, {R"([1,{"b":1,"a":2}])", false},
       {R"({"B":1,"a":2})", true},  // byte order, not letter order
-      {R"({"ab":1,"b":2})", true},
-      {R"({"é":1,"z":2})", false},
+      {R"({"ab":1,"b":2})", true},       {R"({"é":1,"z":2})", false},
   };
   for (const auto& c : cases) {
     DomElement root;

@@ -28,16 +28,42 @@ TEST(JsonxReindent, MatchesRenderingTheParsedText) {
   // Compact text as the writers produce it, including numbers the parser
   // reads differently from how they are written.
   const char* cases[] = {
-      "null", "true", "false", "0", "-0", "-0.0", "-5", "123456789012345",
-      "1234567890123456",      // 16 digits: exact still, but printed through a double
-      "9007199254740993",      // beyond 2^53: rounds
-      "-9223372036854775808", "18446744073709551615", "0.1", "1e-7", "1e+21", "1e21", "3.4028235e+38",
-      "0.000001", "1.5e300",
+      "null",
+      "true",
+      "false",
+      "0",
+      "-0",
+      "-0.0",
+      "-5",
+      "123456789012345",
+      "1234567890123456",  // 16 digits: exact still, but printed through a double
+      "9007199254740993",  // beyond 2^53: rounds
+      "-9223372036854775808",
+      "18446744073709551615",
+      "0.1",
+      "1e-7",
+      "1e+21",
+      "1e21",
+      "3.4028235e+38",
+      "0.000001",
+      "1.5e300",
       // beyond 64 bits: read as the nearest double, as the document reader does
-      "100000000000000000000", "-300000000000000000000", "999999999999999900000", "18446744073709551616",
+      "100000000000000000000",
+      "-300000000000000000000",
+      "999999999999999900000",
+      "18446744073709551616",
       "99999999999999999999999",
-      R"("")", R"("plain")", R"("quote \" and \\ and \\\" mixed")", R"("\u003cb\u003e \u0026 \u2028 \u0000 \n\t")",
-      R"("é😀")", "[]", "{}", "[[]]", "[{}]", "[[],{},[[]],[{}]]", "[1,[2,[3,[4]]]]",
+      R"("")",
+      R"("plain")",
+      R"("quote \" and \\ and \\\" mixed")",
+      R"("\u003cb\u003e \u0026 \u2028 \u0000 \n\t")",
+      R"("é😀")",
+      "[]",
+      "{}",
+      "[[]]",
+      "[{}]",
+      "[[],{},[[]],[{}]]",
+      "[1,[2,[3,[4]]]]",
       R"({"a":1,"b":[true,false,null],"c":{"d":"e","f":{}},"g":[]})",
       R"({"A":1,"B":2,"a":3,"b":4})",
       R"([{"id":1,"name":"x"},{"id":2.5,"name":"y","tags":["a","b"]}])",
@@ -54,21 +80,26 @@ TEST(JsonxReindent, MatchesRenderingTheParsedText) {
 
 TEST(JsonxReindent, DeclinesWhatItCannotVouchFor) {
   const char* cases[] = {
-      R"({"b":1,"a":2})",        // unordered: the document writer sorts
-      R"({"a":1,"a":2})",        // repeated: the document writer keeps one
-      R"({"a":{"y":1,"x":2}})",  // unordered further in
-      R"({"a\"b":1})",           // escapes in a key
-      R"("bad byte \ufffd")",    // reads back as the character itself
-      R"("\uffff")",             // the writer puts the character itself
-      R"("\/")",                 // the writer puts a plain slash
-      R"("\u001F")",             // the writer uses lower case
-      R"("\u000a")",             // the writer uses \n
-      R"({"b>l":1})",            // the writer escapes <, > and &
+      R"({"b":1,"a":2})",         // unordered: the document writer sorts
+      R"({"a":1,"a":2})",         // repeated: the document writer keeps one
+      R"({"a":{"y":1,"x":2}})",   // unordered further in
+      R"({"a\"b":1})",            // escapes in a key
+      R"("bad byte \ufffd")",     // reads back as the character itself
+      R"("\uffff")",              // the writer puts the character itself
+      R"("\/")",                  // the writer puts a plain slash
+      R"("\u001F")",              // the writer uses lower case
+      R"("\u000a")",              // the writer uses \n
+      R"({"b>l":1})",             // the writer escapes <, > and &
       "\"line\xE2\x80\xA8sep\"",  // and U+2028
       "\"raw\x01control\"",
       "\"bad \xC3 UTF-8\"",
       "[\"\\u003c\\uff\x01\"]",
-      "-", "1.", ".5", "1e", "--1", "01",
+      "-",
+      "1.",
+      ".5",
+      "1e",
+      "--1",
+      "01",
       "",
       "{",
       R"({"a":1)",
@@ -147,10 +178,18 @@ TEST(JsonxReindent, KeepsExactlyTheEscapesTheWriterWrites) {
 
 TEST(JsonxWriteDouble, WholeNumbersAndTheGeneralForm) {
   const std::pair<double, const char*> cases[] = {
-      {0.0, "0"},          {-0.0, "-0"},    {-5.0, "-5"},
-      {123.0, "123"},      {1e14, "100000000000000"}, {999999999999999.0, "999999999999999"},
-      {1e15, "1000000000000000"}, {1e20, "100000000000000000000"}, {1e21, "1e+21"},
-      {0.5, "0.5"},        {1e-7, "1e-7"},  {123456.75, "123456.75"},
+      {0.0, "0"},
+      {-0.0, "-0"},
+      {-5.0, "-5"},
+      {123.0, "123"},
+      {1e14, "100000000000000"},
+      {999999999999999.0, "999999999999999"},
+      {1e15, "1000000000000000"},
+      {1e20, "100000000000000000000"},
+      {1e21, "1e+21"},
+      {0.5, "0.5"},
+      {1e-7, "1e-7"},
+      {123456.75, "123456.75"},
   };
   for (auto [value, want] : cases) {
     std::string out;

@@ -74,12 +74,8 @@ TEST(JsonxNumbers, Float32UsesShortest32BitDigits) {
     float value;
     const char* want;
   } cases[] = {
-      {0.1f, "0.1"},
-      {1.1f, "1.1"},
-      {16777217.0f, "16777216"},
-      {1e-7f, "1e-7"},
-      {1e21f, "1e+21"},
-      {std::numeric_limits<float>::max(), "3.4028235e+38"},
+      {0.1f, "0.1"},   {1.1f, "1.1"},    {16777217.0f, "16777216"},
+      {1e-7f, "1e-7"}, {1e21f, "1e+21"}, {std::numeric_limits<float>::max(), "3.4028235e+38"},
   };
   for (const auto& c : cases) EXPECT_EQ(Float32(c.value), c.want) << c.value;
 }
@@ -119,8 +115,8 @@ TEST(JsonxStrings, Escaping) {
       {"caf\xC3\xA9 \xE2\x82\xAC", "\"caf\xC3\xA9 \xE2\x82\xAC\""},
       {"line\xE2\x80\xA8para\xE2\x80\xA9", R"("line\u2028para\u2029")"},
       {"bad\xff", R"("bad\ufffd")"},
-      {"\xC3", R"("\ufffd")"},                  // truncated sequence
-      {"\xC0\xAF", R"("\ufffd\ufffd")"},        // overlong form
+      {"\xC3", R"("\ufffd")"},                      // truncated sequence
+      {"\xC0\xAF", R"("\ufffd\ufffd")"},            // overlong form
       {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},  // surrogate
       {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
   };
@@ -208,7 +204,8 @@ TEST(JsonxParse, InvalidUtf8BecomesReplacementCharacter) {
 }
 
 TEST(JsonxParse, MalformedInputIsAnError) {
-  const char* inputs[] = {"", "   ", "{", "{\"a\":", "[1,2", "{\"a\" 1}", "tru", "{'a':1}", "[1,]", "\"abc", "1 2", "nan"};
+  const char* inputs[] = {"",    "   ",     "{",    "{\"a\":", "[1,2", "{\"a\" 1}",
+                          "tru", "{'a':1}", "[1,]", "\"abc",   "1 2",  "nan"};
   for (const char* in : inputs) EXPECT_FALSE(Parse(in).ok()) << in;
   auto empty = Parse("");
   EXPECT_EQ(empty.error().Message(), "unexpected end of JSON input");

@@ -59,7 +59,8 @@ TEST(FormatDurationTest, Boundaries) {
   struct Case {
     int64_t us;
     const char* want;
-  } cases[] = {{0, "0\u03bcs"}, {999, "999\u03bcs"}, {1000, "1.0ms"}, {999999, "1000.0ms"}, {1000000, "1.00s"}, {2345678, "2.35s"}};
+  } cases[] = {{0, "0\u03bcs"},      {999, "999\u03bcs"}, {1000, "1.0ms"},
+               {999999, "1000.0ms"}, {1000000, "1.00s"},  {2345678, "2.35s"}};
   for (const auto& c : cases) EXPECT_EQ(FormatDuration(c.us), c.want) << c.us;
 }
 

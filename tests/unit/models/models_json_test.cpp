@@ -78,7 +78,12 @@ TEST(ModelWrite, NullableKinds) {
       {"null", [](Nullable<std::string>& n) { n.SetNull(); }, R"({"message":null})"},
       {"empty", [](Nullable<std::string>& n) { n.Set(""); }, R"({"message":""})"},
       {"value", [](Nullable<std::string>& n) { n.Set("x"); }, R"({"message":"x"})"},
-      {"unset again", [](Nullable<std::string>& n) { n.Set("x"); n.Unset(); }, R"({})"},
+      {"unset again",
+       [](Nullable<std::string>& n) {
+         n.Set("x");
+         n.Unset();
+       },
+       R"({})"},
   };
   for (const auto& c : cases) {
     MarrowlakeTarnwickViewModelsMessageModel m;
@@ -142,9 +147,8 @@ TEST(ModelWrite, PatchOperationValueOfAnyType) {
   ops[2].Value = jsonx::Value::Null();
   std::string out;
   ASSERT_TRUE(WriteJson(ops, out).ok());
-  EXPECT_EQ(out,
-            R"([{"op":"replace","path":"/name","value":"A\u003cb\u003e\u0026c"},)"
-            R"({"op":"replace","value":{"id":3}},{"from":null}])");
+  EXPECT_EQ(out, R"([{"op":"replace","path":"/name","value":"A\u003cb\u003e\u0026c"},)"
+                 R"({"op":"replace","value":{"id":3}},{"from":null}])");
 }
 
 TEST(ModelWrite, AliasRecordsLeaveOutEmptyLists) {
@@ -160,9 +164,7 @@ TEST(ModelWrite, AliasRecordsLeaveOutEmptyLists) {
   EXPECT_EQ(Json(r), R"({"completed":false,"data":{"tests":[{"id":4}]}})");
 }
 
-TEST(ModelRead, MinimalTestDefinitionRoundTrips) {
-  EXPECT_EQ(RoundTrip<TestDefinition>(kMinTest), kMinTest);
-}
+TEST(ModelRead, MinimalTestDefinitionRoundTrips) { EXPECT_EQ(RoundTrip<TestDefinition>(kMinTest), kMinTest); }
 
 TEST(ModelRead, RequiredKeys) {
   struct Case {
@@ -170,11 +172,11 @@ TEST(ModelRead, RequiredKeys) {
     std::string json;
     const char* want;
   } cases[] = {
-      {"missing startTime",
-       R"({"divisionId":1,"monitor":{},"name":"T","productId":2,"status":{},"testType":{}})",
+      {"missing startTime", R"({"divisionId":1,"monitor":{},"name":"T","productId":2,"status":{},"testType":{}})",
        "no value given for required property startTime"},
       {"first missing in key order", R"({"name":"T"})", "no value given for required property divisionId"},
-      {"case differs", R"({"DivisionId":1,"monitor":{},"name":"T","productId":2,"startTime":"","status":{},"testType":{}})",
+      {"case differs",
+       R"({"DivisionId":1,"monitor":{},"name":"T","productId":2,"startTime":"","status":{},"testType":{}})",
        "no value given for required property divisionId"},
       {"missing before type error", R"({"divisionId":"x"})", "no value given for required property monitor"},
       {"nested own reader", TestWith(R"("testRequestData":{"requestData":"x","id":3})"),
@@ -219,12 +221,12 @@ TEST(ModelRead, StrictReaderRejectsUnknownKeysAtEveryDepth) {
 }
 
 TEST(ModelRead, EnvelopesIgnoreUnknownKeysAroundStrictModels) {
-  EXPECT_EQ(RoundTrip<TestsEnvelope>(
-                R"({"completed":true,"data":{"tests":[],"total":3},"extraTop":{"a":1},"traceId":null,)"
-                R"("usageLimits":{"clientId":5,"bogus":2,"limits":{"day":1,"zzz":3}}})"),
-            R"({"completed":true,"data":{"tests":[]},"traceId":null,"usageLimits":{"clientId":5,"limits":{"day":1}}})");
-  EXPECT_EQ(DecodeError<TestsEnvelope>(
-                std::string(R"({"completed":true,"data":{"tests":[)") + kMinTest + "," + TestWith(R"("x":1)") + "]}}"),
+  EXPECT_EQ(
+      RoundTrip<TestsEnvelope>(R"({"completed":true,"data":{"tests":[],"total":3},"extraTop":{"a":1},"traceId":null,)"
+                               R"("usageLimits":{"clientId":5,"bogus":2,"limits":{"day":1,"zzz":3}}})"),
+      R"({"completed":true,"data":{"tests":[]},"traceId":null,"usageLimits":{"clientId":5,"limits":{"day":1}}})");
+  EXPECT_EQ(DecodeError<TestsEnvelope>(std::string(R"({"completed":true,"data":{"tests":[)") + kMinTest + "," +
+                                       TestWith(R"("x":1)") + "]}}"),
             R"(json: unknown field "x")");
   EXPECT_EQ(RoundTrip<TestsEnvelope>(R"({"completed":true,"traceId":"abc","messages":[],"errors":null})"),
             R"({"completed":true,"messages":[],"traceId":"abc"})");
@@ -234,9 +236,9 @@ TEST(ModelRead, EnvelopesIgnoreUnknownKeysAroundStrictModels) {
 }
 
 TEST(ModelRead, GenericFieldMatchingAndNulls) {
-  Result<EnumEnvelope> e = Decode<EnumEnvelope>(
-      R"({"Completed":true,"data":{"sections":[{"section":"DomainStatus","enumeration":)"
-      R"([{"id":null,"name":"Pending"},{"id":0,"name":"Active"},{"name":"Gone"}]}]}})");
+  Result<EnumEnvelope> e =
+      Decode<EnumEnvelope>(R"({"Completed":true,"data":{"sections":[{"section":"DomainStatus","enumeration":)"
+                           R"([{"id":null,"name":"Pending"},{"id":0,"name":"Active"},{"name":"Gone"}]}]}})");
   ASSERT_TRUE(e.ok()) << e.error().Message();
   EXPECT_EQ(e->Completed, true);
   const auto& members = *e->Data->Sections->at(0).Enumeration;
@@ -250,7 +252,8 @@ TEST(ModelRead, GenericFieldMatchingAndNulls) {
                       R"({"id":0,"name":"Active"},{"name":"Gone"}],"section":"DomainStatus"}]}})");
 
   // An exact key wins over a case-insensitive one, whatever their order.
-  Result<MarrowlakeTarnwickRESTApiLimit> limit = Decode<MarrowlakeTarnwickRESTApiLimit>(R"({"DAY":1,"day":2,"Hour":3})");
+  Result<MarrowlakeTarnwickRESTApiLimit> limit =
+      Decode<MarrowlakeTarnwickRESTApiLimit>(R"({"DAY":1,"day":2,"Hour":3})");
   ASSERT_TRUE(limit.ok());
   EXPECT_EQ(Json(*limit), R"({"day":2,"hour":3})");
   // null makes an optional field absent again.
@@ -268,27 +271,31 @@ TEST(ModelRead, TypeErrors) {
       {"fraction into int32", R"({"day":1.5})",
        "json: cannot unmarshal number 1.5 into Go struct field MarrowlakeTarnwickRESTApiLimit.day of type int32"},
       {"int32 overflow", R"({"day":2147483648})",
-       "json: cannot unmarshal number 2147483648 into Go struct field MarrowlakeTarnwickRESTApiLimit.day of type int32"},
+       "json: cannot unmarshal number 2147483648 into Go struct field MarrowlakeTarnwickRESTApiLimit.day of type "
+       "int32"},
       {"object into int32", R"({"hour":{}})",
        "json: cannot unmarshal object into Go struct field MarrowlakeTarnwickRESTApiLimit.hour of type int32"},
-      {"top level", R"([1])", "json: cannot unmarshal array into Go value of type apiclient.MarrowlakeTarnwickRESTApiLimit"},
+      {"top level", R"([1])",
+       "json: cannot unmarshal array into Go value of type apiclient.MarrowlakeTarnwickRESTApiLimit"},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeError<MarrowlakeTarnwickRESTApiLimit>(c.json), c.want) << c.name;
 
   EXPECT_EQ(DecodeError<TestsEnvelope>(R"({"usageLimits":{"limits":{"day":true}}})"),
             "json: cannot unmarshal bool into Go struct field MarrowlakeTarnwickRESTApiLimit.usageLimits.limits.day "
             "of type int32");
-  EXPECT_EQ(DecodeError<TestsEnvelope>(R"({"errors":{}})"),
-            "json: cannot unmarshal object into Go struct field "
-            "MarrowlakeTarnwickRESTCommonResponseAPIResponse1MarrowlakeTarnwickRESTCommonResponseV37TestTestResponseModel"
-            ".errors of type []apiclient.MarrowlakeTarnwickViewModelsMessageModel");
+  EXPECT_EQ(
+      DecodeError<TestsEnvelope>(R"({"errors":{}})"),
+      "json: cannot unmarshal object into Go struct field "
+      "MarrowlakeTarnwickRESTCommonResponseAPIResponse1MarrowlakeTarnwickRESTCommonResponseV37TestTestResponseModel"
+      ".errors of type []apiclient.MarrowlakeTarnwickViewModelsMessageModel");
   EXPECT_NE(DecodeError<TestsEnvelope>(R"({"traceId":5})"), "<decoded>");
   EXPECT_NE(DecodeError<TestDefinition>(TestWith(R"("id":9223372036854775808)")), "<decoded>");
   EXPECT_NE(DecodeError<TestDefinition>(TestWith(R"("id":1e3)")), "<decoded>");
 }
 
 TEST(ModelRead, IntegerWidthsStayExact) {
-  std::string json = TestWith(R"("id":9007199254740993,"testRequestData":{"id":7,"requestData":"s","testId":8589934593})");
+  std::string json =
+      TestWith(R"("id":9007199254740993,"testRequestData":{"id":7,"requestData":"s","testId":8589934593})");
   Result<TestDefinition> t = Decode<TestDefinition>(json);
   ASSERT_TRUE(t.ok()) << t.error().Message();
   EXPECT_EQ(*t->Id, 9007199254740993);
@@ -321,9 +328,8 @@ TEST(ModelRead, MalformedBodiesAreErrors) {
 }
 
 TEST(ModelRead, RecursiveModels) {
-  const char* json =
-      R"({"id":1,"name":"a","associatedInternetService":{"id":2,"name":"b"},)"
-      R"("internetServiceType":{"services":[{"id":3,"name":"c"}]},"subServices":[{"id":4,"name":"d"}]})";
+  const char* json = R"({"id":1,"name":"a","associatedInternetService":{"id":2,"name":"b"},)"
+                     R"("internetServiceType":{"services":[{"id":3,"name":"c"}]},"subServices":[{"id":4,"name":"d"}]})";
   Result<MarrowlakeTarnwickViewModelsInternetServiceModel> s =
       Decode<MarrowlakeTarnwickViewModelsInternetServiceModel>(json);
   ASSERT_TRUE(s.ok()) << s.error().Message();
@@ -333,9 +339,9 @@ TEST(ModelRead, RecursiveModels) {
   EXPECT_EQ(copy, *s);
   copy.AssociatedInternetService->Name = "changed";
   EXPECT_EQ(s->AssociatedInternetService->Name, "b");
-  EXPECT_EQ(DecodeError<MarrowlakeTarnwickViewModelsInternetServiceModel>(
-                R"({"id":1,"name":"a","subServices":[{"id":4}]})"),
-            "no value given for required property name");
+  EXPECT_EQ(
+      DecodeError<MarrowlakeTarnwickViewModelsInternetServiceModel>(R"({"id":1,"name":"a","subServices":[{"id":4}]})"),
+      "no value given for required property name");
 }
 
 TEST(ModelRead, NullableWrapperOfAnEnvelope) {
@@ -363,16 +369,15 @@ TEST(ModelRead, AliasRecords) {
   ASSERT_TRUE(r.ok()) << r.error().Message();
   EXPECT_EQ(*r->TraceId, "t");
   EXPECT_EQ(*r->Messages->at(0).Message.Get(), "hi");
-  EXPECT_EQ(Json(*r),
-            R"({"completed":true,"data":{"tests":[{"id":5,"status":{"id":1,"name":"Inactive"}}]},)"
-            R"("messages":[{"id":"m","message":"hi"}],"traceId":"t"})");
+  EXPECT_EQ(Json(*r), R"({"completed":true,"data":{"tests":[{"id":5,"status":{"id":1,"name":"Inactive"}}]},)"
+                      R"("messages":[{"id":"m","message":"hi"}],"traceId":"t"})");
 }
 
 TEST(ModelRead, EqualModelsWriteIdenticalBytes) {
   std::string a = TestWith(R"("labels":[],"description":null,"url":"u","advancedSettings":{"pingCount":3}})");
   a.pop_back();  // TestWith closed the object already
-  std::string b = R"({"url":"u","advancedSettings":{"pingCount":3},"description":null,"labels":[],)" +
-                  std::string(kMinTest + 1);
+  std::string b =
+      R"({"url":"u","advancedSettings":{"pingCount":3},"description":null,"labels":[],)" + std::string(kMinTest + 1);
   Result<TestDefinition> ta = Decode<TestDefinition>(a);
   Result<TestDefinition> tb = Decode<TestDefinition>(b);
   ASSERT_TRUE(ta.ok()) << ta.error().Message();
@@ -414,7 +419,8 @@ TEST(ModelDescribe, StructFieldsAndWrappers) {
 
   Nullable<EnumEnvelope> wrapper;
   EXPECT_EQ(Describe(wrapper)->text,
-            "NullableMarrowlakeTarnwickRESTCommonResponseAPIResponse1MarrowlakeTarnwickRESTCommonResponseV20EnumerationResponse");
+            "NullableMarrowlakeTarnwickRESTCommonResponseAPIResponse1MarrowlakeTarnwickRESTCommonResponseV20Enumeration"
+            "Response");
 }
 
 TEST(ModelDescribe, NetworkEdgeFieldNames) {

@@ -52,10 +52,7 @@ struct SampleFlags {
     visit(FieldTags{.name = "Monitor", .flag = "monitor", .env = "ML_C2_MONITOR", .default_value = "Unknown"}, Monitor);
     visit(FieldTags{.name = "Status", .flag = "status", .default_value = "Inactive"}, Status);
     visit(FieldTags{.name = "Types", .flag = "types", .env = "ML_C2_TYPES"}, Types);
-    visit(
-        FieldTags{
-            .name = "Headers", .flag = "custom-header,H", .env = "ML_C2_HEADER", .type = "key=value"},
-        Headers);
+    visit(FieldTags{.name = "Headers", .flag = "custom-header,H", .env = "ML_C2_HEADER", .type = "key=value"}, Headers);
     visit(FieldTags{.name = "Start", .flag = "start", .type = "string"}, Start);
     visit(FieldTags{.name = "Hidden"}, Hidden);
   }

@@ -31,9 +31,12 @@ TEST(CliExecute, FindsCommandsByLeadingWordsOnly) {
 }
 
 TEST(CliExecute, HelpAnywhereEndsWithoutRunning) {
-  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {"test", "get", "--help"}, {"test", "get", "-h"}, {"-h", "test", "get"}, {"test", "get", "-vh"},
-           {"test", "get", "--test-id", "1", "extra", "--help"}}) {
+  for (std::vector<std::string> args :
+       std::vector<std::vector<std::string>>{{"test", "get", "--help"},
+                                             {"test", "get", "-h"},
+                                             {"-h", "test", "get"},
+                                             {"test", "get", "-vh"},
+                                             {"test", "get", "--test-id", "1", "extra", "--help"}}) {
     auto tree = NewTree();
     ASSERT_TRUE(tree->root->Execute(args).ok());
     EXPECT_TRUE(tree->calls.empty()) << ::testing::PrintToString(args);

@@ -66,8 +66,8 @@ TEST(CliHelp, DefaultsAreShownUnlessZeroAndTextsAreQuoted) {
   command.run = [](Command&, const std::vector<std::string>&) { return Status::Ok(); };
   command.LocalFlags().Add(testing::MakeFlag("name", "", std::make_shared<StringValue>("x y")));
   command.LocalFlags().Add(testing::MakeFlag("count", "", std::make_shared<IntValue>(3)));
-  command.LocalFlags().Add(testing::MakeFlag("fields", "", std::make_shared<StringSliceValue>(
-                                                               std::vector<std::string>{"."})));
+  command.LocalFlags().Add(
+      testing::MakeFlag("fields", "", std::make_shared<StringSliceValue>(std::vector<std::string>{"."})));
   command.LocalFlags().Add(testing::MakeFlag("on", "", std::make_shared<BoolValue>(true), "true"));
   command.LocalFlags().Add(testing::MakeFlag("multi", "", std::make_shared<StringValue>(), "", "first\nsecond"));
   EXPECT_EQ(command.UsageString(),

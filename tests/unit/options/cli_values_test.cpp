@@ -10,9 +10,16 @@ TEST(CliValues, IntAcceptsGoIntegerForms) {
     const char* text;
     int64_t want;
   };
-  for (const Case& c : std::vector<Case>{{"42", 42}, {"-3", -3}, {"+7", 7}, {"0x1f", 31}, {"0o17", 15},
-                                         {"017", 15}, {"0b101", 5}, {"0", 0},
-                                         {"9223372036854775807", INT64_MAX}, {"-9223372036854775808", INT64_MIN}}) {
+  for (const Case& c : std::vector<Case>{{"42", 42},
+                                         {"-3", -3},
+                                         {"+7", 7},
+                                         {"0x1f", 31},
+                                         {"0o17", 15},
+                                         {"017", 15},
+                                         {"0b101", 5},
+                                         {"0", 0},
+                                         {"9223372036854775807", INT64_MAX},
+                                         {"-9223372036854775808", INT64_MIN}}) {
     IntValue value;
     ASSERT_TRUE(value.Set(c.text).ok()) << c.text;
     EXPECT_EQ(value.Get(), c.want) << c.text;

@@ -52,8 +52,8 @@ TEST(TimeTest, SetNormalisesToUtcWholeSeconds) {
 
 // Found by fuzzing: a year past 2262 overflowed the nanosecond clock.
 TEST(TimeTest, InstantsTheClockCannotHoldAreRefused) {
-  for (const std::string text : {"2417-03-01T08:00:00", "9999-12-31T23:59:59Z", "0001-01-01T00:00:00Z",
-                                 "2262-04-11T23:47:17Z"}) {
+  for (const std::string text :
+       {"2417-03-01T08:00:00", "9999-12-31T23:59:59Z", "0001-01-01T00:00:00Z", "2262-04-11T23:47:17Z"}) {
     SCOPED_TRACE(text);
     Time time;
     Status status = time.Set(text);

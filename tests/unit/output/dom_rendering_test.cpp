@@ -26,8 +26,8 @@ const char* kAnswers[] = {
 };
 
 TEST(DomRenderingTest, FormattersMatchGenericValues) {
-  const std::shared_ptr<Formatter> formatters[] = {
-      std::make_shared<jsonFormatter>(jsonx::NewDefaultJSONMarshaler()), std::make_shared<tableFormatter>()};
+  const std::shared_ptr<Formatter> formatters[] = {std::make_shared<jsonFormatter>(jsonx::NewDefaultJSONMarshaler()),
+                                                   std::make_shared<tableFormatter>()};
   for (const auto& formatter : formatters) {
     for (const char* answer : kAnswers) {
       jsonx::DomElement root;

@@ -25,8 +25,8 @@ TEST(NormalizeQueryTest, PutsADotInFrontOfPaths) {
   struct Case {
     std::string field, query;
   } cases[] = {
-      {"data.name", ".data.name"}, {".data.name", ".data.name"}, {"", "."},          {".", "."},
-      {"data[0].id", ".data[0].id"}, {"data[].id", ".data[].id"}, {"[.data]", ".[.data]"},
+      {"data.name", ".data.name"}, {".data.name", ".data.name"}, {"", "."}, {".", "."}, {"data[0].id", ".data[0].id"},
+      {"data[].id", ".data[].id"}, {"[.data]", ".[.data]"},
   };
   for (const auto& c : cases) EXPECT_EQ(NormalizeQuery(c.field), c.query) << c.field;
 }
@@ -39,7 +39,7 @@ TEST(ApplyQueryTest, Results) {
   } cases[] = {
       {"data.deleted", R"("1")"},
       {".data.tests[1]", R"({"id":8,"name":"Beta"})"},
-      {"nosuchfield", "null"},  // a path to a missing key is no failure
+      {"nosuchfield", "null"},       // a path to a missing key is no failure
       {"data.tests[].id", "[7,8]"},  // several results become a list, in order
       {"data.tests | length", "2"},
       {"data.tests[0].id + 0.5", "7.5"},
@@ -91,8 +91,7 @@ TEST(ApplyQueryTest, Failures) {
     Result<Value> result = ApplyQuery(input, c.field);
     std::string err = testing::internal::GetCapturedStderr();
     ASSERT_FALSE(result.ok()) << c.field;
-    EXPECT_TRUE(result.error().Message().starts_with(c.message_start))
-        << c.field << ": " << result.error().Message();
+    EXPECT_TRUE(result.error().Message().starts_with(c.message_start)) << c.field << ": " << result.error().Message();
     EXPECT_EQ(err, "") << c.field;
   }
 }

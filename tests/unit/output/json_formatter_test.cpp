@@ -43,9 +43,9 @@ TEST(JSONFormatterTest, WriterErrorsAreWrappedAndLeaveNothingBehind) {
 
 TEST(JSONFormatterTest, IndentedAloneCompactAmongSeveral) {
   jsonFormatter formatter(jsonx::NewDefaultJSONMarshaler());
-  jsonx::Value value = jsonx::Value::MakeObject(
-      {{"b", jsonx::Value::MakeArray({jsonx::Value::Number(1), jsonx::Value::String("<x>")})},
-       {"a", jsonx::Value::MakeObject({})}});
+  jsonx::Value value =
+      jsonx::Value::MakeObject({{"b", jsonx::Value::MakeArray({jsonx::Value::Number(1), jsonx::Value::String("<x>")})},
+                                {"a", jsonx::Value::MakeObject({})}});
   Result<std::string> direct = formatter.FormatDirect(value);
   ASSERT_TRUE(direct.ok());
   EXPECT_EQ(*direct, "{\n  \"a\": {},\n  \"b\": [\n    1,\n    \"\\u003cx\\u003e\"\n  ]\n}");

@@ -15,9 +15,8 @@ constexpr int kJSON = enums::FormatterType::kJSON;
 constexpr int kTable = enums::FormatterType::kTable;
 
 // An envelope as the model writer produces it: compact, keys sorted.
-const char* kEnvelope =
-    R"({"completed":true,"data":{"deleted":"1","hasMore":false,)"
-    R"("tests":[{"id":7,"name":"Alpha"},{"id":8,"name":"Beta"}]},"errors":[],"traceId":"tr-9"})";
+const char* kEnvelope = R"({"completed":true,"data":{"deleted":"1","hasMore":false,)"
+                        R"("tests":[{"id":7,"name":"Alpha"},{"id":8,"name":"Beta"}]},"errors":[],"traceId":"tr-9"})";
 
 const char* kEnvelopeTable =
     "completed: true\n"
@@ -89,7 +88,8 @@ const std::vector<FieldCase>& FieldCases() {
   static const std::vector<FieldCase> cases = {
       {"no fields", {}, kEnvelopeTable, kEnvelopeJSON},
       {"the single dot", {"."}, kEnvelopeTable, kEnvelopeJSON},
-      {"one field", {"data"},
+      {"one field",
+       {"data"},
        "deleted: 1\nhasMore: false\ntests:\n  [0]:\n    id: 7\n    name: Alpha\n  [1]:\n    id: 8\n    name: Beta",
        kDataJSON},
       {"one field with its dot", {".data.deleted"}, "1", R"("1")"},
@@ -100,16 +100,21 @@ const std::vector<FieldCase>& FieldCases() {
       {"runtime error shows everything", {"data.tests.name"}, kEnvelopeTable, kEnvelopeJSON},
       {"no result shows everything", {"errors[]"}, kEnvelopeTable, kEnvelopeJSON},
       {"several results of one query", {"data.tests[].id"}, "[0]:\n  7\n[1]:\n  8", "[\n  7,\n  8\n]"},
-      {"two fields, one unparsable", {"data[", "data.tests[1]"}, "id: 8\nname: Beta",
+      {"two fields, one unparsable",
+       {"data[", "data.tests[1]"},
+       "id: 8\nname: Beta",
        "{\n  \"id\": 8,\n  \"name\": \"Beta\"\n}"},
       {"two fields, both fail", {"data[", "nope[]"}, kEnvelopeTable, kEnvelopeJSON},
-      {"two fields", {"data.tests[0]", "completed"}, "id: 7\nname: Alpha\ntrue",
-       "{\"id\":7,\"name\":\"Alpha\"}\ntrue"},
-      {"three fields, one failing in the middle", {"traceId", "data.tests.name", "data.deleted"}, "tr-9\n1",
+      {"two fields", {"data.tests[0]", "completed"}, "id: 7\nname: Alpha\ntrue", "{\"id\":7,\"name\":\"Alpha\"}\ntrue"},
+      {"three fields, one failing in the middle",
+       {"traceId", "data.tests.name", "data.deleted"},
+       "tr-9\n1",
        "\"tr-9\"\n\"1\""},
       {"two fields, one null", {"nosuchfield", "traceId"}, "\ntr-9", "null\n\"tr-9\""},
-      {"two fields, one with several results", {"data.tests[].name", "completed"},
-       "[0]:\n  Alpha\n[1]:\n  Beta\ntrue", "[\"Alpha\",\"Beta\"]\ntrue"},
+      {"two fields, one with several results",
+       {"data.tests[].name", "completed"},
+       "[0]:\n  Alpha\n[1]:\n  Beta\ntrue",
+       "[\"Alpha\",\"Beta\"]\ntrue"},
   };
   return cases;
 }
@@ -284,8 +289,7 @@ TEST(ProcessModelTest, WritesTheModelThenProcessesIt) {
 
   Result<std::string> failed = ProcessModel(**processor, fakeModel{true});
   ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error().Message(),
-            "failed to normalize response: failed to marshal response to JSON: cannot write");
+  EXPECT_EQ(failed.error().Message(), "failed to normalize response: failed to marshal response to JSON: cannot write");
   EXPECT_EQ(failed.error().Unwrap().Message(), "failed to marshal response to JSON: cannot write");
   EXPECT_EQ(failed.error().Unwrap().Unwrap().Message(), "cannot write");
 }

@@ -75,8 +75,7 @@ TEST(TableFormatterTest, NestedValues) {
   EXPECT_EQ(Render(test), "id: 42\nlabels:\n  [0]:\n    name: env\nname: Checkout");
 
   // Nested lists of maps, with empty and null members on the way.
-  Value nested = Arr({Arr({Obj({{"a", Value::Number(1)}}), Value::Null()}),
-                      Arr({}),
+  Value nested = Arr({Arr({Obj({{"a", Value::Number(1)}}), Value::Null()}), Arr({}),
                       Obj({{"b", Arr({Obj({{"c", Value::Null()}, {"d", Obj({})}})})}})});
   EXPECT_EQ(Render(nested),
             "[0]:\n"
