@@ -82,7 +82,7 @@ ApiResult<InstantTestGetResponse> InstantTestAPIService::V4InstanttestsInstantTe
     const ApiV4InstanttestsInstantTestIdGetRequest& r) {
   OperationCall call;
   if (auto ended = ResultsCall(*client_, r, call)) return std::move(*ended);
-  return ExecuteAndDecode<InstantTestGetResponse>(*client_, r.ctx, call);
+  return ExecuteAndDecode<InstantTestGetResponse>(*client_, r.ctx, call, r.writtenForm);
 }
 
 std::vector<ApiResult<InstantTestGetResponse>> InstantTestAPIService::V4InstanttestsInstantTestIdGetExecuteAll(
@@ -101,7 +101,7 @@ std::vector<ApiResult<InstantTestGetResponse>> InstantTestAPIService::V4Instantt
   }
   std::vector<RawResult> raw = client_->executeOperations(calls);
   for (size_t k = 0; k < sent.size() && k < raw.size(); ++k) {
-    results[sent[k]] = DecodeRaw<InstantTestGetResponse>(std::move(raw[k]));
+    results[sent[k]] = DecodeRaw<InstantTestGetResponse>(std::move(raw[k]), requests[sent[k]].writtenForm);
   }
   return results;
 }

@@ -65,7 +65,12 @@ struct ApiV4InstanttestsInstantTestIdGetRequest {
   int64_t instantTestId = 0;
   std::optional<int32_t> nodeId;  // required when executing
   std::optional<int32_t> stepId;
+  bool writtenForm = false;  // not sent: the answer is wanted as ApiResult::written
 
+  ApiV4InstanttestsInstantTestIdGetRequest& WrittenForm(bool v) {
+    writtenForm = v;
+    return *this;
+  }
   ApiV4InstanttestsInstantTestIdGetRequest& NodeId(int32_t v) {
     nodeId = v;
     return *this;

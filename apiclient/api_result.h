@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "apiclient/http.h"
 #include "internal/errors/error.h"
@@ -14,6 +15,10 @@ struct ApiResult {
   std::optional<T> model;
   std::optional<HttpResponse> response;
   ml::Error error;
+  // For requests that ask for the answer in its written form: the text the
+  // model's writer gives, made without the model. When it cannot be made
+  // that way, the model is set instead.
+  std::optional<std::string> written;
 };
 
 }  // namespace ml::apiclient

@@ -33,7 +33,7 @@ ApiResult<TestsGetResponse> TestAPIService::V4TestsTestIdsGetExecute(const ApiV4
   OperationCall call = NewOperationCall("TestAPIService.V4TestsTestIdsGet", "GET", "/v4/tests/{testIds}");
   call.path_params = {{"testIds", parameterValueToString(r.testIds)}};
   AddOptionalQuery(call.query, "showInheritedProperties", r.showInheritedProperties);
-  return ExecuteAndDecode<TestsGetResponse>(*client_, r.ctx, call);
+  return ExecuteAndDecode<TestsGetResponse>(*client_, r.ctx, call, r.writtenForm);
 }
 
 ApiV4TestsTestIdsDeleteRequest TestAPIService::V4TestsTestIdsDelete(const Context& ctx, std::string testIds) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "apiclient/client.h"
+#include "apiclient/model/json_rewrite.h"
 #include "apiclient/models.h"
 #include "internal/jsonx/dom.h"
 #include "internal/jsonx/from_dom.h"
@@ -36,17 +37,41 @@ Status decode(std::optional<T>& target, const std::string& body, std::string_vie
   return Error::New("undefined response type");
 }
 
-// The answer of an exchange decoded into its model; a body that does not
-// decode turns into the error.
+// The same, into the text the model's writer would give for the answer, made
+// straight from the body when the rewriter can vouch for it; otherwise the
+// model is read as decode() reads it. At most one of the two is set.
 template <class T>
-ApiResult<T> DecodeRaw(RawResult raw) {
+Status decodeWritten(std::optional<T>& model, std::optional<std::string>& written, const std::string& body,
+                     std::string_view contentType) {
+  if (!body.empty() && IsJSONMediaType(contentType)) {
+    memory::ExpectLargeData(body.size());
+    std::string text;
+    // The written text is about as long as the body; room that is never
+    // touched costs address space only. The spare bytes after it let the
+    // output side parse it in place.
+    text.reserve(body.size() + body.size() / 4 + jsonx::kParsePadding);
+    if (jsonrewrite::Rewrite(body, body.capacity(), RewriteSpec(static_cast<const T*>(nullptr)), text)) {
+      written = std::move(text);
+      return Status::Ok();
+    }
+  }
+  return decode(model, body, contentType);
+}
+
+// The answer of an exchange decoded into its model; a body that does not
+// decode turns into the error. `written_form`: the caller only prints the
+// answer and asks for ApiResult::written rather than the model.
+template <class T>
+ApiResult<T> DecodeRaw(RawResult raw, bool written_form = false) {
   ApiResult<T> result;
   result.response = std::move(raw.response);
   result.error = std::move(raw.error);
   if (result.error || !result.response) return result;
   const HttpResponse& response = *result.response;
   std::optional<T> model;
-  Status decoded = decode(model, response.body, HeaderValue(response.headers, "Content-Type"));
+  const std::string contentType = HeaderValue(response.headers, "Content-Type");
+  Status decoded = written_form ? decodeWritten(model, result.written, response.body, contentType)
+                                : decode(model, response.body, contentType);
   if (!decoded.ok()) {
     result.error = NewGenericOpenAPIError(response.body, decoded.error().Message());
     return result;
@@ -56,8 +81,9 @@ ApiResult<T> DecodeRaw(RawResult raw) {
 }
 
 template <class T>
-ApiResult<T> ExecuteAndDecode(APIClient& client, const Context& ctx, const OperationCall& call) {
-  return DecodeRaw<T>(client.executeOperation(ctx, call));
+ApiResult<T> ExecuteAndDecode(APIClient& client, const Context& ctx, const OperationCall& call,
+                              bool written_form = false) {
+  return DecodeRaw<T>(client.executeOperation(ctx, call), written_form);
 }
 
 // A body writer for one model; an absent model is written as null.

@@ -6,7 +6,9 @@
 Serves the answers written by gen_answers.py on loopback, runs every command of
 one answer size in turn (round robin, so that a busy moment of the machine hits
 all of them alike), and prints medians of wall time and peak memory with the
-ratios ours / theirs. Peak memory of a pipeline is that of its largest process.
+ratios ours / theirs. Peak memory of a pipeline is that of its largest process;
+ours is also shown per answer byte above the program's base (the peak of a
+small `test get`), and its growth from the 10 MB to the 50 MB answer.
 
 The `wait` kind runs bench/wait_round.py: one polling round of `test run --wait` over
 20 nodes whose result requests each take 200 ms on the server, against one such
@@ -26,12 +28,28 @@ from answer_server import AnswerServer  # noqa: E402
 
 # Answer IDs the server knows: (kind, size label) -> numeric ID.
 IDS = {("tests", "small"): 1000, ("tests", "1mb"): 1001, ("tests", "10mb"): 1010, ("tests", "50mb"): 1050,
-       ("instant", "1mb"): 2001, ("instant", "10mb"): 2010, ("instant", "50mb"): 2050}
+       ("instant", "1mb"): 2001, ("instant", "10mb"): 2010, ("instant", "50mb"): 2050,
+       ("definitions", "1mb"): 3001, ("definitions", "10mb"): 3010, ("definitions", "50mb"): 3050,
+       ("metrics", "1mb"): 4001, ("metrics", "10mb"): 4010, ("metrics", "50mb"): 4050}
+# Answer shapes, each served at every size, and the wait scenario.
+KINDS = ("tests", "instant", "definitions", "metrics", "wait")
 SIZES = ("1mb", "10mb", "50mb")
 REPS = {"1mb": 7, "10mb": 5, "50mb": 3}
-KINDS = ("tests", "instant", "wait")
-TESTS_FIELD = "data.tests[].id"
-INSTANT_FIELD = "data.instantTestRecord.testResult.webRecords.items[].navigationUrl"
+# The command each kind of answer is fetched with, and the field selected from it.
+TEST_GET, RESULTS = "test get", "get-results"
+COMMANDS = {"tests": TEST_GET, "definitions": TEST_GET, "instant": RESULTS, "metrics": RESULTS}
+FIELDS = {
+    "tests": "data.tests[].id",
+    "definitions": "data.tests[].id",
+    "instant": "data.instantTestRecord.testResult.webRecords.items[].navigationUrl",
+    "metrics": "data.instantTestRecord.testResult.transactionData.transactionSteps.transactionSteps[].stepName",
+}
+# Targets for the large answers: peak memory above the program's base per
+# answer byte (at 50 MB), ours / jq time at 50 MB, and the 50 MB time as a
+# multiple of the 10 MB time.
+PEAK_PER_BYTE = 4.0
+TIME_VS_JQ_50MB = 0.12
+TIME_GROWTH = 5.5
 
 
 def measure(argv, env=None):
@@ -89,14 +107,13 @@ def cli_env(base_url):
 
 def size_cases(cli, env, base_url, kind, size):
     answer_id = IDS[(kind, size)]
-    if kind == "tests":
+    if COMMANDS[kind] == TEST_GET:
         ours = [cli, "test", "get", "--test-ids", str(answer_id)]
         url = f"{base_url}/v4/tests/{answer_id}"
-        field = TESTS_FIELD
     else:
         ours = [cli, "test", "get-results", "--instant-test-id", str(answer_id), "--node-id", "1"]
         url = f"{base_url}/v4/instanttests/{answer_id}"
-        field = INSTANT_FIELD
+    field = FIELDS[kind]
     return {
         "ours JSON": Case("ours JSON", ours + ["--output-format", "JSON"], env),
         "ours Table": Case("ours Table", ours, env),
@@ -112,11 +129,12 @@ def fmt_ratio(value, limit):
     return f"{value:6.3f} (<= {limit:g} {mark})"
 
 
-def report_size(kind, size, answer_bytes, cases):
+def report_size(kind, size, answer_bytes, cases, base):
     print(f"\n== {kind} {size}: answer {answer_bytes / 1e6:.1f} MB, {len(cases['ours JSON'].walls)} runs each")
-    print(f"  {'command':<12} {'median s':>9} {'peak MB':>9} {'bytes/in':>9}")
+    print(f"  {'command':<12} {'median s':>9} {'peak MB':>9} {'bytes/in':>9} {'above base/in':>14}")
     for case in cases.values():
-        print(f"  {case.name:<12} {case.wall:9.3f} {case.peak / 1e6:9.1f} {case.peak / answer_bytes:9.2f}")
+        above = (case.peak - base) / answer_bytes
+        print(f"  {case.name:<12} {case.wall:9.3f} {case.peak / 1e6:9.1f} {case.peak / answer_bytes:9.2f} {above:14.2f}")
     jq, gojq, jq_field = cases["jq -S ."], cases["gojq ."], cases["jq field"]
     big = size != "1mb"  # the targets are set for the large answers
     misses = 0
@@ -127,20 +145,45 @@ def report_size(kind, size, answer_bytes, cases):
               f"peak / jq -S . {fmt_ratio(r_mem, 1.0)}")
         if big:
             misses += (r_jq > 0.25) + (r_gojq > 0.5) + (r_mem > 1.0)
+        if size == "50mb":
+            misses += report_target(f"{name}: time / jq -S . at 50 MB", r_jq, TIME_VS_JQ_50MB)
     r_field = cases["ours field"].wall / jq_field.wall
     r_field_mem = cases["ours field"].peak / jq.peak
     print(f"  ours field: time / jq field {fmt_ratio(r_field, 1.0)}; peak / jq -S . {fmt_ratio(r_field_mem, 1.0)}")
     if big:
         misses += (r_field > 1.0) + (r_field_mem > 1.0)
+    if size == "50mb":
+        for name in ("ours JSON", "ours Table", "ours field"):
+            above = (cases[name].peak - base) / answer_bytes
+            misses += report_target(f"{name}: peak above base per answer byte", above, PEAK_PER_BYTE)
     return misses
 
 
-def report_growth(kind, results):
-    """Peak memory growth between the 10 MB and 50 MB answers, per input byte."""
+def report_target(label, value, limit):
+    print(f"  {label} {fmt_ratio(value, limit)}")
+    return int(value > limit)
+
+
+def report_growth(kind, results, base):
+    """How peak memory and time grow from the 10 MB to the 50 MB answer.
+
+    Memory is linear when each byte added from 10 to 50 MB costs no more than
+    a byte of the 10 MB answer did (above the program's base)."""
     (s10, c10), (s50, c50) = (results[(kind, "10mb")], results[(kind, "50mb")])
+    misses = 0
     for name in ("ours JSON", "ours Table", "ours field", "jq -S ."):
         slope = (c50[name].peak - c10[name].peak) / (s50 - s10)
-        print(f"  {kind} {name:<11} grows {slope:5.2f} bytes per input byte (10 MB -> 50 MB)")
+        line = f"  {kind} {name:<11} grows {slope:5.2f} bytes per input byte (10 MB -> 50 MB)"
+        if name.startswith("ours"):
+            at10 = (c10[name].peak - base) / s10
+            line += f", {at10:5.2f} above base at 10 MB"
+            growth = c50[name].wall / c10[name].wall
+            line += f"; time 50 MB / 10 MB {fmt_ratio(growth, TIME_GROWTH)}"
+            linear = slope <= at10
+            line += f"; memory {'linear' if linear else 'NOT LINEAR'}"
+            misses += (growth > TIME_GROWTH) + (not linear)
+        print(line)
+    return misses
 
 
 def run_wait(cli):
@@ -184,6 +227,8 @@ def main():
         print(f"== small test get ({small_bytes / 1e3:.0f} KB over loopback): {small.wall * 1e3:.2f} ms "
               f"(<= 20 ms {'ok' if small.wall <= 0.020 else 'MISSED'}), peak {small.peak / 1e6:.1f} MB")
         misses += (r_version > 1.5) + (small.wall > 0.020)
+        # The program's base: what a run costs whatever its answer.
+        base = small.peak
 
         results = {}
         for kind in size_kinds:
@@ -192,11 +237,11 @@ def main():
                 run_round_robin(list(cases.values()), REPS[size])
                 answer_bytes = os.path.getsize(files[IDS[(kind, size)]])
                 results[(kind, size)] = (answer_bytes, cases)
-                misses += report_size(kind, size, answer_bytes, cases)
+                misses += report_size(kind, size, answer_bytes, cases, base)
         if size_kinds and all((kind, size) in results for kind in size_kinds for size in ("10mb", "50mb")):
             print("\n== memory growth")
             for kind in size_kinds:
-                report_growth(kind, results)
+                misses += report_growth(kind, results, base)
     finally:
         server.close()
     if "wait" in kinds:

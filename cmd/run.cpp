@@ -6,6 +6,7 @@
 #include "cmd/root.h"
 #include "cmd/test/register.h"
 #include "internal/log/logger.h"
+#include "internal/output/result_stream.h"
 #include "internal/types/input_errors.h"
 #include "internal/types/wait_ended.h"
 
@@ -17,10 +18,38 @@ std::vector<std::string>& ProcessArgs() {
   return args;
 }
 
+// The command's output written as it is produced: the same lines as for a
+// final message, with the success line logged before the first piece.
+class outputResultStream : public output::ResultStream {
+ public:
+  explicit outputResultStream(std::ostream& out) : out_(out) {}
+
+  void Write(std::string_view piece) override {
+    if (piece.empty()) return;
+    if (!started_) {
+      log::Info("Task Successful, returning command output...");
+      started_ = true;
+    }
+    out_.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  }
+
+  bool Started() const { return started_; }
+
+ private:
+  std::ostream& out_;
+  bool started_ = false;
+};
+
 }  // namespace
 
 void Run(const Executor& execute, const FinalMessageReader& final_message, std::ostream& out, const ExitFunc& exit) {
-  Status status = execute(Context::Background());
+  auto stream = std::make_shared<outputResultStream>(out);
+  Status status = execute(output::WithResultStream(Context::Background(), stream));
+  if (status.ok() && stream->Started()) {
+    out.put('\n');
+    out.flush();
+    return;
+  }
   if (status.ok()) {
     std::string message = final_message();
     if (!message.empty()) {

@@ -1,36 +1,61 @@
 // Every answer envelope the operations read. A model that reads must also
-// write, and what it writes must read back.
+// write, and what it writes must read back; an answer rewritten straight into
+// its written form must give the text the model's reader and writer give.
+#include <cstdlib>
+#include <string>
+
 #include "apiclient/api_instanttest.h"
 #include "apiclient/api_scheduledtest.h"
+#include "apiclient/model/json_rewrite.h"
 #include "apiclient/models.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/model_round_trip.h"
 
+namespace {
+
+template <class T>
+void Check(std::string_view text) {
+  ml::fuzz::ReadWriteRead<T>(text);
+  // Kept with spare bytes after it, as the transport keeps bodies.
+  std::string body(text);
+  body.reserve(text.size() + 64);
+  std::string rewritten;
+  if (!ml::apiclient::jsonrewrite::Rewrite(body, body.capacity(), RewriteSpec(static_cast<const T*>(nullptr)),
+                                           rewritten)) {
+    return;
+  }
+  ml::Result<T> model = ml::apiclient::Decode<T>(text);
+  if (!model.ok()) std::abort();
+  ml::Result<std::string> written = ml::apiclient::MarshalJSON(*model);
+  if (!written.ok() || *written != rewritten) std::abort();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace ml::apiclient;
-  using ml::fuzz::ReadWriteRead;
   auto [selector, text] = ml::fuzz::SplitSelector(data, size);
   switch (selector % 7) {
     case 0:
-      ReadWriteRead<TestsGetResponse>(text);
+      Check<TestsGetResponse>(text);
       break;
     case 1:
-      ReadWriteRead<TestsDeleteResponse>(text);
+      Check<TestsDeleteResponse>(text);
       break;
     case 2:
-      ReadWriteRead<TestsStatusResponse>(text);
+      Check<TestsStatusResponse>(text);
       break;
     case 3:
-      ReadWriteRead<TestsPostResponse>(text);
+      Check<TestsPostResponse>(text);
       break;
     case 4:
-      ReadWriteRead<TestsEnumerationResponse>(text);
+      Check<TestsEnumerationResponse>(text);
       break;
     case 5:
-      ReadWriteRead<InstantTestPostResponse>(text);
+      Check<InstantTestPostResponse>(text);
       break;
     case 6:
-      ReadWriteRead<InstantTestGetResponse>(text);
+      Check<InstantTestGetResponse>(text);
       break;
   }
   return 0;

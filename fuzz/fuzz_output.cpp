@@ -1,6 +1,8 @@
 // The output processor with arbitrary --output-fields over arbitrary JSON.
 // Input: a selector byte (format), the fields separated by tabs, a line feed,
-// then the answer text.
+// then the answer text. The answer's compact written form, which the
+// processor may take over and read without parsing it, must print exactly as
+// the parsed text does, also when it is written out in pieces.
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "internal/output/jq_query.h"
 #include "internal/output/output_processor.h"
 #include "internal/output/plain_path.h"
+#include "internal/output/result_stream.h"
 
 namespace {
 
@@ -59,6 +62,47 @@ void CheckPlainPaths(std::string_view answer, const std::vector<std::string>& fi
   }
 }
 
+class collectingStream : public ml::output::ResultStream {
+ public:
+  void Write(std::string_view piece) override { text += piece; }
+  std::string text;
+};
+
+// The written form of the answer, taken over by the processor, prints as the
+// same text read without taking it over.
+void CheckWrittenForm(std::string_view answer, ml::enums::FormatterType format,
+                      const std::vector<std::string>& fields) {
+  using namespace ml;
+  jsonx::DomElement root;
+  if (!jsonx::ParseDom(answer, root).ok() || !jsonx::HasOrderedKeys(root)) return;
+  std::string written;
+  if (!jsonx::WriteDom(root, written).ok()) return;
+  for (const std::string& field : fields) {
+    std::vector<jsonx::Value> on_text;
+    if (!output::EvaluatePlainPathOnText(written, written.size(), output::NormalizeQuery(field), on_text)) continue;
+    jsonx::DomElement reparsed;
+    if (!jsonx::ParseDom(written, reparsed).ok()) __builtin_trap();
+    output::PlainPathResult plain = output::EvaluatePlainPath(reparsed, output::NormalizeQuery(field));
+    if (plain.outcome != output::PlainPathResult::Outcome::kResults || plain.results.size() != on_text.size()) {
+      __builtin_trap();
+    }
+    for (size_t i = 0; i < on_text.size(); ++i) {
+      if (Compact(on_text[i]) != Compact(jsonx::FromDom(plain.results[i]))) __builtin_trap();
+    }
+  }
+  Result<std::shared_ptr<output::OutputProcessor>> reference = output::NewOutputProcessor(format, fields);
+  auto stream = std::make_shared<collectingStream>();
+  Result<std::shared_ptr<output::OutputProcessor>> streaming = output::NewOutputProcessor(format, fields, stream);
+  if (!reference.ok() || !streaming.ok()) return;
+  Result<std::string> expected = (*reference)->ProcessResponse(written);
+  Result<std::string> taken = (*reference)->ProcessOwnedResponse(written);
+  Result<std::string> streamed = (*streaming)->ProcessOwnedResponse(written);
+  if (expected.ok() != taken.ok() || expected.ok() != streamed.ok()) __builtin_trap();
+  if (!expected.ok()) return;
+  if (*taken != *expected || stream->text + *streamed != *expected) __builtin_trap();
+  if (!stream->text.empty() && !streamed->empty()) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -84,5 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!processor.ok()) return 0;
   (void)(*processor)->ProcessResponse(answer);
   CheckPlainPaths(answer, fields);
+  CheckWrittenForm(answer, format, fields);
   return 0;
 }

@@ -1,12 +1,15 @@
-// Indenting written text must give exactly what printing the parsed text
-// gives, whenever it agrees to do it at all. Input: any text. It is tried as
-// it is, and as the compact form the writers would have produced from it.
+// Indenting or listing written text must give exactly what printing the
+// parsed text gives, whenever it agrees to do it at all, whether the text is
+// built whole or handed on in pieces. Input: any text. It is tried as it is,
+// and as the compact form the writers would have produced from it.
 #include <string>
 
 #include "fuzz/fuzz_input.h"
 #include "internal/jsonx/dom.h"
 #include "internal/jsonx/from_dom.h"
 #include "internal/jsonx/reindent.h"
+#include "internal/output/table_formatter.h"
+#include "internal/output/table_written.h"
 
 namespace {
 
@@ -21,11 +24,36 @@ bool Rendered(std::string_view text, std::string& out) {
   return jsonx::WriteIndent(jsonx::FromDom(root), out, "", "  ").ok();
 }
 
-void Check(std::string_view written) {
+// The same for the Table listing.
+bool Listed(std::string_view text, std::string& out) {
+  jsonx::DomElement root;
+  if (!jsonx::ParseDom(text, root).ok()) return false;
+  output::tableFormatter table;
+  if (jsonx::HasOrderedKeys(root)) return table.AppendDirectDom(root, out).ok();
+  return table.AppendDirect(jsonx::FromDom(root), out).ok();
+}
+
+void CheckIndented(std::string_view written) {
+  std::string pieces;
+  const bool written_out = jsonx::ReindentWrittenTo(written, "", "  ", [&](std::string_view p) { pieces += p; });
   std::string shortcut;
-  if (!jsonx::ReindentWritten(written, shortcut, "", "  ")) return;
+  const bool indented = jsonx::ReindentWritten(written, shortcut, "", "  ");
+  if (written_out != indented || pieces != shortcut) __builtin_trap();
+  if (!indented) return;
   std::string reference;
   if (!Rendered(written, reference) || reference != shortcut) __builtin_trap();
+}
+
+void CheckListed(std::string_view written) {
+  std::string pieces;
+  if (!output::WriteTableFromWritten(written, [&](std::string_view p) { pieces += p; })) return;
+  std::string reference;
+  if (!Listed(written, reference) || reference != pieces) __builtin_trap();
+}
+
+void Check(std::string_view written) {
+  CheckIndented(written);
+  CheckListed(written);
 }
 
 }  // namespace

@@ -95,6 +95,19 @@ class Schema:
         return 'std::optional<%s>' % t
 
 
+def write_helper(m, f):
+    """The ObjectWriter call that writes the field."""
+    if f['container'] == 'list' and m.get('omit_empty_lists'):
+        return 'NonEmptyList'
+    if f['container'] == 'list' and f['kind'] == 'required':
+        return 'RequiredList'
+    if f['kind'] == 'required':
+        return 'Required'
+    if f['kind'] == 'nullable':
+        return 'NullableField'
+    return 'Optional'
+
+
 def cpp_string(text):
     return '"' + text.replace('\\', '\\\\').replace('"', '\\"') + '"'
 
@@ -145,6 +158,10 @@ def header(schema):
     w('class element;')
     w('}  // namespace simdjson::dom')
     w('')
+    w('namespace ml::apiclient::jsonrewrite {')
+    w('struct ModelSpec;')
+    w('}  // namespace ml::apiclient::jsonrewrite')
+    w('')
     for ns in ['apiclient', 'aliases']:
         names = [m['name'] for m in schema.models if m['namespace'] == ns]
         if not names:
@@ -174,6 +191,7 @@ def header(schema):
         w('Status WriteJson(const %s& v, std::string& out);' % name)
         w('Status ReadJson(simdjson::dom::element e, %s& out, bool strict);' % name)
         w('Status DecodeInto(std::string_view json, %s& out);' % name)
+        w('const ml::apiclient::jsonrewrite::ModelSpec& RewriteSpec(const %s*);' % name)
         w('fmtx::NodePtr Describe(const %s& v);' % name)
         w('')
     w('')
@@ -206,17 +224,7 @@ def writer(schema):
         w('  jw::ObjectWriter w(out);')
         for f in sorted(m['fields'], key=lambda f: f['json'].encode()):
             key = cpp_string('"%s":' % f['json'])
-            if f['container'] == 'list' and m.get('omit_empty_lists'):
-                helper = 'NonEmptyList'
-            elif f['container'] == 'list' and f['kind'] == 'required':
-                helper = 'RequiredList'
-            elif f['kind'] == 'required':
-                helper = 'Required'
-            elif f['kind'] == 'nullable':
-                helper = 'NullableField'
-            else:
-                helper = 'Optional'
-            w('  w.%s(%s, v.%s);' % (helper, key, f['field']))
+            w('  w.%s(%s, v.%s);' % (write_helper(m, f), key, f['field']))
         w('  return w.Finish();')
         w('}')
         w('')
@@ -226,6 +234,7 @@ def writer(schema):
 def reader(schema):
     w = Emitter()
     w('#include "apiclient/model/json_read.h"')
+    w('#include "apiclient/model/json_rewrite.h"')
     w('#include "apiclient/models.h"')
     w('')
     w('namespace jr = ml::apiclient::jsonread;')
@@ -310,8 +319,59 @@ def reader(schema):
         w('  return ReadJson(root, out, false);')
         w('}')
         w('')
-    w('')
+    rewrite_specs(schema, w)
     return w.text()
+
+
+REWRITE_KINDS = {'bool': 'kBool', 'int32': 'kInt32', 'int64': 'kInt64', 'float32': 'kFloat32',
+                 'float64': 'kFloat64', 'string': 'kString', 'any': 'kAny'}
+REWRITE_RULES = {'Required': 'kRequired', 'NullableField': 'kNullable', 'Optional': 'kOptional',
+                 'RequiredList': 'kRequiredList', 'NonEmptyList': 'kNonEmptyList'}
+# The rewriter keeps a flag per field of the object it reads.
+REWRITE_MAX_FIELDS = 128
+
+
+def rewrite_specs(schema, w):
+    """The field tables from which jsonrewrite::Rewrite writes a model's text
+    straight from an answer, one per model, after the reader's key tables."""
+    w('namespace ml::apiclient::jsonrewrite::specs {')
+    for name in schema.order:
+        w('extern const ModelSpec k%s;' % name)
+    w('')
+    for name in schema.order:
+        m = schema.by_name[name]
+        fields = m['fields']
+        if len(fields) > REWRITE_MAX_FIELDS:
+            fail('%s: more than %d fields' % (name, REWRITE_MAX_FIELDS))
+        ranks = {f['json']: r for r, f in enumerate(sorted(fields, key=lambda f: f['json'].encode()))}
+        w('constexpr FieldSpec k%sFields[] = {' % name)
+        for f in fields:
+            if any(c in f['json'] for c in '"\\<>&') or any(ord(c) < 0x20 or ord(c) > 0x7e for c in f['json']):
+                fail('%s.%s: a key the writer would escape' % (name, f['json']))
+            rule = REWRITE_RULES[write_helper(m, f)]
+            shape = {'none': 'kValue', 'list': 'kList', 'map': 'kMap'}[f['container']]
+            if rule in ('kRequired', 'kNullable') and shape != 'kValue':
+                fail('%s.%s: a %s field must hold one value' % (name, f['json'], f['kind']))
+            if shape == 'kMap':
+                kind, model = 'kString', 'nullptr'  # maps always hold texts
+            elif f['type'] in schema.by_name:
+                kind, model = 'kModel', '&k%s' % f['type']
+            else:
+                kind, model = REWRITE_KINDS[f['type']], 'nullptr'
+            w('    {%s, Kind::%s, Shape::%s, Rule::%s, %d, %s, %s},' % (
+                cpp_string(f['json']), kind, shape, rule, ranks[f['json']],
+                'true' if f['kind'] == 'required' else 'false', model))
+        w('};')
+        ns = NAMESPACES[m['namespace']]
+        w('const ModelSpec k%s = {%s::k%sKeys, k%sFields, %d, %d};' % (
+            name, ns, name, name, len(fields), len(m['required'])))
+        w('')
+    w('}  // namespace ml::apiclient::jsonrewrite::specs')
+    for name, m in w.models(schema):
+        w('const ml::apiclient::jsonrewrite::ModelSpec& RewriteSpec(const %s*) {' % name)
+        w('  return ml::apiclient::jsonrewrite::specs::k%s;' % name)
+        w('}')
+    w('')
 
 
 def describer(schema):

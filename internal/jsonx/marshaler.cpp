@@ -26,6 +26,10 @@ bool Marshaler::MarshalIndentWrittenTo(std::string_view, std::string_view, std::
   return false;
 }
 
+bool Marshaler::MarshalIndentWrittenPieces(std::string_view, std::string_view, std::string_view, const PieceWriter&) {
+  return false;
+}
+
 Status defaultJSONMarshaler::MarshalTo(const Value& value, std::string& out) { return Write(value, out); }
 
 Status defaultJSONMarshaler::MarshalIndentTo(const Value& value, std::string_view prefix, std::string_view indent,
@@ -41,6 +45,11 @@ Status defaultJSONMarshaler::MarshalIndentDomTo(DomElement value, std::string_vi
 bool defaultJSONMarshaler::MarshalIndentWrittenTo(std::string_view written, std::string_view prefix,
                                                   std::string_view indent, std::string& out) {
   return ReindentWritten(written, out, prefix, indent);
+}
+
+bool defaultJSONMarshaler::MarshalIndentWrittenPieces(std::string_view written, std::string_view prefix,
+                                                      std::string_view indent, const PieceWriter& write) {
+  return ReindentWrittenTo(written, prefix, indent, write);
 }
 
 std::shared_ptr<Marshaler> NewDefaultJSONMarshaler() { return std::make_shared<defaultJSONMarshaler>(); }

@@ -8,6 +8,7 @@
 
 #include "internal/errors/error.h"
 #include "internal/jsonx/dom.h"
+#include "internal/jsonx/reindent.h"
 #include "internal/jsonx/value.h"
 
 namespace ml::jsonx {
@@ -30,6 +31,10 @@ class Marshaler {
   // appended then). By default it never does.
   virtual bool MarshalIndentWrittenTo(std::string_view written, std::string_view prefix, std::string_view indent,
                                       std::string& out);
+  // The same, handed to `write` in pieces as it is produced; false, with
+  // nothing written, when it cannot vouch for the text. By default it never does.
+  virtual bool MarshalIndentWrittenPieces(std::string_view written, std::string_view prefix, std::string_view indent,
+                                          const PieceWriter& write);
 
   Result<std::string> Marshal(const Value& value);
   Result<std::string> MarshalIndent(const Value& value, std::string_view prefix, std::string_view indent);
@@ -44,6 +49,8 @@ class defaultJSONMarshaler : public Marshaler {
                             std::string& out) override;
   bool MarshalIndentWrittenTo(std::string_view written, std::string_view prefix, std::string_view indent,
                               std::string& out) override;
+  bool MarshalIndentWrittenPieces(std::string_view written, std::string_view prefix, std::string_view indent,
+                                  const PieceWriter& write) override;
 };
 
 std::shared_ptr<Marshaler> NewDefaultJSONMarshaler();

@@ -15,11 +15,16 @@ namespace {
 
 // Integers of up to 15 digits are exact as doubles and print unchanged.
 constexpr size_t kExactIntegerDigits = 15;
+// Text written in pieces is handed on once this much has gathered.
+constexpr size_t kPieceSize = size_t{64} << 10;
 
 class Reindenter {
  public:
-  Reindenter(std::string_view in, std::string& out, std::string_view prefix, std::string_view indent)
-      : in_(in), out_(out), prefix_(prefix), indent_(indent) {}
+  // With `write`, the text gathered in `out` is handed to it whenever a
+  // piece is complete, and `out` starts again.
+  Reindenter(std::string_view in, std::string& out, std::string_view prefix, std::string_view indent,
+             const PieceWriter* write = nullptr)
+      : in_(in), out_(out), prefix_(prefix), indent_(indent), write_(write) {}
 
   bool Run() {
     // The document reader would mend invalid UTF-8; the writers never leave any.
@@ -57,6 +62,10 @@ class Reindenter {
   }
 
   void Newline() {
+    if (write_ != nullptr && out_.size() >= kPieceSize) {
+      (*write_)(out_);
+      out_.clear();
+    }
     out_ += '\n';
     out_ += prefix_;
     if (indent_ == "  ") {
@@ -259,6 +268,7 @@ class Reindenter {
   std::string& out_;
   std::string_view prefix_;
   std::string_view indent_;
+  const PieceWriter* write_;
   size_t pos_ = 0;
   size_t depth_ = 0;
 };
@@ -270,6 +280,19 @@ bool ReindentWritten(std::string_view written, std::string& out, std::string_vie
   if (Reindenter(written, out, prefix, indent).Run()) return true;
   out.resize(start);
   return false;
+}
+
+bool ReindentWrittenTo(std::string_view written, std::string_view prefix, std::string_view indent,
+                       const PieceWriter& write) {
+  std::string piece;
+  piece.reserve(2 * kPieceSize);
+  const PieceWriter discard = [](std::string_view) {};
+  if (!Reindenter(written, piece, prefix, indent, &discard).Run()) return false;
+  // The same text gives the same outcome the second time.
+  piece.clear();
+  Reindenter(written, piece, prefix, indent, &write).Run();
+  if (!piece.empty()) write(piece);
+  return true;
 }
 
 }  // namespace ml::jsonx

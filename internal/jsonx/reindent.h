@@ -3,6 +3,7 @@
 // memory of printing them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,15 @@ namespace ml::jsonx {
 // was, when it cannot vouch for that: keys out of order or repeated, escapes
 // in keys, replacement characters, or text that is not compact JSON at all.
 bool ReindentWritten(std::string_view written, std::string& out, std::string_view prefix, std::string_view indent);
+
+// Receives a long text piece by piece, in order.
+using PieceWriter = std::function<void(std::string_view)>;
+
+// The same, handed to `write` in pieces of some kilobytes as it is produced,
+// so that the indented text, often twice as long as the written one, is
+// never held whole. The text is checked in a first pass: when ReindentWritten
+// would return false, nothing is written and the result is false.
+bool ReindentWrittenTo(std::string_view written, std::string_view prefix, std::string_view indent,
+                       const PieceWriter& write);
 
 }  // namespace ml::jsonx

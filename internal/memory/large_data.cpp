@@ -18,9 +18,10 @@ namespace ml::memory {
 
 namespace {
 
-// At its peak the processing holds the body, its parsed form, the models and
-// the written text, about five bytes per answer byte; the reader reserves
-// more address space than it touches (its index is sized for the worst
+// Read into models, an answer holds at its peak the body, its parsed form,
+// the models and the written text, about five bytes per answer byte (read
+// straight into its written form, about three); the readers reserve more
+// address space than they touch (their indexes are sized for the worst
 // case), and blocks freed along the way are not always reused. Room that is
 // never touched costs no memory.
 constexpr size_t kRoomPerByte = 16;
@@ -34,6 +35,8 @@ void ExpectLargeData(size_t bytes) {
 #ifdef ML_OWN_ALLOCATOR
   (void)bytes;
   (void)prepared;
+  (void)kRoomPerByte;
+  (void)kPage;
 #else
   if (bytes < kLargeData) return;
   if (bytes > SIZE_MAX / kRoomPerByte) return;

@@ -13,6 +13,8 @@ Status Formatter::AppendDirectDom(jsonx::DomElement value, std::string& out) {
 
 bool Formatter::AppendDirectWritten(std::string_view, std::string&) { return false; }
 
+bool Formatter::WriteDirectWritten(std::string_view, const jsonx::PieceWriter&) { return false; }
+
 Result<std::string> Formatter::FormatDirect(const jsonx::Value& value) {
   std::string out;
   ML_TRY(AppendDirect(value, out));

@@ -8,6 +8,7 @@
 #include "internal/enums/formatter_type.h"
 #include "internal/errors/error.h"
 #include "internal/jsonx/dom.h"
+#include "internal/jsonx/reindent.h"
 #include "internal/jsonx/value.h"
 
 namespace ml::output {
@@ -31,6 +32,9 @@ class Formatter {
   // it; false when the formatter cannot vouch for the same text as
   // AppendDirectDom of the parsed text (nothing is appended then).
   virtual bool AppendDirectWritten(std::string_view written, std::string& out);
+  // The same, handed to `write` in pieces as it is produced; false, with
+  // nothing written, when the formatter cannot vouch for the text.
+  virtual bool WriteDirectWritten(std::string_view written, const jsonx::PieceWriter& write);
 
   Result<std::string> FormatDirect(const jsonx::Value& value);
   Result<std::string> FormatCompact(const jsonx::Value& value);

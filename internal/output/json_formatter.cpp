@@ -28,6 +28,10 @@ bool jsonFormatter::AppendDirectWritten(std::string_view written, std::string& o
   return marshaler_->MarshalIndentWrittenTo(written, "", "  ", out);
 }
 
+bool jsonFormatter::WriteDirectWritten(std::string_view written, const jsonx::PieceWriter& write) {
+  return marshaler_->MarshalIndentWrittenPieces(written, "", "  ", write);
+}
+
 Status jsonFormatter::AppendCompact(const jsonx::Value& value, std::string& out) {
   const size_t start = out.size();
   Status status = marshaler_->MarshalTo(value, out);

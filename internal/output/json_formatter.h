@@ -17,6 +17,7 @@ class jsonFormatter : public Formatter {
   Status AppendCompact(const jsonx::Value& value, std::string& out) override;
   Status AppendDirectDom(jsonx::DomElement value, std::string& out) override;
   bool AppendDirectWritten(std::string_view written, std::string& out) override;
+  bool WriteDirectWritten(std::string_view written, const jsonx::PieceWriter& write) override;
 
  private:
   std::shared_ptr<jsonx::Marshaler> marshaler_;

@@ -24,13 +24,14 @@ Error NormalizeError(const Error& parsed) {
 }  // namespace
 
 Result<std::shared_ptr<OutputProcessor>> NewOutputProcessor(enums::FormatterType format,
-                                                            std::vector<std::string> fields) {
+                                                            std::vector<std::string> fields,
+                                                            std::shared_ptr<ResultStream> stream) {
   Result<std::shared_ptr<Formatter>> formatter = NewFormatterFactory()->CreateFormatter(format);
   if (!formatter.ok()) {
     return fmtx::Wrapf("failed to create formatter: %w", formatter.error());
   }
   return std::shared_ptr<OutputProcessor>(
-      std::make_shared<outputProcessorImpl>(std::move(formatter).value(), std::move(fields)));
+      std::make_shared<outputProcessorImpl>(std::move(formatter).value(), std::move(fields), std::move(stream)));
 }
 
 Status NormalizeResponseDom(std::string_view response_json, jsonx::DomElement& root) {
@@ -52,12 +53,25 @@ Result<std::string> outputProcessorImpl::ProcessResponse(std::string_view respon
 }
 
 Result<std::string> outputProcessorImpl::ProcessOwnedResponse(std::string response_json) {
-  // The whole answer as JSON is the written text indented, when the formatter
-  // can vouch for the same bytes as rendering the parsed text.
   if (ShouldReturnWholeResponse()) {
+    // The whole answer is the written text indented (JSON) or listed (Table),
+    // when the formatter can vouch for the same bytes as rendering the parsed
+    // text; with a stream it goes out as it is made.
+    if (stream_ != nullptr) {
+      const jsonx::PieceWriter write = [this](std::string_view piece) { stream_->Write(piece); };
+      if (formatter_->WriteDirectWritten(response_json, write)) return std::string();
+    }
     std::string out;
     out.reserve(RenderedSizeHint(response_json.size()));
     if (formatter_->AppendDirectWritten(response_json, out)) return out;
+  } else {
+    // Plain paths are followed on the text itself; the document is parsed
+    // only when one of them cannot be, or needs the document's verdict.
+    std::vector<jsonx::Value> selected;
+    if (SelectPlainFieldsOnText(response_json, selected)) {
+      if (selected.size() == 1) return FormatDirect(selected.front(), 0);
+      return FormatMultipleResults(selected);
+    }
   }
   jsonx::DomElement root;
   Status parsed = jsonx::ParseDomInPlace(response_json, root);
@@ -66,6 +80,23 @@ Result<std::string> outputProcessorImpl::ProcessOwnedResponse(std::string respon
   // The document holds its own copy of every string.
   std::string().swap(response_json);
   return ProcessParsed(root, size_hint);
+}
+
+bool outputProcessorImpl::SelectPlainFieldsOnText(const std::string& response_json,
+                                                  std::vector<jsonx::Value>& selected) const {
+  for (const std::string& field : fields_) {
+    std::vector<jsonx::Value> results;
+    if (!EvaluatePlainPathOnText(response_json, response_json.capacity(), NormalizeQuery(field), results) ||
+        results.empty()) {
+      return false;
+    }
+    if (results.size() == 1) {
+      selected.push_back(std::move(results.front()));
+    } else {
+      selected.push_back(jsonx::Value::MakeArray(std::move(results)));
+    }
+  }
+  return true;
 }
 
 Result<std::string> outputProcessorImpl::ProcessParsed(jsonx::DomElement root, size_t size_hint) {

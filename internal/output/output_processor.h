@@ -23,14 +23,20 @@ class OutputProcessor {
   // `response_json` is the answer as written by its model's JSON writer.
   virtual Result<std::string> ProcessResponse(std::string_view response_json) = 0;
   // The same for text the processor may take over and free once it has read
-  // it, before the output is built.
+  // it, before the output is built. A processor with a result stream writes
+  // the whole answer to it as it renders it, and returns an empty text.
   virtual Result<std::string> ProcessOwnedResponse(std::string response_json) { return ProcessResponse(response_json); }
 };
 
+class ResultStream;
+
 // Fails with "failed to create formatter: unsupported format" for a format
-// other than JSON or Table.
+// other than JSON or Table. With a result stream, whole answers that the
+// processor takes over are written to it as they are rendered (see
+// ProcessOwnedResponse), and the text returned for them is empty.
 Result<std::shared_ptr<OutputProcessor>> NewOutputProcessor(enums::FormatterType format,
-                                                            std::vector<std::string> fields);
+                                                            std::vector<std::string> fields,
+                                                            std::shared_ptr<ResultStream> stream = nullptr);
 
 // The error of a model that could not be written.
 inline Error MarshalResponseError(const Error& cause) {
@@ -64,6 +70,15 @@ Result<std::string> ProcessModel(OutputProcessor& processor, std::optional<T>&& 
   memory::ReleaseFreed();
   if (!written.ok()) return MarshalResponseError(written.error());
   return processor.ProcessOwnedResponse(std::move(json));
+}
+
+// An answer that came in its written form (the text its model's writer gives)
+// is processed as that text; otherwise its model is, as ProcessModel does.
+template <class T>
+Result<std::string> ProcessAnswer(OutputProcessor& processor, std::optional<T>&& response,
+                                  std::optional<std::string>&& written, size_t text_size_hint) {
+  if (written.has_value()) return processor.ProcessOwnedResponse(std::move(*written));
+  return ProcessModel(processor, std::move(response), text_size_hint);
 }
 
 }  // namespace ml::output

@@ -12,13 +12,17 @@
 #include "internal/output/formatter.h"
 #include "internal/output/jq_query.h"
 #include "internal/output/output_processor.h"
+#include "internal/output/result_stream.h"
 
 namespace ml::output {
 
 class outputProcessorImpl : public OutputProcessor {
  public:
-  outputProcessorImpl(std::shared_ptr<Formatter> formatter, std::vector<std::string> fields)
-      : formatter_(std::move(formatter)), fields_(std::move(fields)) {}
+  // With a stream, a whole answer in written form is written to it as it is
+  // rendered, and the text returned is empty.
+  outputProcessorImpl(std::shared_ptr<Formatter> formatter, std::vector<std::string> fields,
+                      std::shared_ptr<ResultStream> stream = nullptr)
+      : formatter_(std::move(formatter)), fields_(std::move(fields)), stream_(std::move(stream)) {}
 
   Result<std::string> ProcessResponse(std::string_view response_json) override;
   Result<std::string> ProcessOwnedResponse(std::string response_json) override;
@@ -27,6 +31,9 @@ class outputProcessorImpl : public OutputProcessor {
   // The answer is either generic values or, when its keys are ordered as the
   // model writer leaves them, the parsed DOM itself, which renders the same.
   Result<std::string> ProcessParsed(jsonx::DomElement root, size_t size_hint);
+  // Every field's value taken from the written text where all of them are
+  // plain paths that give results; false leaves the fields to the document.
+  bool SelectPlainFieldsOnText(const std::string& response_json, std::vector<jsonx::Value>& selected) const;
   template <class Response>
   Result<std::string> Process(const Response& response, size_t size_hint);
   bool ShouldReturnWholeResponse() const;
@@ -44,6 +51,7 @@ class outputProcessorImpl : public OutputProcessor {
 
   std::shared_ptr<Formatter> formatter_;
   std::vector<std::string> fields_;
+  std::shared_ptr<ResultStream> stream_;
 };
 
 // Reads the written answer back as generic JSON values.

@@ -1,6 +1,9 @@
 #include "internal/output/plain_path.h"
 
 #include <cstdint>
+#include <utility>
+
+#include "internal/jsonx/ondemand_number.h"
 
 namespace ml::output {
 namespace {
@@ -140,6 +143,183 @@ PlainPathResult EvaluatePlainPath(jsonx::DomElement root, std::string_view query
   result.outcome = PlainPathResult::Outcome::kResults;
   result.results = std::move(current);
   return result;
+}
+
+namespace {
+
+namespace od = simdjson::ondemand;
+using simdjson::SUCCESS;
+
+// Deeper values are left to the document.
+constexpr int kMaxDepth = 512;
+
+// Follows the steps depth first, which yields the results in the order the
+// breadth-first evaluation gives them. Any failure, or a step left to jq,
+// ends the walk: the document evaluation then decides what it means.
+class TextPath {
+ public:
+  explicit TextPath(std::vector<jsonx::Value>& results) : results_(results) {}
+
+  bool Follow(od::value value, const Step* step, const Step* end) {
+    if (step == end) {
+      results_.emplace_back();
+      return Generic(value, results_.back(), 0);
+    }
+    od::json_type type;
+    if (value.type().get(type) != SUCCESS) return false;
+    if (type == od::json_type::null) {
+      bool is_null = false;
+      if (value.is_null().get(is_null) != SUCCESS || !is_null) return false;
+      return FollowNull(step, end);
+    }
+    switch (step->kind) {
+      case Step::Kind::kKey: {
+        if (type != od::json_type::object) return false;
+        od::object object;
+        if (value.get_object().get(object) != SUCCESS) return false;
+        for (auto member : object) {
+          od::field field;
+          std::string_view key;
+          if (std::move(member).get(field) != SUCCESS || !PlainKey(field, key)) return false;
+          if (key == step->key) return Follow(field.value(), step + 1, end);
+        }
+        return FollowNull(step + 1, end);
+      }
+      case Step::Kind::kIterate: {
+        if (type != od::json_type::array) return false;
+        od::array array;
+        if (value.get_array().get(array) != SUCCESS) return false;
+        for (auto element : array) {
+          od::value item;
+          if (std::move(element).get(item) != SUCCESS || !Follow(item, step + 1, end)) return false;
+        }
+        return true;
+      }
+      case Step::Kind::kIndex: {
+        if (type != od::json_type::array) return false;
+        od::array array;
+        size_t size = 0;
+        if (value.get_array().get(array) != SUCCESS || array.count_elements().get(size) != SUCCESS) return false;
+        const int64_t at = step->index < 0 ? step->index + static_cast<int64_t>(size) : step->index;
+        if (at < 0 || at >= static_cast<int64_t>(size)) return FollowNull(step + 1, end);
+        int64_t i = 0;
+        for (auto element : array) {
+          od::value item;
+          if (std::move(element).get(item) != SUCCESS) return false;
+          if (i++ == at) return Follow(item, step + 1, end);
+        }
+        return false;
+      }
+    }
+    return false;
+  }
+
+ private:
+  // Keys and indexes of null give null; null cannot be iterated.
+  bool FollowNull(const Step* step, const Step* end) {
+    for (; step != end; ++step) {
+      if (step->kind == Step::Kind::kIterate) return false;
+    }
+    results_.emplace_back();
+    return true;
+  }
+
+  static bool PlainKey(od::field& field, std::string_view& key) {
+    const char* start = field.key().raw();
+    const char* end = start;
+    while (*end != '"') {
+      if (*end == '\\') return false;
+      ++end;
+    }
+    key = std::string_view(start, static_cast<size_t>(end - start));
+    return true;
+  }
+
+  // The result as the document's element would convert to a generic value.
+  static bool Generic(od::value value, jsonx::Value& out, int depth) {
+    if (depth > kMaxDepth) return false;
+    od::json_type type;
+    if (value.type().get(type) != SUCCESS) return false;
+    switch (type) {
+      case od::json_type::null: {
+        bool is_null = false;
+        return value.is_null().get(is_null) == SUCCESS && is_null;
+      }
+      case od::json_type::boolean: {
+        bool b = false;
+        if (value.get_bool().get(b) != SUCCESS) return false;
+        out = jsonx::Value::Bool(b);
+        return true;
+      }
+      case od::json_type::number: {
+        double number = 0;
+        if (!jsonx::ReadOnDemandNumber(value, number)) return false;
+        out = jsonx::Value::Number(number);
+        return true;
+      }
+      case od::json_type::string: {
+        std::string_view text;
+        if (value.get_string().get(text) != SUCCESS) return false;
+        out = jsonx::Value::String(std::string(text));
+        return true;
+      }
+      case od::json_type::array: {
+        od::array array;
+        if (value.get_array().get(array) != SUCCESS) return false;
+        jsonx::Value::Array items;
+        for (auto element : array) {
+          od::value item;
+          if (std::move(element).get(item) != SUCCESS) return false;
+          items.emplace_back();
+          if (!Generic(item, items.back(), depth + 1)) return false;
+        }
+        out = jsonx::Value::MakeArray(std::move(items));
+        return true;
+      }
+      case od::json_type::object: {
+        od::object object;
+        if (value.get_object().get(object) != SUCCESS) return false;
+        jsonx::Value::Object members;
+        for (auto member : object) {
+          od::field field;
+          std::string_view key;
+          if (std::move(member).get(field) != SUCCESS || field.unescaped_key().get(key) != SUCCESS) return false;
+          members.emplace_back(std::string(key), jsonx::Value());
+          if (!Generic(field.value(), members.back().second, depth + 1)) return false;
+        }
+        out = jsonx::Value::MakeObject(std::move(members));
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::vector<jsonx::Value>& results_;
+};
+
+}  // namespace
+
+bool EvaluatePlainPathOnText(std::string_view json, size_t capacity, std::string_view query,
+                             std::vector<jsonx::Value>& results) {
+  std::vector<Step> steps;
+  if (json.empty() || !ParseSteps(query, steps)) return false;
+  simdjson::padded_string copy;
+  const char* text = json.data();
+  if (capacity < json.size() + simdjson::SIMDJSON_PADDING) {
+    copy = simdjson::padded_string(json);
+    text = copy.data();
+    capacity = copy.size() + simdjson::SIMDJSON_PADDING;
+  }
+  od::parser parser;
+  od::document document;
+  od::value root;
+  if (parser.iterate(text, json.size(), capacity).get(document) != SUCCESS) return false;
+  // A document of a single scalar is left to the document evaluation.
+  if (document.get_value().get(root) != SUCCESS) return false;
+  const size_t start = results.size();
+  if (TextPath(results).Follow(root, steps.data(), steps.data() + steps.size())) return true;
+  results.resize(start);
+  return false;
 }
 
 }  // namespace ml::output

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "internal/jsonx/dom.h"
+#include "internal/jsonx/value.h"
 
 namespace ml::output {
 
@@ -27,5 +28,16 @@ struct PlainPathResult {
 // are errors. Iterating an object is left to jq, as is every other form.
 // The root must have ordered keys (jsonx::HasOrderedKeys), as jq's input would.
 PlainPathResult EvaluatePlainPath(jsonx::DomElement root, std::string_view query);
+
+// The same on compact JSON text as the model writers give it (keys ordered),
+// read as it is walked instead of parsed into a document first: appends the
+// results as generic values and returns true when the path is plain and runs
+// through without failing. Returns false otherwise, and for any text it
+// cannot vouch for (keys with escapes, malformed text); the caller then
+// evaluates the query on the parsed document. `capacity` is the readable size
+// of the buffer that starts with `json`; with kParsePadding bytes to spare
+// the text is read where it lies.
+bool EvaluatePlainPathOnText(std::string_view json, size_t capacity, std::string_view query,
+                             std::vector<jsonx::Value>& results);
 
 }  // namespace ml::output

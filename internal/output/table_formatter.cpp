@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "internal/fmtx/sprintf.h"
+#include "internal/output/table_written.h"
 
 namespace ml::output {
 namespace {
@@ -134,6 +135,14 @@ Status tableFormatter::AppendDirectDom(jsonx::DomElement value, std::string& out
   AppendTableValue(value, 0, out);
   DropFinalLineFeed(start, out);
   return Status::Ok();
+}
+
+bool tableFormatter::AppendDirectWritten(std::string_view written, std::string& out) {
+  return WriteTableFromWritten(written, [&out](std::string_view piece) { out += piece; });
+}
+
+bool tableFormatter::WriteDirectWritten(std::string_view written, const jsonx::PieceWriter& write) {
+  return WriteTableFromWritten(written, write);
 }
 
 Status tableFormatter::AppendCompact(const jsonx::Value& value, std::string& out) { return AppendDirect(value, out); }

@@ -14,6 +14,8 @@ class tableFormatter : public Formatter {
   Status AppendDirect(const jsonx::Value& value, std::string& out) override;
   Status AppendCompact(const jsonx::Value& value, std::string& out) override;
   Status AppendDirectDom(jsonx::DomElement value, std::string& out) override;
+  bool AppendDirectWritten(std::string_view written, std::string& out) override;
+  bool WriteDirectWritten(std::string_view written, const jsonx::PieceWriter& write) override;
 };
 
 // The listing of `value` at the given nesting depth, appended to `out`, with

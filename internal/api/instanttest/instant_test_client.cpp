@@ -19,6 +19,7 @@ CallResult<Envelope> finishCall(apiclient::ApiResult<Envelope> result) {
   if (result.response) out.answer_bytes = result.response->body.size();
   if (!result.error) {
     out.envelope = std::move(result.model);
+    out.written = std::move(result.written);
     return out;
   }
   HandleAPIError<Envelope>(result.error, result.response, apiclient::Nullable<Envelope>(),
@@ -79,7 +80,7 @@ class instantTestClientImpl : public InstantTestClient {
     log::Trace("Calling V4InstanttestsInstantTestIdGet API");
     // The node ID is required by the operation, so it is always sent; the
     // step only when one was asked for.
-    auto request = instantTestClient->V4InstanttestsInstantTestIdGet(ctx, run_id).NodeId(node_id);
+    auto request = instantTestClient->V4InstanttestsInstantTestIdGet(ctx, run_id).NodeId(node_id).WrittenForm(true);
     if (setting.StepID.IsSet()) request.StepId(setting.StepID.Get());
     auto result = request.Execute();
     log::Trace("Received response from V4InstanttestsInstantTestIdGet API");

@@ -33,6 +33,7 @@ template <class Envelope>
 CallResult<Envelope> Finish(apiclient::ApiResult<Envelope>&& executed) {
   CallResult<Envelope> result{std::move(executed.model), executed.error};
   if (executed.response) result.answer_bytes = executed.response->body.size();
+  result.written = std::move(executed.written);
   if (executed.error) ReportFailure(executed, result);
   return result;
 }
@@ -45,7 +46,7 @@ class testClientImpl : public TestClient {
   CallResult<GetTestsResponse> GetTestByIDs(const Context& ctx, const std::string& test_ids) override {
     log::Info("Sending get test request for %s", test_ids);
     log::Trace("Calling V4TestsTestIdsGet API");
-    auto executed = client->V4TestsTestIdsGet(ctx, test_ids).ShowInheritedProperties(false).Execute();
+    auto executed = client->V4TestsTestIdsGet(ctx, test_ids).ShowInheritedProperties(false).WrittenForm(true).Execute();
     log::Trace("Received response from V4TestsTestIdsGet API");
     return Finish(std::move(executed));
   }

@@ -36,6 +36,9 @@ struct CallResult {
   std::optional<T> envelope;
   Error error;
   size_t answer_bytes = 0;  // size of the body the envelope was read from
+  // A successful answer that is only printed may come in its written form
+  // (the text the envelope's writer gives) instead of the envelope.
+  std::optional<std::string> written{};
 };
 
 class TestClient {

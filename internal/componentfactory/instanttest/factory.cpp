@@ -13,6 +13,7 @@
 #include "internal/io/filesystem.h"
 #include "internal/log/status_line.h"
 #include "internal/output/output_processor.h"
+#include "internal/output/result_stream.h"
 #include "internal/service/instanttest/instant_test_service.h"
 #include "internal/signals/interrupt_listener.h"
 #include "internal/signals/interruptible_clock.h"
@@ -53,12 +54,17 @@ Result<std::shared_ptr<usecase::instanttest::InstantTestWaiter>> buildInstantTes
 // Output processor, adapter, validator, service and waiter: the part both use cases share.
 Result<instantTestParts> buildInstantTestService(const Context& ctx, enums::FormatterType format,
                                                  const std::vector<std::string>& fields) {
-  ML_ASSIGN_OR_RETURN(std::shared_ptr<output::OutputProcessor> processor, output::NewOutputProcessor(format, fields));
+  ML_ASSIGN_OR_RETURN(std::shared_ptr<output::OutputProcessor> processor,
+                      output::NewOutputProcessor(format, fields, output::ResultStreamFrom(ctx)));
+  // A wait that does not pass prints its answer after the error, so the
+  // waiter's output is returned as text, never streamed.
+  ML_ASSIGN_OR_RETURN(std::shared_ptr<output::OutputProcessor> wait_processor,
+                      output::NewOutputProcessor(format, fields));
   auto provider = api::NewAPIClientProvider();
   ML_ASSIGN_OR_RETURN(std::shared_ptr<api::instanttest::InstantTestClient> client,
                       api::instanttest::NewInstantTestClient(ctx, *provider));
   instantTestParts parts;
-  ML_ASSIGN_OR_RETURN(parts.waiter, buildInstantTestWaiter(ctx, processor));
+  ML_ASSIGN_OR_RETURN(parts.waiter, buildInstantTestWaiter(ctx, std::move(wait_processor)));
   parts.service = service::instanttest::NewInstantTestService(
       std::move(client), validation::instanttest::NewInstantTestValidator(), std::move(processor));
   return parts;

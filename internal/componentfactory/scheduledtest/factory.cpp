@@ -8,6 +8,7 @@
 #include "internal/enums/enumeration_service.h"
 #include "internal/io/filesystem.h"
 #include "internal/output/output_processor.h"
+#include "internal/output/result_stream.h"
 #include "internal/service/scheduledtest/test_service.h"
 #include "internal/timex/clock.h"
 #include "internal/validation/scheduledtest/test_validator.h"
@@ -58,7 +59,7 @@ class testComponentBuilder {
 
  private:
   Result<serviceParts> buildService() {
-    ML_ASSIGN_OR_RETURN(auto processor, output::NewOutputProcessor(format_, fields_));
+    ML_ASSIGN_OR_RETURN(auto processor, output::NewOutputProcessor(format_, fields_, output::ResultStreamFrom(ctx_)));
     ML_ASSIGN_OR_RETURN(auto client, api::scheduledtest::NewTestClient(ctx_, api::contextAPIClientProvider()));
     auto service =
         service::scheduledtest::NewTestService(client, processor, validation::scheduledtest::NewTestValidator());

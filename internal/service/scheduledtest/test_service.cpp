@@ -8,7 +8,7 @@ namespace ml::service::scheduledtest {
 template <class T>
 Result<std::string> testServiceImpl::Format(api::scheduledtest::CallResult<T>&& result) {
   if (result.error) return result.error;
-  return output::ProcessModel(*processor_, std::move(result.envelope), result.answer_bytes);
+  return output::ProcessAnswer(*processor_, std::move(result.envelope), std::move(result.written), result.answer_bytes);
 }
 
 Result<std::string> testServiceImpl::GetTestByIDs(const Context& ctx, const std::string& test_ids) {

@@ -267,6 +267,43 @@ TEST_F(OperationsTest, StrictReaderErrorCarriesBody) {
   EXPECT_FALSE(result.model.has_value());
 }
 
+// Asked for the written form, an answer comes as the text the model's writer
+// gives; one the rewriter declines comes as the model; one that does not read
+// fails as it would otherwise.
+TEST_F(OperationsTest, WrittenFormComesAsTheModelsText) {
+  struct Case {
+    const char* name;
+    std::string body;
+    bool written;
+    bool model;
+  };
+  const std::string test = R"({"status":{"id":0},"name":"T","monitor":{},"divisionId":1,"productId":2,)"
+                           R"("startTime":"s","testType":{},"legacy":null})";
+  const Case cases[] = {
+      {"rewritten", R"({"data":{"tests":[)" + test.substr(0, test.size() - 15) + R"(}]},"completed":true,"x":[1]})",
+       true, false},
+      {"a repeated key is read into the model", R"({"completed":true,"completed":false})", false, true},
+      {"a strict model with an unknown key fails", R"({"data":{"tests":[)" + test + "]}}", false, false},
+  };
+  for (const Case& c : cases) {
+    server_.Queue({200, c.body, "application/json", {}});
+    auto result = client_->TestAPI()->V4TestsTestIdsGet(ctx_, "7").WrittenForm(true).Execute();
+    EXPECT_EQ(result.written.has_value(), c.written) << c.name;
+    EXPECT_EQ(result.model.has_value(), c.model) << c.name;
+    EXPECT_EQ(!result.error, c.written || c.model) << c.name;
+    if (c.written) {
+      Result<TestsGetResponse> model = Decode<TestsGetResponse>(c.body);
+      ASSERT_TRUE(model.ok());
+      EXPECT_EQ(*result.written, *MarshalJSON(*model)) << c.name;
+    }
+  }
+  server_.Queue({200, R"({"completed":true})", "application/json", {}});
+  auto result =
+      client_->InstantTestAPI()->V4InstanttestsInstantTestIdGet(ctx_, 5).NodeId(1).WrittenForm(true).Execute();
+  ASSERT_TRUE(result.written.has_value());
+  EXPECT_EQ(*result.written, R"({"completed":true})");
+}
+
 TEST_F(OperationsTest, DebugDumpsOverTheRealTransport) {
   std::vector<std::string> lines;
   log::Instance().Reset();

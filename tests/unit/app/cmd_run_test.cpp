@@ -4,6 +4,7 @@
 
 #include "cmd/root.h"
 #include "internal/log/logger.h"
+#include "internal/output/result_stream.h"
 #include "internal/types/input_errors.h"
 #include "internal/types/wait_ended.h"
 
@@ -58,6 +59,43 @@ TEST(CmdRun, SuccessWithoutMessagePrintsAndLogsNothing) {
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.log, "");
   EXPECT_TRUE(outcome.exits.empty());
+}
+
+// Output written while it is produced: the same bytes and log line as a final
+// message of the pieces put together.
+Outcome RunStreaming(const std::vector<std::string>& pieces) {
+  LogLines lines;
+  Outcome outcome;
+  std::ostringstream out;
+  Run(
+      [&](const Context& ctx) -> Status {
+        std::shared_ptr<output::ResultStream> stream = output::ResultStreamFrom(ctx);
+        EXPECT_NE(stream, nullptr);
+        if (stream == nullptr) return Status::Ok();
+        for (const std::string& piece : pieces) {
+          stream->Write(piece);
+          // The success line comes before the first bytes, once.
+          if (!out.str().empty()) {
+            EXPECT_EQ(lines.text, "Task Successful, returning command output...\n");
+          }
+        }
+        return Status::Ok();
+      },
+      [] { return std::string(); }, out, [&](int status) { outcome.exits.push_back(status); });
+  outcome.out = out.str();
+  outcome.log = lines.text;
+  return outcome;
+}
+
+TEST(CmdRun, StreamedOutputIsPrintedAsAFinalMessageWouldBe) {
+  Outcome outcome = RunStreaming({"result ", "", "text"});
+  EXPECT_EQ(outcome.out, "result text\n");
+  EXPECT_EQ(outcome.log, "Task Successful, returning command output...\n");
+  EXPECT_TRUE(outcome.exits.empty());
+
+  outcome = RunStreaming({"", ""});
+  EXPECT_EQ(outcome.out, "") << "empty pieces are no output";
+  EXPECT_EQ(outcome.log, "");
 }
 
 TEST(CmdRun, OtherErrorsLogAndExitWithOne) {

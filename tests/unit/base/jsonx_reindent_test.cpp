@@ -118,6 +118,39 @@ TEST(JsonxReindent, DeclinesWhatItCannotVouchFor) {
   }
 }
 
+// Text long enough to be handed on in many pieces: a list of small records.
+std::string LongList(const char* last) {
+  std::string json = "[";
+  for (int i = 0; i < 20000; ++i) {
+    json += R"({"id":)" + std::to_string(i) + R"(,"name":"n\u003c)" + std::to_string(i) + R"("},)";
+  }
+  return json + last + "]";
+}
+
+TEST(JsonxReindent, InPiecesGivesTheSameText) {
+  for (const std::string& json : {std::string("{}"), std::string(R"({"a":[1,2.5,"x"]})"), LongList("null")}) {
+    std::string whole;
+    ASSERT_TRUE(ReindentWritten(json, whole, "", "  "));
+    std::string joined;
+    size_t pieces = 0;
+    ASSERT_TRUE(ReindentWrittenTo(json, "", "  ", [&](std::string_view piece) {
+      joined += piece;
+      ++pieces;
+    }));
+    EXPECT_EQ(joined, whole);
+    EXPECT_EQ(pieces > 1, whole.size() > (size_t{128} << 10)) << "long text goes in pieces, short text in one";
+  }
+}
+
+TEST(JsonxReindent, InPiecesWritesNothingOfTextItDeclines) {
+  // The fault sits at the end, long after the first pieces would have gone.
+  for (const std::string& json : {LongList(R"({"b":1,"a":2})"), LongList("\"\\/\""), LongList("01")}) {
+    bool written = false;
+    EXPECT_FALSE(ReindentWrittenTo(json, "", "  ", [&](std::string_view) { written = true; }));
+    EXPECT_FALSE(written);
+  }
+}
+
 // Every ASCII character as the writer writes it is kept; the \u spelling of
 // a character is kept exactly when it is the writer's own.
 TEST(JsonxReindent, KeepsExactlyTheEscapesTheWriterWrites) {

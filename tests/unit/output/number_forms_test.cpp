@@ -1,20 +1,23 @@
 // Every number an answer can hold takes one of several roads to the output:
-// read into a 64-bit float field of a model and written again, then indented
+// read into a 64-bit float field of a model and written again, or read
+// straight into the text that model would write; then indented
 // from the written text, rendered from the parsed answer, rendered from
 // generic values, selected by a plain field path or by jq, shown alone or
-// among several fields. Each road must print the same text for the same
-// number.
+// among several fields, returned whole or written out in pieces. Each road
+// must print the same text for the same number.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "apiclient/decode.h"
 #include "apiclient/models.h"
 #include "internal/jsonx/from_dom.h"
 #include "internal/jsonx/marshaler.h"
 #include "internal/output/json_formatter.h"
 #include "internal/output/output_processor.h"
+#include "internal/output/result_stream.h"
 #include "internal/output/table_formatter.h"
 
 namespace ml::output {
@@ -82,17 +85,58 @@ std::string Process(int format, std::vector<std::string> fields, std::string_vie
   return *text;
 }
 
-// The road of a real answer: decoded into its model, written, and processed
-// from the written text, which the processor may take over.
+class collectingStream : public ResultStream {
+ public:
+  void Write(std::string_view piece) override { text += piece; }
+  std::string text;
+};
+
+// The output of an answer that came as the body `answer`, on one of the roads
+// an answer takes: decoded into its model and written again, or (when the
+// command only prints it) read straight into its written form; the output
+// returned whole or written out in pieces as it is rendered.
 template <class Model>
-std::string ProcessAnswer(int format, std::vector<std::string> fields, const std::string& answer) {
-  Result<Model> model = apiclient::Decode<Model>(answer);
-  if (!model.ok()) return "error: " + model.error().Message();
-  Result<std::shared_ptr<OutputProcessor>> processor = NewOutputProcessor(format, std::move(fields));
+std::string ProcessAnswerBy(int format, std::vector<std::string> fields, const std::string& answer, bool written_form,
+                            bool streamed, bool& rewritten) {
+  apiclient::RawResult raw;
+  raw.response.emplace();
+  raw.response->headers = {{"Content-Type", "application/json"}};
+  // Kept with spare bytes after it, as the transport keeps bodies.
+  raw.response->body.reserve(answer.size() + jsonx::kParsePadding);
+  raw.response->body = answer;
+  apiclient::ApiResult<Model> decoded = apiclient::DecodeRaw<Model>(std::move(raw), written_form);
+  if (decoded.error) return "error: " + decoded.error.Message();
+  rewritten = decoded.written.has_value();
+  auto stream = std::make_shared<collectingStream>();
+  Result<std::shared_ptr<OutputProcessor>> processor =
+      NewOutputProcessor(format, std::move(fields), streamed ? stream : nullptr);
   if (!processor.ok()) return "error: " + processor.error().Message();
-  Result<std::string> text = ProcessModel(**processor, std::optional<Model>(std::move(model).value()));
+  Result<std::string> text =
+      output::ProcessAnswer(**processor, std::move(decoded.model), std::move(decoded.written), answer.size());
   if (!text.ok()) return "error: " + text.error().Message();
-  return *text;
+  return stream->text + *text;
+}
+
+// The text every road prints for the answer, or what tells them apart.
+// `vouched`: the rewriter must read the answer itself; a form it declined
+// would leave the written-form roads compared with the model's.
+template <class Model>
+std::string Printed(int format, std::vector<std::string> fields, const std::string& answer, bool vouched = true) {
+  bool rewritten = false;
+  const std::string by_model = ProcessAnswerBy<Model>(format, fields, answer, false, false, rewritten);
+  std::string differences;
+  if (std::string text = ProcessAnswerBy<Model>(format, fields, answer, false, true, rewritten); text != by_model) {
+    differences += "\nmodel, streamed: " + text;
+  }
+  for (bool streamed : {false, true}) {
+    rewritten = false;
+    if (std::string text = ProcessAnswerBy<Model>(format, fields, answer, true, streamed, rewritten);
+        text != by_model) {
+      differences += "\nwritten form, " + std::string(streamed ? "streamed: " : "whole: ") + text;
+    }
+    if (vouched && !rewritten && by_model.rfind("error: ", 0) != 0) differences += "\nthe rewriter declined the answer";
+  }
+  return differences.empty() ? by_model : "roads differ from the model's " + by_model + differences;
 }
 
 // The formatter's text of the parsed answer, from the DOM and from generic values.
@@ -115,8 +159,8 @@ TEST(NumberFormsTest, EveryRoadPrintsTheSameText) {
     const std::string whole_table = std::string("pointsPerDay: ") + form.table;
 
     // The whole answer.
-    EXPECT_EQ(ProcessAnswer<FloatModel>(kJSON, {}, answer), whole_json);
-    EXPECT_EQ(ProcessAnswer<FloatModel>(kTable, {"."}, answer), whole_table);
+    EXPECT_EQ(Printed<FloatModel>(kJSON, {}, answer), whole_json);
+    EXPECT_EQ(Printed<FloatModel>(kTable, {"."}, answer), whole_table);
     EXPECT_EQ(Process(kJSON, {"."}, answer), whole_json);
     EXPECT_EQ(Process(kTable, {}, answer), whole_table);
     EXPECT_EQ(Rendered(json_formatter, answer, true), whole_json);
@@ -132,26 +176,26 @@ TEST(NumberFormsTest, EveryRoadPrintsTheSameText) {
     // One field, by plain path and by jq.
     for (const char* field : {"pointsPerDay", ".pointsPerDay | ."}) {
       SCOPED_TRACE(field);
-      EXPECT_EQ(ProcessAnswer<FloatModel>(kJSON, {field}, answer), form.json);
-      EXPECT_EQ(ProcessAnswer<FloatModel>(kTable, {field}, answer), form.table);
+      EXPECT_EQ(Printed<FloatModel>(kJSON, {field}, answer), form.json);
+      EXPECT_EQ(Printed<FloatModel>(kTable, {field}, answer), form.table);
     }
     // Several fields, each printed compactly.
-    EXPECT_EQ(ProcessAnswer<FloatModel>(kJSON, {"pointsPerDay", ".pointsPerDay | ."}, answer),
+    EXPECT_EQ(Printed<FloatModel>(kJSON, {"pointsPerDay", ".pointsPerDay | ."}, answer),
               std::string(form.json) + "\n" + form.json);
-    EXPECT_EQ(ProcessAnswer<FloatModel>(kTable, {"pointsPerDay", ".pointsPerDay | ."}, answer),
+    EXPECT_EQ(Printed<FloatModel>(kTable, {"pointsPerDay", ".pointsPerDay | ."}, answer),
               std::string(form.table) + "\n" + form.table);
 
     // Inside a list, whole and by the iterating path, which both roads take.
     const std::string list_json = std::string("[\n  ") + form.json + ",\n  " + form.json + "\n]";
     const std::string list_table = std::string("[0]:\n  ") + form.table + "\n[1]:\n  " + form.table;
-    EXPECT_EQ(ProcessAnswer<FloatListModel>(kJSON, {}, list_answer),
+    EXPECT_EQ(Printed<FloatListModel>(kJSON, {}, list_answer),
               std::string("{\n  \"items\": [\n    ") + form.json + ",\n    " + form.json + "\n  ]\n}");
-    EXPECT_EQ(ProcessAnswer<FloatListModel>(kTable, {}, list_answer),
+    EXPECT_EQ(Printed<FloatListModel>(kTable, {}, list_answer),
               std::string("items:\n  [0]:\n    ") + form.table + "\n  [1]:\n    " + form.table);
     for (const char* field : {"items", "items[]", ".items | map(.)"}) {
       SCOPED_TRACE(field);
-      EXPECT_EQ(ProcessAnswer<FloatListModel>(kJSON, {field}, list_answer), list_json);
-      EXPECT_EQ(ProcessAnswer<FloatListModel>(kTable, {field}, list_answer), list_table);
+      EXPECT_EQ(Printed<FloatListModel>(kJSON, {field}, list_answer), list_json);
+      EXPECT_EQ(Printed<FloatListModel>(kTable, {field}, list_answer), list_table);
     }
   }
 }
@@ -159,8 +203,7 @@ TEST(NumberFormsTest, EveryRoadPrintsTheSameText) {
 // What the service's reader would refuse stays refused: a number beyond the
 // doubles, and an integer beyond 64 bits for a 64-bit integer field.
 TEST(NumberFormsTest, NumbersTheReaderRefuses) {
-  EXPECT_NE(ProcessAnswer<FloatModel>(kJSON, {}, R"({"pointsPerDay":1e400})").find("error: invalid JSON"),
-            std::string::npos);
+  EXPECT_NE(Printed<FloatModel>(kJSON, {}, R"({"pointsPerDay":1e400})").find("error: invalid JSON"), std::string::npos);
   Result<apiclient::MarrowlakeTarnwickRESTCommonResponseV20NodeAPIModel> node =
       apiclient::Decode<apiclient::MarrowlakeTarnwickRESTCommonResponseV20NodeAPIModel>(
           R"({"id":9223372036854775808})");
@@ -168,6 +211,43 @@ TEST(NumberFormsTest, NumbersTheReaderRefuses) {
   node = apiclient::Decode<apiclient::MarrowlakeTarnwickRESTCommonResponseV20NodeAPIModel>(R"({"id":-0})");
   ASSERT_TRUE(node.ok()) << node.error().Message();
   EXPECT_EQ(node->Id, 0);
+}
+
+using TextModel = apiclient::MarrowlakeTarnwickRESTCommonResponseV20NodeAPIModel;
+
+struct TextForm {
+  const char* answer;  // the text as the service writes it, between the quotes
+  const char* json;    // printed in JSON output, between the quotes
+  bool vouched;        // read by the rewriter rather than left to the model's reader
+};
+
+// Texts take the same roads; those the rewriter cannot decode the way the
+// model's reader does are left to it.
+TEST(NumberFormsTest, EveryRoadPrintsTheSameTexts) {
+  const TextForm forms[] = {
+      {"plain", "plain", true},
+      {R"(a\"b\\c\/d)", R"(a\"b\\c/d)", true},
+      {R"(\u0041\u00e9\u4e2d\ud83d\ude00)", "A\u00e9\u4e2d\U0001F600", true},
+      {R"(\u0000\u001f\t\n\b\f\r)", R"(\u0000\u001f\t\n\b\f\r)", true},
+      {R"(\u003c\u003e\u0026\u2028\u2029)", R"(\u003c\u003e\u0026\u2028\u2029)", true},
+      {"\u00e9 raw \U0001F600", "\u00e9 raw \U0001F600", true},
+      // lone surrogates stand for U+FFFD, as the service's reader takes them
+      {R"(a\ud800 b\udfff c\ud800\u0041 \\ud800)", "a\uFFFD b\uFFFD c\uFFFDA \\\\ud800", false},
+      // bytes that are no UTF-8
+      {"a\xff\xfe"
+       "b",
+       "a\uFFFD\uFFFDb", false},
+  };
+  for (const TextForm& form : forms) {
+    SCOPED_TRACE(form.answer);
+    const std::string answer = std::string(R"({"id":1,"name":")") + form.answer + "\"}";
+    const std::string whole = Printed<TextModel>(kJSON, {}, answer, form.vouched);
+    EXPECT_EQ(whole, std::string("{\n  \"id\": 1,\n  \"name\": \"") + form.json + "\"\n}");
+    for (std::vector<std::string> fields : {std::vector<std::string>{}, {"name"}, {"name", ".name | ."}}) {
+      EXPECT_EQ(Printed<TextModel>(kTable, fields, answer, form.vouched).rfind("roads differ", 0), std::string::npos);
+    }
+    EXPECT_EQ(Printed<TextModel>(kJSON, {"name"}, answer, form.vouched), std::string("\"") + form.json + "\"");
+  }
 }
 
 }  // namespace

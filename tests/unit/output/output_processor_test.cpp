@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "internal/output/output_processor_impl.h"
+#include "internal/output/result_stream.h"
 
 namespace ml::output {
 namespace {
@@ -83,8 +84,8 @@ struct FieldCase {
   std::string json;
 };
 
-TEST(OutputProcessorTest, OutputFields) {
-  const FieldCase cases[] = {
+const std::vector<FieldCase>& FieldCases() {
+  static const std::vector<FieldCase> cases = {
       {"no fields", {}, kEnvelopeTable, kEnvelopeJSON},
       {"the single dot", {"."}, kEnvelopeTable, kEnvelopeJSON},
       {"one field",
@@ -115,9 +116,63 @@ TEST(OutputProcessorTest, OutputFields) {
        "[0]:\n  Alpha\n[1]:\n  Beta\ntrue",
        "[\"Alpha\",\"Beta\"]\ntrue"},
   };
-  for (const auto& c : cases) {
+  return cases;
+}
+
+TEST(OutputProcessorTest, OutputFields) {
+  for (const auto& c : FieldCases()) {
     EXPECT_EQ(Process(kTable, c.fields, kEnvelope), c.table) << c.name << " (Table)";
     EXPECT_EQ(Process(kJSON, c.fields, kEnvelope), c.json) << c.name << " (JSON)";
+  }
+}
+
+class collectingStream : public ResultStream {
+ public:
+  void Write(std::string_view piece) override {
+    text += piece;
+    ++pieces;
+  }
+  std::string text;
+  int pieces = 0;
+};
+
+// The written text taken over by the processor, with or without a result
+// stream: what it streams and what it returns together give the same text as
+// reading it without taking it over. Only whole answers are streamed.
+TEST(OutputProcessorTest, TakenOverTextPrintsTheSame) {
+  for (const auto& c : FieldCases()) {
+    for (int format : {kTable, kJSON}) {
+      const std::string& want = format == kTable ? c.table : c.json;
+      Result<std::shared_ptr<OutputProcessor>> plain = NewOutputProcessor(format, c.fields);
+      ASSERT_TRUE(plain.ok());
+      Result<std::string> taken = (*plain)->ProcessOwnedResponse(kEnvelope);
+      ASSERT_TRUE(taken.ok()) << c.name;
+      EXPECT_EQ(*taken, want) << c.name;
+
+      auto stream = std::make_shared<collectingStream>();
+      Result<std::shared_ptr<OutputProcessor>> streaming = NewOutputProcessor(format, c.fields, stream);
+      ASSERT_TRUE(streaming.ok());
+      Result<std::string> returned = (*streaming)->ProcessOwnedResponse(kEnvelope);
+      ASSERT_TRUE(returned.ok()) << c.name;
+      const bool whole = c.fields.empty() || c.fields == std::vector<std::string>{"."};
+      EXPECT_EQ(stream->text, whole ? want : "") << c.name;
+      EXPECT_EQ(*returned, whole ? "" : want) << c.name;
+    }
+  }
+}
+
+// Text the shortcuts decline (keys out of order) is still printed, as the
+// text itself, not streamed.
+TEST(OutputProcessorTest, TakenOverTextTheShortcutsDecline) {
+  const char* answer = R"({"z":null,"a":{"y":[],"b":1.5}})";
+  for (int format : {kTable, kJSON}) {
+    auto stream = std::make_shared<collectingStream>();
+    Result<std::shared_ptr<OutputProcessor>> processor = NewOutputProcessor(format, {}, stream);
+    ASSERT_TRUE(processor.ok());
+    Result<std::string> text = (*processor)->ProcessOwnedResponse(answer);
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(*text, Process(format, {}, answer));
+    EXPECT_EQ(stream->pieces, 0);
   }
 }
 
@@ -219,6 +274,11 @@ Result<std::string> MarshalJSON(const fakeModel& model) {
   if (model.fail) return Error::New("cannot write");
   return std::string(R"({"data":{"id":3}})");
 }
+Status WriteJson(const fakeModel& model, std::string& out) {
+  ML_ASSIGN_OR_RETURN(std::string text, MarshalJSON(model));
+  out += text;
+  return Status::Ok();
+}
 
 TEST(ProcessModelTest, WritesTheModelThenProcessesIt) {
   Result<std::shared_ptr<OutputProcessor>> processor = NewOutputProcessor(kTable, {"data.id"});
@@ -232,6 +292,22 @@ TEST(ProcessModelTest, WritesTheModelThenProcessesIt) {
   EXPECT_EQ(failed.error().Message(), "failed to normalize response: failed to marshal response to JSON: cannot write");
   EXPECT_EQ(failed.error().Unwrap().Message(), "failed to marshal response to JSON: cannot write");
   EXPECT_EQ(failed.error().Unwrap().Unwrap().Message(), "cannot write");
+}
+
+TEST(ProcessAnswerTest, TheWrittenFormIsProcessedInsteadOfTheModel) {
+  Result<std::shared_ptr<OutputProcessor>> processor = NewOutputProcessor(kTable, {"data.id"});
+  ASSERT_TRUE(processor.ok());
+  // The model would fail to write; the written form is used instead.
+  Result<std::string> text = ProcessAnswer(**processor, std::optional<fakeModel>(fakeModel{true}),
+                                           std::optional<std::string>(R"({"data":{"id":5}})"), 0);
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(*text, "5");
+  text = ProcessAnswer(**processor, std::optional<fakeModel>(fakeModel{}), std::optional<std::string>(), 0);
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(*text, "3");
+  text = ProcessAnswer(**processor, std::optional<fakeModel>(), std::optional<std::string>(), 0);
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(*text, "") << "no answer at all is null, which the Table shows as nothing";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "internal/jsonx/from_dom.h"
 #include "internal/jsonx/value.h"
@@ -25,13 +26,13 @@ std::string Compact(const jsonx::Value& value) {
   return out;
 }
 
-// The shortcut must agree with jq wherever it answers: the same results (as
-// the output gathers them), or a failure where jq fails.
-TEST(PlainPathTest, AgreesWithJq) {
-  struct Case {
-    const char* query;
-    Outcome outcome;
-  } cases[] = {
+struct Case {
+  const char* query;
+  Outcome outcome;
+};
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
       {".", Outcome::kResults},
       {".completed", Outcome::kResults},
       {".data.tests[].id", Outcome::kResults},
@@ -62,6 +63,13 @@ TEST(PlainPathTest, AgreesWithJq) {
       {"..", Outcome::kUnsupported},
       {".data.", Outcome::kUnsupported},
   };
+  return cases;
+}
+
+// The shortcut must agree with jq wherever it answers: the same results (as
+// the output gathers them), or a failure where jq fails.
+TEST(PlainPathTest, AgreesWithJq) {
+  const std::vector<Case>& cases = Cases();
   jsonx::DomElement root;
   ASSERT_TRUE(jsonx::ParseDom(kAnswer, root).ok());
   JqInput jq(root);
@@ -83,6 +91,35 @@ TEST(PlainPathTest, AgreesWithJq) {
       EXPECT_EQ(Compact(gathered), Compact(*want)) << c.query;
     }
   }
+}
+
+// On the text itself the results are those of the document; whatever does
+// not run through is left to the document.
+TEST(PlainPathTest, OnTextGivesTheDocumentsResults) {
+  jsonx::DomElement root;
+  ASSERT_TRUE(jsonx::ParseDom(kAnswer, root).ok());
+  const std::string text = kAnswer;
+  for (const auto& c : Cases()) {
+    std::vector<jsonx::Value> got;
+    const bool answered = EvaluatePlainPathOnText(text, text.size(), c.query, got);
+    ASSERT_EQ(answered, c.outcome == Outcome::kResults) << c.query;
+    if (!answered) {
+      EXPECT_TRUE(got.empty()) << c.query;
+      continue;
+    }
+    PlainPathResult plain = EvaluatePlainPath(root, c.query);
+    ASSERT_EQ(got.size(), plain.results.size()) << c.query;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(Compact(got[i]), Compact(jsonx::FromDom(plain.results[i]))) << c.query;
+    }
+  }
+}
+
+TEST(PlainPathTest, OnTextLeavesKeysWithEscapesToTheDocument) {
+  const std::string text = R"({"a\"b":1,"data":{"id":2}})";
+  std::vector<jsonx::Value> got;
+  EXPECT_FALSE(EvaluatePlainPathOnText(text, text.size(), ".data.id", got));
+  EXPECT_TRUE(got.empty());
 }
 
 }  // namespace

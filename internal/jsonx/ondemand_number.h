@@ -1,0 +1,34 @@
+// A number read from text by simdjson's on-demand reader the way the document
+// reader reads it after its repairs (parse_repair.h): every integer the
+// parser types as one converted to a double, an integer beyond 64 bits as the
+// nearest double, and "-0" with its sign, which the parser would type as the
+// integer 0. Readers that follow text without building a document use it, so
+// that they print what the document would.
+#pragma once
+
+#include <simdjson.h>
+
+#include <string_view>
+
+namespace ml::jsonx {
+
+inline bool ReadOnDemandNumber(simdjson::ondemand::value& value, double& out) {
+  const std::string_view token = value.raw_json_token();
+  simdjson::ondemand::number number;
+  if (value.get_number().get(number) != simdjson::SUCCESS) {
+    // A failed read leaves the value where it was, so it can be read again;
+    // what no double holds (1e400) stays refused.
+    return value.get_double().get(out) == simdjson::SUCCESS;
+  }
+  if (number.is_int64()) {
+    out = double(number.get_int64());
+    if (out == 0 && !token.empty() && token.front() == '-') out = -0.0;
+  } else if (number.is_uint64()) {
+    out = double(number.get_uint64());
+  } else {
+    out = number.get_double();
+  }
+  return true;
+}
+
+}  // namespace ml::jsonx

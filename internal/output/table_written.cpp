@@ -1,0 +1,338 @@
+#include "internal/output/table_written.h"
+
+#include <simdjson.h>
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+
+#include "internal/jsonx/value.h"
+#include "internal/output/table_formatter.h"
+
+namespace ml::output {
+namespace {
+
+// The listing is handed on once this much has gathered.
+constexpr size_t kPieceSize = size_t{64} << 10;
+
+// Walks compact JSON once, writing the listing as it goes: the table
+// formatter's rules for a parsed document with ordered keys, applied to the
+// text itself.
+class TableWalker {
+ public:
+  TableWalker(std::string_view in, std::string& out, const jsonx::PieceWriter& write)
+      : in_(in), out_(out), write_(write) {}
+
+  bool Run() {
+    // The document reader would mend invalid UTF-8; the writers never leave any.
+    if (!simdjson::validate_utf8(in_.data(), in_.size())) return false;
+    if (!Value(0) || pos_ != in_.size()) return false;
+    // At most one final line feed is dropped.
+    if (!out_.empty() && out_.back() == '\n') out_.pop_back();
+    if (!out_.empty()) write_(out_);
+    return true;
+  }
+
+ private:
+  bool AtEnd() const { return pos_ >= in_.size(); }
+
+  // Hands on what has gathered, all but its last byte: the last line feed of
+  // the listing is not part of it.
+  void Flush() {
+    if (out_.size() < kPieceSize) return;
+    write_(std::string_view(out_).substr(0, out_.size() - 1));
+    out_.erase(0, out_.size() - 1);
+  }
+
+  void Indent(size_t depth) { out_.append(depth * 2, ' '); }
+
+  // A value on its own: null shows nothing, containers list their contents,
+  // a scalar takes a line.
+  bool Value(size_t depth) {
+    if (AtEnd()) return false;
+    switch (in_[pos_]) {
+      case '{':
+        return Object(depth);
+      case '[':
+        return Array(depth);
+      case 'n':
+        return Literal("null", false);
+      default:
+        Indent(depth);
+        if (!Scalar()) return false;
+        out_ += '\n';
+        return true;
+    }
+  }
+
+  bool Array(size_t depth) {
+    ++pos_;
+    if (!AtEnd() && in_[pos_] == ']') {
+      ++pos_;
+      return true;
+    }
+    char digits[24];
+    for (size_t i = 0;; ++i) {
+      Flush();
+      Indent(depth);
+      out_ += '[';
+      const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+      out_.append(digits, end);
+      out_ += "]:\n";
+      if (!Value(depth + 1) || AtEnd()) return false;
+      if (in_[pos_] == ',') {
+        ++pos_;
+        continue;
+      }
+      if (in_[pos_] != ']') return false;
+      ++pos_;
+      return true;
+    }
+  }
+
+  bool Object(size_t depth) {
+    ++pos_;
+    if (!AtEnd() && in_[pos_] == '}') {
+      ++pos_;
+      return true;
+    }
+    std::string_view previous;
+    for (bool first = true;; first = false) {
+      Flush();
+      std::string_view key;
+      if (!Key(key)) return false;
+      // The document would list these keys in another order.
+      if (!first && !(previous < key)) return false;
+      previous = key;
+      if (AtEnd() || in_[pos_] != ':') return false;
+      ++pos_;
+      Indent(depth);
+      out_ += key;
+      if (AtEnd()) return false;
+      switch (in_[pos_]) {
+        case 'n':
+          out_ += ": \n";
+          if (!Literal("null", false)) return false;
+          break;
+        case '{':
+        case '[':
+          out_ += ":\n";
+          if (!Value(depth + 1)) return false;
+          break;
+        default:
+          out_ += ": ";
+          if (!Scalar()) return false;
+          out_ += '\n';
+          break;
+      }
+      if (AtEnd()) return false;
+      if (in_[pos_] == ',') {
+        ++pos_;
+        continue;
+      }
+      if (in_[pos_] != '}') return false;
+      ++pos_;
+      return true;
+    }
+  }
+
+  // A text, a number or a boolean, in its default print form.
+  bool Scalar() {
+    switch (in_[pos_]) {
+      case '"':
+        return String();
+      case 't':
+        return Literal("true", true);
+      case 'f':
+        return Literal("false", true);
+      default:
+        return Number();
+    }
+  }
+
+  bool Literal(std::string_view word, bool shown) {
+    if (in_.substr(pos_, word.size()) != word) return false;
+    if (shown) out_ += word;
+    pos_ += word.size();
+    return true;
+  }
+
+  // A key: a text without escapes, so that its order can be compared as written.
+  bool Key(std::string_view& key) {
+    if (AtEnd() || in_[pos_] != '"') return false;
+    const size_t close = in_.find('"', pos_ + 1);
+    if (close == std::string_view::npos) return false;
+    key = in_.substr(pos_ + 1, close - pos_ - 1);
+    if (!Plain(key)) return false;
+    pos_ = close + 1;
+    return true;
+  }
+
+  // Text free of the characters the writer always escapes (and of backslashes).
+  static bool Plain(std::string_view text) {
+    for (char c : text) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == '&' || c == '\\') return false;
+    }
+    return text.find("\xE2\x80\xA8") == std::string_view::npos && text.find("\xE2\x80\xA9") == std::string_view::npos;
+  }
+
+  // A text value, shown bare: the escapes the writer makes are decoded, any
+  // other form of a character is declined.
+  bool String() {
+    size_t at = pos_ + 1;
+    while (true) {
+      const size_t stop = in_.find_first_of("\"\\", at);
+      if (stop == std::string_view::npos) return false;
+      const std::string_view run = in_.substr(at, stop - at);
+      if (!Plain(run)) return false;
+      out_ += run;
+      if (in_[stop] == '"') {
+        pos_ = stop + 1;
+        return true;
+      }
+      const size_t length = Escape(in_.substr(stop + 1));
+      if (length == 0) return false;
+      at = stop + 1 + length;
+    }
+  }
+
+  // Decodes the escape after a backslash; returns its length, 0 for one the
+  // writer never makes: the short forms, \u00XX for other control
+  // characters, and \u003c \u003e \u0026 \u2028 \u2029, in lower case.
+  size_t Escape(std::string_view rest) {
+    if (rest.empty()) return 0;
+    switch (rest.front()) {
+      case '"':
+        out_ += '"';
+        return 1;
+      case '\\':
+        out_ += '\\';
+        return 1;
+      case 'b':
+        out_ += '\b';
+        return 1;
+      case 'f':
+        out_ += '\f';
+        return 1;
+      case 'n':
+        out_ += '\n';
+        return 1;
+      case 'r':
+        out_ += '\r';
+        return 1;
+      case 't':
+        out_ += '\t';
+        return 1;
+      case 'u':
+        break;
+      default:
+        return 0;
+    }
+    if (rest.size() < 5) return 0;
+    const std::string_view hex = rest.substr(1, 4);
+    if (hex == "003c") {
+      out_ += '<';
+    } else if (hex == "003e") {
+      out_ += '>';
+    } else if (hex == "0026") {
+      out_ += '&';
+    } else if (hex == "2028") {
+      out_ += "\xE2\x80\xA8";
+    } else if (hex == "2029") {
+      out_ += "\xE2\x80\xA9";
+    } else {
+      if (hex.substr(0, 2) != "00" || (hex[2] != '0' && hex[2] != '1')) return 0;
+      const char last = hex[3];
+      const bool digit = last >= '0' && last <= '9';
+      if (!digit && !(last >= 'a' && last <= 'f')) return 0;
+      if (hex == "0008" || hex == "0009" || hex == "000a" || hex == "000c" || hex == "000d") return 0;
+      out_ += static_cast<char>((hex[2] - '0') * 16 + (digit ? last - '0' : last - 'a' + 10));
+    }
+    return 5;
+  }
+
+  // JSON's number grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+  static bool ValidNumber(std::string_view t) {
+    size_t i = 0;
+    auto digits = [&] {
+      size_t start = i;
+      while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+      return i > start;
+    };
+    if (i < t.size() && t[i] == '-') ++i;
+    if (i < t.size() && t[i] == '0') {
+      ++i;
+    } else if (!digits()) {
+      return false;
+    }
+    if (i < t.size() && t[i] == '.') {
+      ++i;
+      if (!digits()) return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+      ++i;
+      if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+      if (!digits()) return false;
+    }
+    return i == t.size();
+  }
+
+  // A number read as the parser reads it (integers first as 64-bit integers,
+  // beyond them as the nearest double, "-0" with its sign) and shown as the
+  // table formatter shows that double.
+  bool Number() {
+    const size_t start = pos_;
+    bool integer = true;
+    while (!AtEnd()) {
+      const char c = in_[pos_];
+      if (c == '.' || c == 'e' || c == 'E') {
+        integer = false;
+      } else if (!(c == '-' || c == '+' || (c >= '0' && c <= '9'))) {
+        break;
+      }
+      ++pos_;
+    }
+    const std::string_view token = in_.substr(start, pos_ - start);
+    if (!ValidNumber(token)) return false;
+    const char* first = token.data();
+    const char* last = token.data() + token.size();
+    double value = 0;
+    if (integer) {
+      int64_t as_int = 0;
+      uint64_t as_uint = 0;
+      if (auto r = std::from_chars(first, last, as_int); r.ec == std::errc() && r.ptr == last) {
+        value = as_int == 0 && *first == '-' ? -0.0 : static_cast<double>(as_int);
+      } else if (auto u = std::from_chars(first, last, as_uint); u.ec == std::errc() && u.ptr == last) {
+        value = static_cast<double>(as_uint);
+      } else if (auto d = std::from_chars(first, last, value); d.ec != std::errc() || d.ptr != last) {
+        return false;
+      }
+    } else {
+      auto [end, ec] = std::from_chars(first, last, value);
+      if (ec != std::errc() || end != last) return false;
+    }
+    AppendTableValue(jsonx::Value::Number(value), 0, out_);
+    out_.pop_back();  // its line feed: the caller ends the line
+    return true;
+  }
+
+  std::string_view in_;
+  std::string& out_;
+  const jsonx::PieceWriter& write_;
+  size_t pos_ = 0;
+};
+
+}  // namespace
+
+bool WriteTableFromWritten(std::string_view written, const jsonx::PieceWriter& write) {
+  std::string piece;
+  piece.reserve(2 * kPieceSize);
+  const jsonx::PieceWriter discard = [](std::string_view) {};
+  if (!TableWalker(written, piece, discard).Run()) return false;
+  // The same text gives the same outcome the second time.
+  piece.clear();
+  TableWalker(written, piece, write).Run();
+  return true;
+}
+
+}  // namespace ml::output
