@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "apiclient/model/json_write.h"
-#include "internal/jsonx/ondemand_number.h"
+#include "internal/jsonx/ondemand_value.h"
 #include "internal/jsonx/value.h"
 
 namespace ml::apiclient::jsonrewrite {
@@ -318,63 +318,8 @@ class Rewriter {
 
   // A free-form value, as the reader makes it generic.
   bool Generic(od::value value, jsonx::Value& out, int depth) {
-    if (depth > kMaxDepth) return false;
-    od::json_type type;
-    if (value.type().get(type) != SUCCESS) return false;
-    switch (type) {
-      case od::json_type::null: {
-        bool is_null = false;
-        if (value.is_null().get(is_null) != SUCCESS || !is_null) return false;
-        out = jsonx::Value::Null();
-        return true;
-      }
-      case od::json_type::boolean: {
-        bool b = false;
-        if (value.get_bool().get(b) != SUCCESS) return false;
-        out = jsonx::Value::Bool(b);
-        return true;
-      }
-      case od::json_type::number: {
-        double d = 0;
-        if (!Number(value, d)) return false;
-        out = jsonx::Value::Number(d);
-        return true;
-      }
-      case od::json_type::string: {
-        std::string_view text;
-        if (!String(value, text)) return false;
-        out = jsonx::Value::String(std::string(text));
-        return true;
-      }
-      case od::json_type::array: {
-        od::array array;
-        if (value.get_array().get(array) != SUCCESS) return false;
-        jsonx::Value::Array items;
-        for (auto element : array) {
-          od::value item;
-          if (std::move(element).get(item) != SUCCESS) return false;
-          items.emplace_back();
-          if (!Generic(item, items.back(), depth + 1)) return false;
-        }
-        out = jsonx::Value::MakeArray(std::move(items));
-        return true;
-      }
-      case od::json_type::object: {
-        od::object object;
-        if (value.get_object().get(object) != SUCCESS) return false;
-        jsonx::Value::Object members;
-        for (auto member : object) {
-          od::field field;
-          std::string_view key;
-          if (std::move(member).get(field) != SUCCESS || field.unescaped_key().get(key) != SUCCESS) return false;
-          members.emplace_back(std::string(key), jsonx::Value());
-          if (!Generic(field.value(), members.back().second, depth + 1)) return false;
-        }
-        out = jsonx::Value::MakeObject(std::move(members));
-        return true;
-      }
-    }
-    return false;
+    return jsonx::ReadOnDemandValue(value, out, depth, kMaxDepth,
+                                    [](od::value& text, std::string_view& read) { return String(text, read); });
   }
 
   // A value of a key the model does not know: read through, so that whatever
