@@ -8,17 +8,33 @@
 
 #include <simdjson.h>
 
+#include <charconv>
 #include <string_view>
+#include <system_error>
 
 namespace ml::jsonx {
+
+// The nearest double to a number token, as the document reader rounds it;
+// false for what is not a number or what no double holds.
+inline bool NearestDouble(std::string_view token, double& out) {
+  double d = 0;
+  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), d);
+  if (error != std::errc() || end == token.data()) return false;
+  out = d;
+  return true;
+}
 
 inline bool ReadOnDemandNumber(simdjson::ondemand::value& value, double& out) {
   const std::string_view token = value.raw_json_token();
   simdjson::ondemand::number number;
   if (value.get_number().get(number) != simdjson::SUCCESS) {
     // A failed read leaves the value where it was, so it can be read again;
-    // what no double holds (1e400) stays refused.
-    return value.get_double().get(out) == simdjson::SUCCESS;
+    // what no double holds (1e400) stays refused. The on-demand reader's own
+    // result is not trusted for such tokens (a fraction after more digits than
+    // an integer holds reads as 0): the token decides.
+    if (value.get_double().get(out) != simdjson::SUCCESS) return false;
+    NearestDouble(token, out);
+    return true;
   }
   if (number.is_int64()) {
     out = double(number.get_int64());
@@ -27,6 +43,7 @@ inline bool ReadOnDemandNumber(simdjson::ondemand::value& value, double& out) {
     out = double(number.get_uint64());
   } else {
     out = number.get_double();
+    NearestDouble(token, out);
   }
   return true;
 }
