@@ -7,6 +7,7 @@
 
 #include "internal/jsonx/dom.h"
 #include "internal/jsonx/escape.h"
+#include "internal/jsonx/number_token.h"
 #include "internal/jsonx/value.h"
 
 namespace ml::jsonx {
@@ -188,32 +189,6 @@ class Reindenter {
     return false;
   }
 
-  // JSON's number grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
-  static bool ValidNumber(std::string_view t) {
-    size_t i = 0;
-    auto digits = [&] {
-      size_t start = i;
-      while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
-      return i > start;
-    };
-    if (i < t.size() && t[i] == '-') ++i;
-    if (i < t.size() && t[i] == '0') {
-      ++i;
-    } else if (!digits()) {
-      return false;
-    }
-    if (i < t.size() && t[i] == '.') {
-      ++i;
-      if (!digits()) return false;
-    }
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-      ++i;
-      if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-      if (!digits()) return false;
-    }
-    return i == t.size();
-  }
-
   // Numbers print as the document writer prints them: read as doubles the way
   // the parser reads them (integers first as 64-bit integers, "-0" as the
   // double negative zero, integers beyond 64 bits as their nearest double),
@@ -231,7 +206,7 @@ class Reindenter {
       ++pos_;
     }
     const std::string_view token = in_.substr(start, pos_ - start);
-    if (!ValidNumber(token)) return false;
+    if (!IsJsonNumber(token)) return false;
     const char* first = token.data();
     const char* last = token.data() + token.size();
     const size_t digits = token.size() - (token.front() == '-' ? 1 : 0);
@@ -239,28 +214,11 @@ class Reindenter {
       int64_t value = 0;
       auto [end, ec] = std::from_chars(first, last, value);
       if (ec != std::errc() || end != last) return false;
-      if (value == 0) {
-        out_ += token;  // "0", or "-0", which keeps its sign
-        return true;
-      }
-      out_ += token;
+      out_ += token;  // as written; "-0" keeps its sign
       return true;
     }
     double value = 0;
-    if (integer) {
-      int64_t as_int = 0;
-      uint64_t as_uint = 0;
-      if (auto r = std::from_chars(first, last, as_int); r.ec == std::errc() && r.ptr == last) {
-        value = static_cast<double>(as_int);
-      } else if (auto u = std::from_chars(first, last, as_uint); u.ec == std::errc() && u.ptr == last) {
-        value = static_cast<double>(as_uint);
-      } else if (auto d = std::from_chars(first, last, value); d.ec != std::errc() || d.ptr != last) {
-        return false;
-      }
-    } else {
-      auto [end, ec] = std::from_chars(first, last, value);
-      if (ec != std::errc() || end != last) return false;
-    }
+    if (!ReadNumberToken(token, value)) return false;
     return WriteDouble(value, out_).ok();
   }
 

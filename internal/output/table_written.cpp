@@ -2,10 +2,9 @@
 
 #include <simdjson.h>
 
-#include <charconv>
-#include <cstdint>
 #include <string>
 
+#include "internal/jsonx/number_token.h"
 #include "internal/jsonx/value.h"
 #include "internal/output/table_formatter.h"
 
@@ -251,66 +250,19 @@ class TableWalker {
     return 5;
   }
 
-  // JSON's number grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
-  static bool ValidNumber(std::string_view t) {
-    size_t i = 0;
-    auto digits = [&] {
-      size_t start = i;
-      while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
-      return i > start;
-    };
-    if (i < t.size() && t[i] == '-') ++i;
-    if (i < t.size() && t[i] == '0') {
-      ++i;
-    } else if (!digits()) {
-      return false;
-    }
-    if (i < t.size() && t[i] == '.') {
-      ++i;
-      if (!digits()) return false;
-    }
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-      ++i;
-      if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-      if (!digits()) return false;
-    }
-    return i == t.size();
-  }
-
   // A number read as the parser reads it (integers first as 64-bit integers,
   // beyond them as the nearest double, "-0" with its sign) and shown as the
   // table formatter shows that double.
   bool Number() {
     const size_t start = pos_;
-    bool integer = true;
     while (!AtEnd()) {
       const char c = in_[pos_];
-      if (c == '.' || c == 'e' || c == 'E') {
-        integer = false;
-      } else if (!(c == '-' || c == '+' || (c >= '0' && c <= '9'))) {
-        break;
-      }
+      if (!(c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E' || (c >= '0' && c <= '9'))) break;
       ++pos_;
     }
     const std::string_view token = in_.substr(start, pos_ - start);
-    if (!ValidNumber(token)) return false;
-    const char* first = token.data();
-    const char* last = token.data() + token.size();
     double value = 0;
-    if (integer) {
-      int64_t as_int = 0;
-      uint64_t as_uint = 0;
-      if (auto r = std::from_chars(first, last, as_int); r.ec == std::errc() && r.ptr == last) {
-        value = as_int == 0 && *first == '-' ? -0.0 : static_cast<double>(as_int);
-      } else if (auto u = std::from_chars(first, last, as_uint); u.ec == std::errc() && u.ptr == last) {
-        value = static_cast<double>(as_uint);
-      } else if (auto d = std::from_chars(first, last, value); d.ec != std::errc() || d.ptr != last) {
-        return false;
-      }
-    } else {
-      auto [end, ec] = std::from_chars(first, last, value);
-      if (ec != std::errc() || end != last) return false;
-    }
+    if (!jsonx::ReadNumberToken(token, value)) return false;
     AppendTableValue(jsonx::Value::Number(value), 0, out_);
     out_.pop_back();  // its line feed: the caller ends the line
     return true;

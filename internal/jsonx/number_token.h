@@ -1,0 +1,64 @@
+// A JSON number token read without a document, the way the parser reads it:
+// integers first as 64-bit integers ("-0" keeps its sign), beyond them as the
+// nearest double. The re-indenter and the Table writer that work on written
+// text both use it, so that they print what the document would.
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+#include <system_error>
+
+namespace ml::jsonx {
+
+// JSON's number grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+inline bool IsJsonNumber(std::string_view t) {
+  size_t i = 0;
+  auto digits = [&] {
+    size_t start = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    return i > start;
+  };
+  if (i < t.size() && t[i] == '-') ++i;
+  if (i < t.size() && t[i] == '0') {
+    ++i;
+  } else if (!digits()) {
+    return false;
+  }
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == t.size();
+}
+
+// False when `token` is not a JSON number or no double holds it.
+inline bool ReadNumberToken(std::string_view token, double& out) {
+  if (!IsJsonNumber(token)) return false;
+  const char* first = token.data();
+  const char* last = token.data() + token.size();
+  if (token.find_first_of(".eE") == std::string_view::npos) {
+    int64_t as_int = 0;
+    uint64_t as_uint = 0;
+    if (auto r = std::from_chars(first, last, as_int); r.ec == std::errc() && r.ptr == last) {
+      out = as_int == 0 && *first == '-' ? -0.0 : static_cast<double>(as_int);
+      return true;
+    }
+    if (auto u = std::from_chars(first, last, as_uint); u.ec == std::errc() && u.ptr == last) {
+      out = static_cast<double>(as_uint);
+      return true;
+    }
+  }
+  double value = 0;
+  auto [end, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || end != last) return false;
+  out = value;
+  return true;
+}
+
+}  // namespace ml::jsonx
