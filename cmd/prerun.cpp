@@ -5,6 +5,7 @@
 #include <iostream>
 #include <limits>
 
+#include "cmd/answer_limits.h"
 #include "cmd/root.h"
 #include "cmd/servers.h"
 #include "cmd/settings.h"
@@ -91,10 +92,11 @@ Status preRunCommand(cli::Command& command, const std::vector<std::string>&) {
 
   ML_ASSIGN_OR_RETURN(cfg->Servers, determineServerConfigurations(command));
   cfg->UserAgent = fmtx::Sprintf("Marrowlake-CLI/%s", kVersion);
-  cfg->HTTPClient = httpx::NewSafeLogClient(Settings().verbosity > 1);
+  ML_ASSIGN_OR_RETURN(httpx::AnswerLimits limits, parseAnswerLimits(command));
+  cfg->HTTPClient = httpx::NewSafeLogClient(Settings().verbosity > 1, limits);
 
   ML_ASSIGN_OR_RETURN(Context ctx, setupAPIClientContext(command, cfg));
-  command.SetContext(std::move(ctx));
+  command.SetContext(httpx::WithAnswerLimits(ctx, limits));
   log::Trace("Command pre-run setup complete");
   return Status::Ok();
 }

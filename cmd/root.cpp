@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "cmd/answer_limits.h"
 #include "cmd/completion_values.h"
 #include "cmd/prerun.h"
 #include "cmd/validators.h"
@@ -71,6 +72,7 @@ std::unique_ptr<cli::Command> NewRootCommand() {
   Bind(AddPersistent(*root, "output-fields", "", "Output fields to include in dot notation e.g. 'data.name,completed'",
                      std::make_shared<cli::StringSliceValue>(std::vector<std::string>{"."})),
        "output-fields", "MARROWLAKE_OUTPUT_FIELDS");
+  addAnswerLimitFlags(*root);
   (void)flags::Store().BindEnv("api-url", "MARROWLAKE_API_URL");
   flags::Store().SetDefault("output-format", enums::FormatterType(enums::FormatterType::kTable));
 

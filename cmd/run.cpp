@@ -2,6 +2,7 @@
 #include <mutex>
 #include <set>
 
+#include "cmd/checked_output.h"
 #include "cmd/final_message.h"
 #include "cmd/root.h"
 #include "cmd/test/register.h"
@@ -22,7 +23,7 @@ std::vector<std::string>& ProcessArgs() {
 // final message, with the success line logged before the first piece.
 class outputResultStream : public output::ResultStream {
  public:
-  explicit outputResultStream(std::ostream& out) : out_(out) {}
+  explicit outputResultStream(CheckedOutput& out) : out_(out) {}
 
   void Write(std::string_view piece) override {
     if (piece.empty()) return;
@@ -30,34 +31,44 @@ class outputResultStream : public output::ResultStream {
       log::Info("Task Successful, returning command output...");
       started_ = true;
     }
-    out_.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    out_.Write(piece);
   }
 
   bool Started() const { return started_; }
 
  private:
-  std::ostream& out_;
+  CheckedOutput& out_;
   bool started_ = false;
 };
+
+// A result that could not be written is a failure like any other: reported
+// after the success line that preceded it, with status 1.
+bool Delivered(CheckedOutput& out) {
+  Status written = out.Finish();
+  if (written.ok()) return true;
+  log::ErrorE(written.error());
+  return false;
+}
 
 }  // namespace
 
 void Run(const Executor& execute, const FinalMessageReader& final_message, std::ostream& out, const ExitFunc& exit) {
-  auto stream = std::make_shared<outputResultStream>(out);
+  CheckedOutput checked(out);
+  auto stream = std::make_shared<outputResultStream>(checked);
   Status status = execute(output::WithResultStream(Context::Background(), stream));
   if (status.ok() && stream->Started()) {
-    out.put('\n');
-    out.flush();
+    checked.Write("\n");
+    if (!Delivered(checked)) exit(1);
     return;
   }
   if (status.ok()) {
     std::string message = final_message();
     if (!message.empty()) {
       log::Info("Task Successful, returning command output...");
-      out.write(message.data(), static_cast<std::streamsize>(message.size()));
-      out.put('\n');
-      out.flush();
+      checked.Write(message);
+      checked.Write("\n");
     }
+    if (!Delivered(checked)) exit(1);
     return;
   }
   log::ErrorE(status.error());
@@ -73,9 +84,12 @@ void Run(const Executor& execute, const FinalMessageReader& final_message, std::
   // tells a pipeline "failed" from "still running" from "stopped".
   if (const auto* ended = status.error().As<types::WaitEnded>()) {
     if (!ended->Output.empty()) {
-      out.write(ended->Output.data(), static_cast<std::streamsize>(ended->Output.size()));
-      out.put('\n');
-      out.flush();
+      checked.Write(ended->Output);
+      checked.Write("\n");
+    }
+    if (!Delivered(checked)) {
+      exit(1);
+      return;
     }
     switch (ended->End) {
       case types::WaitEnd::kFailed:
@@ -109,6 +123,7 @@ Status ExecuteContext(const Context& ctx) {
 }
 
 int Main(int argc, char** argv) {
+  ReserveStandardDescriptors();
   SetProcessArgs(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   cli::Command& root = RootCommand();
   registerAllCommands(root);
@@ -116,7 +131,12 @@ int Main(int argc, char** argv) {
   Run(
       ExecuteContext, [&root] { return TakeFinalMessage(root); }, std::cout,
       [&exit_status](int status) { exit_status = status; });
-  std::cout.flush();
+  // What commands other than the entry wrote there (completion candidates)
+  // is checked the same way.
+  if (exit_status == 0) {
+    CheckedOutput rest(std::cout);
+    if (!Delivered(rest)) exit_status = 1;
+  }
   std::cerr.flush();
   return exit_status;
 }

@@ -1,41 +1,13 @@
 #include "internal/flags/config_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "internal/flags/config_budget.h"
 #include "internal/fmtx/sprintf.h"
+#include "internal/fsx/regular_file.h"
 
 namespace ml::flags {
-
-namespace {
-
-// The operating system's text for errno in the usual lower-case form.
-std::string ErrnoText(int error) {
-  std::string text = std::strerror(error);
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
-}
-
-Result<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error::New("open " + path + ": " + ErrnoText(errno));
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    return Error::New("read " + path + ": " + ErrnoText(EISDIR));
-  }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return Error::New("read " + path + ": " + ErrnoText(errno));
-  return content.str();
-}
-
-}  // namespace
 
 std::string NormalizeKey(std::string_view key) {
   std::string out(key);
@@ -81,7 +53,7 @@ Result<FlatConfig> ParseConfigText(std::string_view text, std::string_view type)
 Result<FlatConfig> ReadConfigFile(const std::string& path) {
   std::string type = ConfigTypeOf(path);
   if (!IsSupportedConfigType(type)) return Error::New("Unsupported Config Type \"" + type + "\"");
-  ML_ASSIGN_OR_RETURN(std::string text, ReadWholeFile(path));
+  ML_ASSIGN_OR_RETURN(std::string text, fsx::ReadRegularFile(path, kMaxConfigFileBytes));
   return ParseConfigText(text, type);
 }
 

@@ -4,13 +4,15 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "internal/flags/config_budget.h"
 #include "internal/flags/config_file.h"
 
 namespace ml::flags {
 
 namespace {
 
-ConfigValue Convert(const nlohmann::json& node) {
+ConfigValue Convert(const nlohmann::json& node, int depth, ConfigBudget& budget) {
+  if (!budget.Take(depth)) return ConfigValue::Null();
   switch (node.type()) {
     case nlohmann::json::value_t::boolean:
       return ConfigValue::Bool(node.get<bool>());
@@ -31,13 +33,14 @@ ConfigValue Convert(const nlohmann::json& node) {
       return ConfigValue::String(node.get<std::string>());
     case nlohmann::json::value_t::array: {
       std::vector<ConfigValue> list;
-      for (const auto& element : node) list.push_back(Convert(element));
+      for (const auto& element : node) list.push_back(Convert(element, depth + 1, budget));
       return ConfigValue::List(std::move(list));
     }
     case nlohmann::json::value_t::object: {
       ConfigValue map;
       map.kind = ConfigValue::Kind::kMap;
-      for (const auto& [key, value] : node.items()) map.entries.emplace_back(NormalizeKey(key), Convert(value));
+      for (const auto& [key, value] : node.items())
+        map.entries.emplace_back(NormalizeKey(key), Convert(value, depth + 1, budget));
       return map;
     }
     default:
@@ -45,13 +48,15 @@ ConfigValue Convert(const nlohmann::json& node) {
   }
 }
 
-void Flatten(const nlohmann::json& object, const std::string& prefix, FlatConfig& out) {
+void Flatten(const nlohmann::json& object, const std::string& prefix, int depth, ConfigBudget& budget,
+             FlatConfig& out) {
   for (const auto& [key, value] : object.items()) {
+    if (budget.Exceeded()) return;
     std::string full = JoinKey(prefix, key);
     if (value.is_object()) {
-      Flatten(value, full, out);
+      if (budget.Take(depth)) Flatten(value, full, depth + 1, budget, out);
     } else {
-      out[full] = Convert(value);
+      out[full] = Convert(value, depth, budget);
     }
   }
 }
@@ -60,15 +65,26 @@ void Flatten(const nlohmann::json& object, const std::string& prefix, FlatConfig
 
 Status ParseJSONConfig(std::string_view text, FlatConfig& out) {
   nlohmann::json document;
+  // Values nested past the bound are dropped while parsing, so that no
+  // document of that depth is ever built.
+  bool too_deep = false;
+  auto depth_check = [&too_deep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+    if (depth <= kMaxConfigDepth + 1) return true;
+    too_deep = true;
+    return false;
+  };
   try {
-    document = nlohmann::json::parse(text);
+    document = nlohmann::json::parse(text, depth_check);
   } catch (const nlohmann::json::exception& e) {
     return Error::New(e.what());
   }
+  ConfigBudget budget;
+  if (too_deep) (void)budget.Take(kMaxConfigDepth + 1);
+  ML_TRY(budget.Check());
   if (document.is_null()) return Status::Ok();
   if (!document.is_object()) return Error::New("the top level must be an object of keys");
-  Flatten(document, "", out);
-  return Status::Ok();
+  Flatten(document, "", 0, budget, out);
+  return budget.Check();
 }
 
 }  // namespace ml::flags

@@ -29,45 +29,50 @@
 
 #include <sstream>
 
+#include "internal/flags/config_budget.h"
 #include "internal/flags/config_file.h"
 
 namespace ml::flags {
 
 namespace {
 
-ConfigValue Convert(const toml::node& node);
+ConfigValue Convert(const toml::node& node, int depth, ConfigBudget& budget);
 
-ConfigValue ConvertTable(const toml::table& table) {
+ConfigValue ConvertTable(const toml::table& table, int depth, ConfigBudget& budget) {
   ConfigValue map;
   map.kind = ConfigValue::Kind::kMap;
-  for (const auto& [key, value] : table) map.entries.emplace_back(NormalizeKey(key.str()), Convert(value));
+  for (const auto& [key, value] : table) {
+    map.entries.emplace_back(NormalizeKey(key.str()), Convert(value, depth + 1, budget));
+  }
   return map;
 }
 
-ConfigValue Convert(const toml::node& node) {
+ConfigValue Convert(const toml::node& node, int depth, ConfigBudget& budget) {
+  if (!budget.Take(depth)) return ConfigValue::Null();
   if (auto v = node.as_boolean()) return ConfigValue::Bool(v->get());
   if (auto v = node.as_integer()) return ConfigValue::Int(v->get());
   if (auto v = node.as_floating_point()) return ConfigValue::Double(v->get());
   if (auto v = node.as_string()) return ConfigValue::String(v->get());
   if (auto v = node.as_array()) {
     std::vector<ConfigValue> list;
-    for (const auto& element : *v) list.push_back(Convert(element));
+    for (const auto& element : *v) list.push_back(Convert(element, depth + 1, budget));
     return ConfigValue::List(std::move(list));
   }
-  if (auto v = node.as_table()) return ConvertTable(*v);
+  if (auto v = node.as_table()) return ConvertTable(*v, depth, budget);
   // Dates and times keep their TOML text.
   std::ostringstream text;
   node.visit([&](const auto& value) { text << value; });
   return ConfigValue::String(text.str());
 }
 
-void Flatten(const toml::table& table, const std::string& prefix, FlatConfig& out) {
+void Flatten(const toml::table& table, const std::string& prefix, int depth, ConfigBudget& budget, FlatConfig& out) {
   for (const auto& [key, value] : table) {
+    if (budget.Exceeded()) return;
     std::string full = JoinKey(prefix, key.str());
     if (const auto* section = value.as_table()) {
-      Flatten(*section, full, out);
+      if (budget.Take(depth)) Flatten(*section, full, depth + 1, budget, out);
     } else {
-      out[full] = Convert(value);
+      out[full] = Convert(value, depth, budget);
     }
   }
 }
@@ -77,7 +82,9 @@ void Flatten(const toml::table& table, const std::string& prefix, FlatConfig& ou
 Status ParseTOMLConfig(std::string_view text, FlatConfig& out) {
   try {
     toml::table document = toml::parse(text);
-    Flatten(document, "", out);
+    ConfigBudget budget;
+    Flatten(document, "", 0, budget, out);
+    ML_TRY(budget.Check());
   } catch (const toml::parse_error& e) {
     const auto& where = e.source().begin;
     return Error::New("toml: line " + std::to_string(where.line) + ", column " + std::to_string(where.column) + ": " +

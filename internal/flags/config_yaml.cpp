@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "internal/flags/config_budget.h"
 #include "internal/flags/config_file.h"
 
 namespace ml::flags {
@@ -65,20 +66,23 @@ ConfigValue ScalarValue(const YAML::Node& node) {
   return ConfigValue::String(text);
 }
 
-ConfigValue Convert(const YAML::Node& node) {
+// The document's nodes are shared where aliases point at them; walking it
+// expands every alias, so the walk is what the budget bounds.
+ConfigValue Convert(const YAML::Node& node, int depth, ConfigBudget& budget) {
+  if (!budget.Take(depth)) return ConfigValue::Null();
   switch (node.Type()) {
     case YAML::NodeType::Scalar:
       return ScalarValue(node);
     case YAML::NodeType::Sequence: {
       std::vector<ConfigValue> list;
-      for (const auto& element : node) list.push_back(Convert(element));
+      for (const auto& element : node) list.push_back(Convert(element, depth + 1, budget));
       return ConfigValue::List(std::move(list));
     }
     case YAML::NodeType::Map: {
       ConfigValue map;
       map.kind = ConfigValue::Kind::kMap;
       for (const auto& entry : node) {
-        map.entries.emplace_back(NormalizeKey(entry.first.as<std::string>()), Convert(entry.second));
+        map.entries.emplace_back(NormalizeKey(entry.first.as<std::string>()), Convert(entry.second, depth + 1, budget));
       }
       return map;
     }
@@ -87,13 +91,14 @@ ConfigValue Convert(const YAML::Node& node) {
   }
 }
 
-void Flatten(const YAML::Node& map, const std::string& prefix, FlatConfig& out) {
+void Flatten(const YAML::Node& map, const std::string& prefix, int depth, ConfigBudget& budget, FlatConfig& out) {
   for (const auto& entry : map) {
+    if (budget.Exceeded()) return;
     std::string full = JoinKey(prefix, entry.first.as<std::string>());
     if (entry.second.IsMap()) {
-      Flatten(entry.second, full, out);
+      if (budget.Take(depth)) Flatten(entry.second, full, depth + 1, budget, out);
     } else {
-      out[full] = Convert(entry.second);
+      out[full] = Convert(entry.second, depth, budget);
     }
   }
 }
@@ -105,7 +110,9 @@ Status ParseYAMLConfig(std::string_view text, FlatConfig& out) {
     YAML::Node document = YAML::Load(std::string(text));
     if (document.IsNull()) return Status::Ok();
     if (!document.IsMap()) return Error::New("the top level must be a mapping of keys");
-    Flatten(document, "", out);
+    ConfigBudget budget;
+    Flatten(document, "", 0, budget, out);
+    ML_TRY(budget.Check());
   } catch (const YAML::Exception& e) {
     return Error::New(e.what());
   }

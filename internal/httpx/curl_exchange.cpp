@@ -8,6 +8,7 @@
 #include <string>
 
 #include "internal/fmtx/sprintf.h"
+#include "internal/fsx/byte_size.h"
 
 namespace ml::httpx {
 
@@ -60,8 +61,22 @@ void ParseStatusLine(const std::string& line, HttpResponse& response) {
   response.status = reason.empty() ? code_text : code_text + " " + reason;
 }
 
+// "60s", "1.5s", "250ms": a limit as people gave it.
+std::string SecondsText(std::chrono::nanoseconds length) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(length).count();
+  if (ms % 1000 == 0) return std::to_string(ms / 1000) + "s";
+  if (ms > 1000) return fmtx::Sprintf("%gs", static_cast<double>(ms) / 1000.0);
+  return std::to_string(ms) + "ms";
+}
+
+// Bytes moved: the stall watch starts again (once it has started).
+void NoteActivity(CurlExchange& exchange) {
+  if (exchange.last_activity) exchange.last_activity = std::chrono::steady_clock::now();
+}
+
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<CurlExchange*>(user);
+  NoteActivity(*exchange);
   size_t n = size * count;
   std::string line = Trim(std::string_view(data, n));
   if (line.empty()) return n;
@@ -78,16 +93,22 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 }
 
 // The announced length is reported before the body arrives; the reader of
-// the answer decides what room the body gets.
-void ReserveBody(CurlExchange& exchange) {
+// the answer decides what room the body gets. False when the announced
+// length alone passes the ceiling.
+bool ReserveBody(CurlExchange& exchange) {
   // A compressed body announces its compressed length.
   const std::string encoding = apiclient::HeaderValue(exchange.response.headers, "Content-Encoding");
-  if (!encoding.empty() && encoding != "identity") return;
+  if (!encoding.empty() && encoding != "identity") return true;
   curl_off_t length = -1;
-  if (exchange.curl->easy_getinfo(exchange.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return;
-  if (length <= 0) return;
+  if (exchange.curl->easy_getinfo(exchange.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) {
+    return true;
+  }
+  if (length <= 0) return true;
+  const uint64_t ceiling = exchange.answer_limits.max_response_size;
+  if (ceiling > 0 && static_cast<uint64_t>(length) > ceiling) return false;
   const size_t room = apiclient::RoomForAnnouncedBody(static_cast<size_t>(length));
   if (room > 0) exchange.response.body.reserve(room);
+  return true;
 }
 
 // Notes the socket of a new connection; libcurl reports when a connection is
@@ -97,11 +118,38 @@ int OnSocket(void* user, curl_socket_t socket, curlsocktype) {
   return CURL_SOCKOPT_OK;
 }
 
-// Called about once a second while a transfer waits. Ends it when the TLS
-// handshake has run past its limit: the TCP connection is up (the socket has
-// a peer) but the secure session is not.
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+// Whether the answer has stalled past its limit. The watch starts once the
+// connection is ready and the request about to leave, so that connecting
+// keeps its own limits; every byte sent or received starts it again.
+bool Stalled(CurlExchange& exchange, curl_off_t uploaded) {
+  const auto limit = exchange.answer_limits.read_timeout;
+  if (limit <= std::chrono::nanoseconds::zero()) return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (!exchange.last_activity) {
+    curl_off_t ready_us = 0;
+    if (exchange.curl->easy_getinfo(exchange.handle, CURLINFO_PRETRANSFER_TIME_T, &ready_us) != CURLE_OK ||
+        ready_us <= 0) {
+      return false;
+    }
+    exchange.last_activity = now;
+  }
+  if (uploaded != exchange.last_uploaded) {
+    exchange.last_uploaded = uploaded;
+    exchange.last_activity = now;
+  }
+  return now - *exchange.last_activity >= limit;
+}
+
+// Called about once a second while a transfer waits, more often while bytes
+// move. Ends the transfer when the answer has stalled past its limit, or when
+// the TLS handshake has run past its own: the TCP connection is up (the
+// socket has a peer) but the secure session is not.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
   auto* exchange = static_cast<CurlExchange*>(user);
+  if (Stalled(*exchange, uploaded)) {
+    exchange->stalled = true;
+    return 1;
+  }
   if (!exchange->tls || exchange->socket == CURL_SOCKET_BAD) return 0;
   curl_off_t secured_us = 0;
   if (exchange->curl->easy_getinfo(exchange->handle, CURLINFO_APPCONNECT_TIME_T, &secured_us) != CURLE_OK ||
@@ -120,15 +168,28 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return 1;
 }
 
+// The bytes arrive here decoded (de-chunked, inflated), so the ceiling holds
+// for what the answer becomes, not for what it weighs on the wire. Returning
+// less than was given ends the transfer.
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<CurlExchange*>(user);
+  NoteActivity(*exchange);
   std::string& body = exchange->response.body;
+  const size_t n = size * count;
   if (!exchange->body_started) {
     exchange->body_started = true;
-    ReserveBody(*exchange);
+    if (!ReserveBody(*exchange)) {
+      exchange->too_large = true;
+      return 0;
+    }
   }
-  body.append(data, size * count);
-  return size * count;
+  const uint64_t ceiling = exchange->answer_limits.max_response_size;
+  if (ceiling > 0 && body.size() + n > ceiling) {
+    exchange->too_large = true;
+    return 0;
+  }
+  body.append(data, n);
+  return n;
 }
 
 bool AddHeader(CurlExchange& exchange, const std::string& line) {
@@ -167,6 +228,7 @@ Status PrepareExchange(CurlExchange& exchange, const HttpRequest& request, const
   CURL* h = exchange.handle;
   curl.easy_reset(h);
   exchange.tls_limit = limits.tls_handshake;
+  exchange.answer_limits = limits.answer;
   exchange.tls = scheme == "https";
   curl.easy_setopt(h, CURLOPT_ERRORBUFFER, exchange.error_buffer);
   curl.easy_setopt(h, CURLOPT_URL, request.url.c_str());
@@ -228,6 +290,14 @@ Status PrepareExchange(CurlExchange& exchange, const HttpRequest& request, const
 
 Result<HttpResponse> FinishExchange(CurlExchange& exchange, const HttpRequest& request, CURLcode code) {
   if (exchange.tls_timed_out) return RequestError(request, "TLS handshake timeout");
+  if (exchange.stalled) {
+    return RequestError(request, fmtx::Sprintf("no data from the server for %s (read timeout)",
+                                               SecondsText(exchange.answer_limits.read_timeout)));
+  }
+  if (exchange.too_large) {
+    return RequestError(request, fmtx::Sprintf("the answer is larger than the limit of %s (max response size)",
+                                               fsx::FormatByteSize(exchange.answer_limits.max_response_size)));
+  }
   if (code != CURLE_OK) {
     std::string why =
         exchange.error_buffer[0] != '\0' ? Trim(exchange.error_buffer) : exchange.curl->easy_strerror(code);

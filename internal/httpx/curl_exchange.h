@@ -9,15 +9,18 @@
 #include <string>
 
 #include "apiclient/http.h"
+#include "internal/httpx/answer_limits.h"
 #include "internal/httpx/curl_library.h"
 
 namespace ml::httpx {
 
-// Time limits of the phases before an answer starts; the request as a whole
-// has none, so a slow answer is waited for.
+// Time limits of the phases before an answer starts, and what the answer
+// may cost; the request as a whole has no time limit, so a slow answer is
+// waited for as long as it keeps moving.
 struct CurlLimits {
   std::chrono::milliseconds connect{30000};        // name lookup, TCP and TLS together
   std::chrono::milliseconds tls_handshake{10000};  // TLS alone, once TCP is up
+  AnswerLimits answer;
 };
 
 // The state of one transfer. The callbacks hold its address: it must not
@@ -40,6 +43,13 @@ struct CurlExchange {
   curl_socket_t socket = CURL_SOCKET_BAD;
   std::optional<std::chrono::steady_clock::time_point> connected_at;
   bool tls_timed_out = false;
+  // Stall watch: the limits of the answer, when bytes last moved once the
+  // request was on its way, and whether a limit ended the transfer.
+  AnswerLimits answer_limits;
+  std::optional<std::chrono::steady_clock::time_point> last_activity;
+  curl_off_t last_uploaded = 0;
+  bool stalled = false;
+  bool too_large = false;
   char error_buffer[CURL_ERROR_SIZE] = {0};
   curl_slist* header_list = nullptr;  // owned; sent with the request
 };

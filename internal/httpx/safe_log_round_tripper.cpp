@@ -1,6 +1,8 @@
 #include "internal/httpx/safe_log_round_tripper.h"
 
 #include "apiclient/dump.h"
+#include "internal/httpx/curl_multi_transport.h"
+#include "internal/httpx/curl_transport.h"
 #include "internal/log/logger.h"
 #include "internal/redact/redact.h"
 
@@ -77,9 +79,11 @@ std::vector<Result<HttpResponse>> SafeLogRoundTripper::RoundTripAll(std::vector<
   return results;
 }
 
-std::shared_ptr<apiclient::HttpClient> NewSafeLogClient(bool debug) {
-  auto tripper =
-      std::make_shared<SafeLogRoundTripper>(apiclient::DefaultTransport(), debug, apiclient::DefaultMultiTransport());
+std::shared_ptr<apiclient::HttpClient> NewSafeLogClient(bool debug, AnswerLimits limits) {
+  CurlLimits curl_limits;
+  curl_limits.answer = limits;
+  auto tripper = std::make_shared<SafeLogRoundTripper>(std::make_shared<CurlTransport>(curl_limits), debug,
+                                                       std::make_shared<CurlMultiTransport>(curl_limits));
   return std::make_shared<apiclient::HttpClient>(tripper, tripper);
 }
 

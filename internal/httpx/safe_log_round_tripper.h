@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "apiclient/http.h"
+#include "internal/httpx/answer_limits.h"
 
 namespace ml::httpx {
 
@@ -24,8 +25,8 @@ class SafeLogRoundTripper : public apiclient::RoundTripper, public apiclient::Mu
   std::shared_ptr<apiclient::MultiRoundTripper> ProxiedMulti;  // really sends requests that go together
 };
 
-// An HTTP client over the default transports, dumping exchanges when debug is on.
-// It sets no overall time limit on a request.
-std::shared_ptr<apiclient::HttpClient> NewSafeLogClient(bool debug);
+// An HTTP client over libcurl transports whose answers keep to `limits`,
+// dumping exchanges when debug is on. It sets no overall time limit on a request.
+std::shared_ptr<apiclient::HttpClient> NewSafeLogClient(bool debug, AnswerLimits limits = {});
 
 }  // namespace ml::httpx

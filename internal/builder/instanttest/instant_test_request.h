@@ -19,7 +19,7 @@ class InstantTestRequest {
   virtual ~InstantTestRequest() = default;
 
   virtual types::Value<types::Int> GetTestID() const = 0;
-  virtual types::Value<types::SecretString> GetFromFileContent() const = 0;
+  virtual const types::Value<types::SecretString>& GetFromFileContent() const = 0;
   virtual types::Value<enums::TestType> GetTestType() const = 0;
 
   // The body that runs an existing scheduled test on chosen nodes.

@@ -3,8 +3,7 @@
 #include <utility>
 
 #include "internal/builder/instanttest/instant_test_request_impl.h"
-#include "internal/fmtx/sprintf.h"
-#include "internal/log/logger.h"
+#include "internal/io/definition_file.h"
 
 namespace ml::builder::instanttest {
 namespace {
@@ -24,18 +23,8 @@ class instantTestRequestBuilderImpl : public InstantTestRequestBuilder {
     // An empty path is still a path: it fails as a missing file rather than
     // silently building a request without the file the user asked for.
     if (options.FromFile) {
-      const std::string& path = *options.FromFile;
-      log::Info("Reading test definition from file: %s", path);
-      if (!filesystem_->FileExists(path)) {
-        return Error::New(fmtx::Sprintf("specified file does not exist: %s", path));
-      }
-      auto content = filesystem_->ReadAllText(path);
-      if (!content.ok()) {
-        return Error::New(fmtx::Sprintf("failed to read specified file: %s", content.error().Message()));
-      }
-      log::Info("Successfully read test definition from file");
-      types::SecretString secret;
-      (void)secret.Set(*content);
+      ML_ASSIGN_OR_RETURN(std::string content, io::ReadDefinitionFile(*filesystem_, *options.FromFile));
+      types::SecretString secret(std::move(content));
       request->FromFileContent = types::Value<types::SecretString>(std::move(secret), true);
     }
     copyIfPresent(options.TestID, request->TestID);

@@ -14,7 +14,7 @@ namespace ml::builder::instanttest {
 class instantTestRequestImpl : public InstantTestRequest {
  public:
   types::Value<types::Int> GetTestID() const override { return TestID; }
-  types::Value<types::SecretString> GetFromFileContent() const override { return FromFileContent; }
+  const types::Value<types::SecretString>& GetFromFileContent() const override { return FromFileContent; }
   types::Value<enums::TestType> GetTestType() const override { return TestType; }
 
   Result<ScheduledInstantTestRequest> BuildScheduledTestRequest() const override;

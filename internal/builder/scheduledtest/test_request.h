@@ -11,6 +11,7 @@
 #include "internal/enums/status_type.h"
 #include "internal/enums/test_type.h"
 #include "internal/errors/error.h"
+#include "internal/jsonx/dom.h"
 #include "internal/jsonx/value.h"
 #include "internal/timex/time.h"
 #include "internal/types/custom_header_map.h"
@@ -68,8 +69,10 @@ class testRequestImpl : public TestRequest {
 // Reads a definition file's text into the model, with the skeleton of required
 // keys (the start time being the clock's now) laid under it.
 Result<ScheduledTestRequest> loadTestModelFromFileContent(const std::string& content, const timex::Clock& clock);
-// Lays the skeleton under the file map; a file value always wins.
-jsonx::Value mergeDefaults(const jsonx::Value& file, const jsonx::Value& skeleton);
+// Writes the file's object with the skeleton laid under it; a file value
+// always wins. Written straight from the parsed file, in the generic writer's
+// form (sorted keys, the last of repeated keys).
+Status mergeDefaults(jsonx::DomElement file, const jsonx::Value& skeleton, std::string& out);
 // The structure check of a built definition: every problem, in a fixed order.
 Status validateScheduledRequestStructure(const ScheduledTestRequest* model);
 // Drops one pair of enclosing double or single quotes.

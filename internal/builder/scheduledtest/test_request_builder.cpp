@@ -1,7 +1,6 @@
 #include "internal/builder/scheduledtest/test_request_builder.h"
 
-#include "internal/fmtx/sprintf.h"
-#include "internal/log/logger.h"
+#include "internal/io/definition_file.h"
 
 namespace ml::builder::scheduledtest {
 namespace {
@@ -17,15 +16,8 @@ Result<std::shared_ptr<TestRequest>> TestRequestBuilderImpl::FromFlags(
     const flags::scheduledtest::TestCreateFlags& options) {
   auto request = std::make_shared<testRequestImpl>(clock_);
   if (options.FromFile.has_value()) {
-    const std::string& path = *options.FromFile;
-    log::Info("Reading test definition from file: %s", path);
-    if (!filesystem_->FileExists(path)) return Error::New(fmtx::Sprintf("specified file does not exist: %s", path));
-    Result<std::string> content = filesystem_->ReadAllText(path);
-    if (!content.ok()) {
-      return Error::New(fmtx::Sprintf("failed to read specified file: %s", content.error().Message()));
-    }
-    log::Info("Successfully read test definition from file");
-    request->FromFileContent.Set(types::SecretString(std::move(content).value()));
+    ML_ASSIGN_OR_RETURN(std::string content, io::ReadDefinitionFile(*filesystem_, *options.FromFile));
+    request->FromFileContent.Set(types::SecretString(std::move(content)));
   }
 
   CopyIfGiven(options.TestType, request->TestType);

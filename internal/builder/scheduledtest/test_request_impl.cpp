@@ -5,6 +5,8 @@
 #include "internal/builder/request_settings.h"
 #include "internal/builder/scheduledtest/test_request.h"
 #include "internal/fmtx/sprintf.h"
+#include "internal/jsonx/dom_canonical.h"
+#include "internal/jsonx/from_dom.h"
 #include "internal/jsonx/value.h"
 #include "internal/types/input_errors.h"
 #include "internal/types/int32_fit.h"
@@ -30,34 +32,60 @@ jsonx::Value DefinitionSkeleton(const timex::Clock& clock) {
 
 // A file value always wins; the skeleton only fills what is missing, also
 // inside nested objects.
-jsonx::Value mergeDefaults(const jsonx::Value& file, const jsonx::Value& skeleton) {
-  jsonx::Value merged = file;
-  for (const auto& [key, fallback] : skeleton.AsObject()) {
-    const jsonx::Value* present = merged.Find(key);
-    if (present == nullptr) {
-      merged.Set(key, fallback);
-    } else if (present->IsObject() && fallback.IsObject()) {
-      merged.Set(key, mergeDefaults(*present, fallback));
+Status mergeDefaults(jsonx::DomElement file, const jsonx::Value& skeleton, std::string& out) {
+  const std::vector<jsonx::DomMember> present = jsonx::SortedMembers(file);
+  const jsonx::Value::Object& fallback = skeleton.AsObject();
+  auto next_present = present.begin();
+  auto next_fallback = fallback.begin();
+  out += '{';
+  bool first = true;
+  auto key = [&out, &first](std::string_view name) {
+    if (!first) out += ',';
+    first = false;
+    jsonx::WriteString(name, out);
+    out += ':';
+  };
+  while (next_present != present.end() || next_fallback != fallback.end()) {
+    const bool take_present = next_fallback == fallback.end() ||
+                              (next_present != present.end() && next_present->first <= next_fallback->first);
+    if (!take_present) {
+      key(next_fallback->first);
+      ML_TRY(jsonx::Write(next_fallback->second, out));
+      ++next_fallback;
+      continue;
     }
+    key(next_present->first);
+    const bool both = next_fallback != fallback.end() && next_fallback->first == next_present->first;
+    if (both && next_present->second.is_object() && next_fallback->second.IsObject()) {
+      ML_TRY(mergeDefaults(next_present->second, next_fallback->second, out));
+    } else {
+      ML_TRY(jsonx::WriteDomCanonical(next_present->second, out));
+    }
+    if (both) ++next_fallback;
+    ++next_present;
   }
-  return merged;
+  out += '}';
+  return Status::Ok();
 }
 
 Result<ScheduledTestRequest> loadTestModelFromFileContent(const std::string& content, const timex::Clock& clock) {
-  Result<jsonx::Value> parsed = jsonx::Parse(content);
-  if (!parsed.ok()) {
-    return fmtx::Wrapf("failed to parse file content: %w", parsed.error());
+  jsonx::DomElement parsed;
+  if (Status read = jsonx::ParseDomInPlace(content, parsed); !read.ok()) {
+    return fmtx::Wrapf("failed to parse file content: %w", read.error());
   }
-  if (!parsed->IsObject()) {
+  if (!parsed.is_object()) {
     Error cause = Error::New("the definition is not a JSON object");
     return fmtx::Wrapf("failed to parse file content: %w", cause);
   }
-  jsonx::Value merged = mergeDefaults(*parsed, DefinitionSkeleton(clock));
   std::string json;
-  Status written = jsonx::Write(merged, json);
+  json.reserve(content.size() + 256);
+  Status written = mergeDefaults(parsed, DefinitionSkeleton(clock), json);
   if (!written.ok()) {
     return fmtx::Wrapf("failed to marshal modified JSON: %w", written.error());
   }
+  // The file's document is no longer needed; its memory goes before the
+  // merged text is read into the model.
+  jsonx::ReleaseParser();
   Result<ScheduledTestRequest> model = apiclient::Decode<ScheduledTestRequest>(json);
   if (!model.ok()) {
     return fmtx::Wrapf("failed to unmarshal into model: %w", model.error());

@@ -10,6 +10,7 @@
 #include "internal/defaults/request_defaulter.h"
 #include "internal/enrichment/instanttest/instant_test_request_enricher.h"
 #include "internal/enums/enumeration_service.h"
+#include "internal/httpx/answer_limits.h"
 #include "internal/io/filesystem.h"
 #include "internal/log/status_line.h"
 #include "internal/output/output_processor.h"
@@ -75,7 +76,9 @@ Result<instantTestParts> buildInstantTestService(const Context& ctx, enums::Form
 Result<std::shared_ptr<usecase::instanttest::InstantTestRunner>> InstantTestComponentBuilder::BuildInstantTestRunner(
     const Context& ctx, enums::FormatterType format, const std::vector<std::string>& fields) const {
   ML_ASSIGN_OR_RETURN(instantTestParts parts, buildInstantTestService(ctx, format, fields));
-  auto builder = builder::instanttest::NewInstantTestRequestBuilder(std::make_shared<io::OSFilesystem>());
+  // Definition files are held to the same ceiling as answers.
+  auto builder = builder::instanttest::NewInstantTestRequestBuilder(
+      std::make_shared<io::OSFilesystem>(httpx::AnswerLimitsFrom(ctx).max_response_size));
   // The scheduled-test adapter is used only to look up enumeration values.
   auto provider = api::NewAPIClientProvider();
   ML_ASSIGN_OR_RETURN(std::shared_ptr<api::scheduledtest::TestClient> testClient,

@@ -6,6 +6,7 @@
 #include "internal/defaults/request_defaulter.h"
 #include "internal/enrichment/scheduledtest/request_enricher.h"
 #include "internal/enums/enumeration_service.h"
+#include "internal/httpx/answer_limits.h"
 #include "internal/io/filesystem.h"
 #include "internal/output/output_processor.h"
 #include "internal/output/result_stream.h"
@@ -50,14 +51,17 @@ class testComponentBuilder {
   }
   Result<std::shared_ptr<usecase::scheduledtest::TestCreator>> buildTestCreator() {
     ML_ASSIGN_OR_RETURN(auto parts, buildService());
-    auto builder =
-        builder::scheduledtest::NewTestRequestBuilder(std::make_shared<io::OSFilesystem>(), timex::SystemClock());
+    auto builder = builder::scheduledtest::NewTestRequestBuilder(definitionFiles(), timex::SystemClock());
     auto enricher = enrichment::scheduledtest::NewTestRequestEnricher(enums::NewEnumerationService(parts.client));
     return usecase::scheduledtest::NewTestCreator(parts.service, builder, enricher,
                                                   defaults::NewRequestDefaulter(timex::SystemClock()));
   }
 
  private:
+  // Definition files are held to the same ceiling as answers.
+  std::shared_ptr<io::Filesystem> definitionFiles() const {
+    return std::make_shared<io::OSFilesystem>(httpx::AnswerLimitsFrom(ctx_).max_response_size);
+  }
   Result<serviceParts> buildService() {
     ML_ASSIGN_OR_RETURN(auto processor, output::NewOutputProcessor(format_, fields_, output::ResultStreamFrom(ctx_)));
     ML_ASSIGN_OR_RETURN(auto client, api::scheduledtest::NewTestClient(ctx_, api::contextAPIClientProvider()));

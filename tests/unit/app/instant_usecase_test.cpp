@@ -31,7 +31,7 @@ class fakeRequest : public builder::instanttest::InstantTestRequest {
   Error buildError;
 
   types::Value<types::Int> GetTestID() const override { return testID; }
-  types::Value<types::SecretString> GetFromFileContent() const override { return content; }
+  const types::Value<types::SecretString>& GetFromFileContent() const override { return content; }
   types::Value<enums::TestType> GetTestType() const override { return testType; }
   Result<ScheduledInstantTestRequest> BuildScheduledTestRequest() const override {
     journal_->push_back("build scheduled");

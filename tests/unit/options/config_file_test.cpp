@@ -1,6 +1,7 @@
 #include "internal/flags/config_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/flags/config_budget.h"
 #include "internal/flags/store.h"
 
 namespace ml::flags {
@@ -105,6 +107,23 @@ TEST_F(ConfigFileTest, FormatsReadAlike) {
   }
 }
 
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Nine levels of aliases, each naming the one before ten times: 10^9 values
+// once expanded, from a file of a few hundred bytes.
+const std::string kYamlLaughs = [] {
+  std::string text = "a: &a [x, x, x, x, x, x, x, x, x, x]\n";
+  for (char c = 'b'; c <= 'i'; ++c) {
+    const std::string alias = std::string("*") + static_cast<char>(c - 1);
+    text += std::string(1, c) + ": &" + c + " [" + Repeat(alias + ", ", 9) + alias + "]\n";
+  }
+  return text;
+}();
+
 TEST_F(ConfigFileTest, Errors) {
   struct Case {
     std::string name;  // file name; empty: a path that does not exist
@@ -122,6 +141,17 @@ TEST_F(ConfigFileTest, Errors) {
       {"header2.toml", "[\x01x]\n", "While parsing config: toml: line 1"},
       {"bad.env", "JUSTAWORD\n", "While parsing config: line 1: expected KEY=VALUE"},
       {"list.json", "[1, 2]", "While parsing config: the top level must be an object"},
+      // Bounds that stop hostile files before they exhaust the stack or memory.
+      {"deep.json", "{\"a\": " + std::string(20000, '[') + std::string(20000, ']') + "}",
+       "While parsing config: values nested more than 64 deep"},
+      {"deep-sections.json", Repeat("{\"a\": ", 70) + "1" + std::string(70, '}'),
+       "While parsing config: values nested more than 64 deep"},
+      {"deep.yaml", "a: " + std::string(100, '[') + std::string(100, ']'),
+       "While parsing config: values nested more than 64 deep"},
+      {"laughs.yaml", kYamlLaughs, "While parsing config: more than 100000 values"},
+      {"deep.toml", "a = " + std::string(100, '[') + std::string(100, ']'),
+       "While parsing config: values nested more than 64 deep"},
+      {"big.json", "{\"a\": \"" + std::string(kMaxConfigFileBytes, 'x') + "\"}", "is larger than 1MiB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,12 +159,34 @@ TEST_F(ConfigFileTest, Errors) {
     store.SetConfigFile(Write(c.name, c.text));
     Status read = store.ReadInConfig();
     ASSERT_FALSE(read.ok());
-    EXPECT_EQ(read.error().Message().rfind(c.want_prefix, 0), 0u) << read.error().Message();
+    const std::string& message = read.error().Message();
+    EXPECT_TRUE(message.rfind(c.want_prefix, 0) == 0 || message.find(c.want_prefix) != std::string::npos) << message;
   }
 
   ConfigStore store;
   store.SetConfigFile(dir_ + "/missing.json");
   EXPECT_EQ(store.ReadInConfig().error().Message(), "open " + dir_ + "/missing.json: no such file or directory");
+}
+
+// Only regular files are read; the others are refused at once, without
+// waiting for a writer or reading without end.
+TEST_F(ConfigFileTest, OnlyRegularFilesAreRead) {
+  const std::string folder = dir_ + "/folder.json";
+  const std::string fifo = dir_ + "/fifo.yaml";
+  const std::string zero = dir_ + "/zero.json";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+  written_.insert(written_.end(), {folder, fifo, zero});
+  for (const auto& [path, what] : std::vector<std::pair<std::string, std::string>>{
+           {folder, "is a directory"}, {fifo, "is a FIFO"}, {zero, "is a device"}}) {
+    SCOPED_TRACE(path);
+    ConfigStore store;
+    store.SetConfigFile(path);
+    Status read = store.ReadInConfig();
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().Message(), path + " " + what + ", not a regular file");
+  }
 }
 
 TEST_F(ConfigFileTest, YamlScalarsKeepTheirKind) {
