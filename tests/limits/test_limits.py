@@ -259,7 +259,10 @@ def config_cases():
 
 def definition_cases():
     cases = []
-    for command, base in [("create", ["test", "create"]), ("run", ["test", "run", "--node-ids", "101"])]:
+    # A definition that is no definition: create reports it as a failed step,
+    # run as a problem with its input.
+    for command, base, unreadable in [("create", ["test", "create"], 1),
+                                      ("run", ["test", "run", "--node-ids", "101"], 2)]:
         for what, name, make, error, stderr in [
             ("a FIFO", "def.json", make_fifo, "Error: specified file is a FIFO, not a regular file: {dir}/def.json",
              []),
@@ -276,7 +279,7 @@ def definition_cases():
                           error="Error: failed to read specified file: {dir}/def.json is larger than 1KiB",
                           files={"def.json": json.dumps({"name": "x" * 2000})}, within=5.0))
         cases.append(Case("--from-file of %s nested 100000 deep" % command,
-                          base + ["--from-file", "{dir}/deep.json"],
+                          base + ["--from-file", "{dir}/deep.json"], code=unreadable, stderr=["too deep"],
                           files={"deep.json": '{"name": ' + "[" * 100000 + "]" * 100000 + "}"}, within=5.0))
     return cases
 
