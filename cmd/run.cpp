@@ -4,6 +4,7 @@
 
 #include "cmd/final_message.h"
 #include "cmd/root.h"
+#include "cmd/secrets.h"
 #include "cmd/test/register.h"
 #include "internal/log/logger.h"
 #include "internal/output/result_stream.h"
@@ -109,6 +110,7 @@ Status ExecuteContext(const Context& ctx) {
 }
 
 int Main(int argc, char** argv) {
+  HoldEnvironmentSecrets();
   SetProcessArgs(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   cli::Command& root = RootCommand();
   registerAllCommands(root);
