@@ -41,14 +41,15 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 }
 
 // The dump of the client's own debug switch, without credentials.
-std::string SafeRequestDump(const HttpRequest& request) {
+// Its lines are the dump's own; the logger escapes what stands on them.
+log::Lines SafeRequestDump(const HttpRequest& request) {
   HttpRequest copy = request;
   for (const auto& name : redact::kRedactedRequestHeaders) DelHeader(copy.headers, name);
   if (copy.body) copy.body = redact::redactJSON(*copy.body, redact::kSensitiveJSONKeys);
-  return DumpRequest(copy);
+  return log::Lines{DumpRequestLines(copy), kDumpLineBreak};
 }
 
-std::string SafeResponseDump(const HttpResponse& response) {
+log::Lines SafeResponseDump(const HttpResponse& response) {
   HttpResponse copy;
   copy.status_code = response.status_code;
   copy.status = response.status;
@@ -56,7 +57,7 @@ std::string SafeResponseDump(const HttpResponse& response) {
   copy.headers = response.headers;
   DelHeader(copy.headers, "Set-Cookie");
   copy.body = redact::redactJSON(response.body, redact::kSensitiveJSONKeys);
-  return DumpResponse(copy);
+  return log::Lines{DumpResponseLines(copy), kDumpLineBreak};
 }
 
 }  // namespace
@@ -207,22 +208,24 @@ Result<HttpRequest> APIClient::prepareRequest(const Context& ctx, const std::str
 }
 
 Result<HttpResponse> APIClient::callAPI(HttpRequest& request) {
-  if (cfg_->Debug) log::Info("\n%s\n", SafeRequestDump(request));
+  if (cfg_->Debug) log::Instance().WriteLines(log::Level::kInfo, "\n%s\n", SafeRequestDump(request));
   std::shared_ptr<HttpClient> client = cfg_->HTTPClient ? cfg_->HTTPClient : std::make_shared<HttpClient>();
   Result<HttpResponse> response = client->Do(request);
-  if (response.ok() && cfg_->Debug) log::Info("\n%s\n", SafeResponseDump(*response));
+  if (response.ok() && cfg_->Debug)
+    log::Instance().WriteLines(log::Level::kInfo, "\n%s\n", SafeResponseDump(*response));
   return response;
 }
 
 std::vector<Result<HttpResponse>> APIClient::callAPIAll(std::vector<HttpRequest>& requests) {
   if (cfg_->Debug) {
-    for (const HttpRequest& request : requests) log::Info("\n%s\n", SafeRequestDump(request));
+    for (const HttpRequest& request : requests)
+      log::Instance().WriteLines(log::Level::kInfo, "\n%s\n", SafeRequestDump(request));
   }
   std::shared_ptr<HttpClient> client = cfg_->HTTPClient ? cfg_->HTTPClient : std::make_shared<HttpClient>();
   std::vector<Result<HttpResponse>> responses = client->DoAll(requests);
   if (cfg_->Debug) {
     for (const Result<HttpResponse>& response : responses) {
-      if (response.ok()) log::Info("\n%s\n", SafeResponseDump(*response));
+      if (response.ok()) log::Instance().WriteLines(log::Level::kInfo, "\n%s\n", SafeResponseDump(*response));
     }
   }
   return responses;

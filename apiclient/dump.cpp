@@ -24,13 +24,17 @@ Headers DumpOrder(Headers headers) {
   return headers;
 }
 
-void AppendHeaders(const Headers& headers, std::string& out) {
-  for (const auto& [name, value] : DumpOrder(headers)) {
-    out += name;
-    out += ": ";
-    out += value;
-    out += "\r\n";
+void AppendHeaders(const Headers& headers, std::vector<std::string>& lines) {
+  for (const auto& [name, value] : DumpOrder(headers)) lines.push_back(name + ": " + value);
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out += kDumpLineBreak;
+    out += lines[i];
   }
+  return out;
 }
 
 struct UrlParts {
@@ -58,32 +62,36 @@ bool ResponseMayHaveLength(int code) { return !(code / 100 == 1 || code == 204 |
 
 }  // namespace
 
-std::string DumpRequest(const HttpRequest& request) {
+std::vector<std::string> DumpRequestLines(const HttpRequest& request) {
   UrlParts parts = SplitUrl(request.url);
-  std::string out = request.method + " " + parts.request_uri + " HTTP/1.1\r\n";
-  out += "Host: " + parts.host + "\r\n";
+  std::vector<std::string> lines = {request.method + " " + parts.request_uri + " HTTP/1.1", "Host: " + parts.host};
   Headers headers = request.headers;
   DelHeader(headers, "Host");
   DelHeader(headers, "Content-Length");
-  AppendHeaders(headers, out);
-  if (request.body && !request.body->empty()) out += "Content-Length: " + std::to_string(request.body->size()) + "\r\n";
-  out += "\r\n";
-  if (request.body) out += *request.body;
-  return out;
+  AppendHeaders(headers, lines);
+  if (request.body && !request.body->empty())
+    lines.push_back("Content-Length: " + std::to_string(request.body->size()));
+  lines.emplace_back();
+  lines.push_back(request.body ? *request.body : std::string());
+  return lines;
 }
 
-std::string DumpResponse(const HttpResponse& response) {
-  std::string out =
-      (response.proto.empty() ? std::string("HTTP/1.1") : response.proto) + " " + response.status + "\r\n";
+std::vector<std::string> DumpResponseLines(const HttpResponse& response) {
+  std::vector<std::string> lines = {(response.proto.empty() ? std::string("HTTP/1.1") : response.proto) + " " +
+                                    response.status};
   Headers headers = response.headers;
   DelHeader(headers, "Content-Length");
-  AppendHeaders(headers, out);
+  AppendHeaders(headers, lines);
   if (ResponseMayHaveLength(response.status_code)) {
-    out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    lines.push_back("Content-Length: " + std::to_string(response.body.size()));
   }
-  out += "\r\n";
-  out += response.body;
-  return out;
+  lines.emplace_back();
+  lines.push_back(response.body);
+  return lines;
 }
+
+std::string DumpRequest(const HttpRequest& request) { return Joined(DumpRequestLines(request)); }
+
+std::string DumpResponse(const HttpResponse& response) { return Joined(DumpResponseLines(response)); }
 
 }  // namespace ml::apiclient

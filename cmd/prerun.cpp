@@ -14,6 +14,7 @@
 #include "internal/fmtx/sprintf.h"
 #include "internal/httpx/safe_log_round_tripper.h"
 #include "internal/log/logger.h"
+#include "internal/log/secret_mask.h"
 #include "internal/types/input_errors.h"
 
 namespace ml::cmd {
@@ -76,6 +77,9 @@ Status preRunCommand(cli::Command& command, const std::vector<std::string>&) {
     return Status::Ok();
   }
   ML_TRY(initConfig(command));
+  // Known for good now, from the option, the variable or the file; from
+  // here on no line on standard error shows it.
+  log::Secrets().Add(flags::Store().GetString(kTokenFlag));
 
   // A count beyond int saturates: cut to 32 bits it could come out as 0 or 2.
   Settings().verbosity = static_cast<int>(std::clamp<int64_t>(

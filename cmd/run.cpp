@@ -5,6 +5,7 @@
 #include "cmd/checked_output.h"
 #include "cmd/final_message.h"
 #include "cmd/root.h"
+#include "cmd/secrets.h"
 #include "cmd/test/register.h"
 #include "internal/log/logger.h"
 #include "internal/output/result_stream.h"
@@ -123,6 +124,7 @@ Status ExecuteContext(const Context& ctx) {
 }
 
 int Main(int argc, char** argv) {
+  HoldEnvironmentSecrets();
   ReserveStandardDescriptors();
   SetProcessArgs(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   cli::Command& root = RootCommand();

@@ -1,10 +1,11 @@
 #include "cmd/servers.h"
 
-#include <cstdlib>
-
+#include "cmd/secrets.h"
 #include "cmd/settings.h"
+#include "internal/flags/environment.h"
 #include "internal/flags/store.h"
 #include "internal/fmtx/sprintf.h"
+#include "internal/log/secret_mask.h"
 #include "internal/types/input_errors.h"
 
 namespace ml::cmd {
@@ -12,8 +13,7 @@ namespace ml::cmd {
 Result<apiclient::ServerConfigurations> determineServerConfigurations(cli::Command& command) {
   std::string url = flags::Store().GetString("api-url");
   if (url.empty()) {
-    const char* variable = std::getenv("MARROWLAKE_API_URL");
-    if (variable != nullptr) url = variable;
+    url = flags::LookupVariable(kAPIURLVariable).value_or("");
   }
   if (url.empty()) {
     const std::string& environment = Settings().environment;
@@ -27,6 +27,7 @@ Result<apiclient::ServerConfigurations> determineServerConfigurations(cli::Comma
       return types::NewInputError(&command, fmtx::Sprintf("unknown environment: '%s'", environment), true);
     }
   }
+  log::Secrets().AddURLCredentials(url);
   apiclient::ServerConfigurations servers;
   servers.push_back(apiclient::ServerConfiguration{url, "", {}});
   return servers;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "internal/cli/values.h"
+#include "internal/flags/environment.h"
 
 namespace ml::flags {
 
@@ -99,8 +100,8 @@ std::optional<ConfigValue> ConfigStore::Find(const std::string& key, bool flag_d
   if (flag != flags_.end() && flag->second->changed) return FlagValue(*flag->second);
   if (auto it = env_.find(key); it != env_.end()) {
     for (const auto& name : it->second) {
-      const char* value = std::getenv(name.c_str());
-      if (value != nullptr && *value != '\0') return ConfigValue::String(value);
+      std::optional<std::string> value = LookupVariable(name);
+      if (value && !value->empty()) return ConfigValue::String(*value);
     }
   }
   if (auto it = config_.find(key); it != config_.end()) return it->second;

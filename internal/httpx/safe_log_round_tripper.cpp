@@ -16,6 +16,10 @@ using redact::kRedactedRequestHeaders;
 using redact::kSensitiveJSONKeys;
 using redact::redactJSON;
 
+// The dump's line breaks are its own; what stands on each line (the service's
+// status text, header values and body) is data the logger escapes.
+log::Lines Dump(std::vector<std::string> lines) { return log::Lines{std::move(lines), apiclient::kDumpLineBreak}; }
+
 void logRequest(const HttpRequest& request) {
   if (!log::DebugEnabled()) return;
   // The copy alone loses the credentials; the real request keeps all its headers.
@@ -33,7 +37,7 @@ void logRequest(const HttpRequest& request) {
     }
     copy.body = std::move(masked);
   }
-  log::Debug("[HTTP Request]:\n%s\n", apiclient::DumpRequest(copy));
+  log::DebugLines("[HTTP Request]:\n%s\n", Dump(apiclient::DumpRequestLines(copy)));
 }
 
 void logResponse(HttpResponse& response) {
@@ -41,7 +45,7 @@ void logResponse(HttpResponse& response) {
   apiclient::DelHeader(response.headers, "Set-Cookie");
   if (!log::DebugEnabled()) return;
   if (response.body.empty()) {
-    log::Debug("[HTTP Response]:\n%s", apiclient::DumpResponse(response));
+    log::DebugLines("[HTTP Response]:\n%s", Dump(apiclient::DumpResponseLines(response)));
     return;
   }
   // Dump a masked copy; the caller keeps the bytes as received.
@@ -51,7 +55,7 @@ void logResponse(HttpResponse& response) {
   copy.proto = response.proto;
   copy.headers = response.headers;
   copy.body = redactJSON(response.body, kSensitiveJSONKeys);
-  log::Debug("[HTTP Response]:\n%s", apiclient::DumpResponse(copy));
+  log::DebugLines("[HTTP Response]:\n%s", Dump(apiclient::DumpResponseLines(copy)));
 }
 
 }  // namespace

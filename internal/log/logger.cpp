@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <ctime>
 
+#include "internal/errors/multi_line.h"
+#include "internal/log/secret_mask.h"
+#include "internal/unicode/escape.h"
+
 namespace ml::log {
 
 namespace {
@@ -12,7 +16,13 @@ namespace {
 const char* const kTags[] = {"[ERR] ", "[WRN] ", "[INF] ", "[DBG] ", "[TRC] "};
 const char* const kPlain[] = {"Error: ", "Warning: ", "", "", ""};
 
+// The one way to standard error: what passes here never shows a secret.
 void WriteToStderr(std::string_view line) {
+  std::string masked;
+  if (!Secrets().Empty()) {
+    masked = Secrets().Apply(line);
+    line = masked;
+  }
   const char* data = line.data();
   size_t left = line.size();
   while (left > 0) {
@@ -37,11 +47,32 @@ bool IsComposite(const fmtx::Node& n) {
   return n.kind == K::kList || n.kind == K::kMap || n.kind == K::kStruct || n.kind == K::kNullable;
 }
 
+std::string Shown(std::string_view text) { return unicode::Escaped(text, unicode::kLogLine); }
+
+std::string ShownLines(const std::vector<std::string>& lines, std::string_view separator) {
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out += separator;
+    out += Shown(lines[i]);
+  }
+  return out;
+}
+
+// Whatever fills a line is data and cannot break it or act on the terminal:
+// texts and errors are escaped. Only the line breaks the program made itself
+// stay: those of the records, lists and maps rendered below, of Lines and of
+// an error written over several lines.
+std::string ScalarText(const fmtx::NodePtr& value) {
+  using K = fmtx::Node::Kind;
+  if (value->kind == K::kText || value->kind == K::kError) return Shown(value->text);
+  return fmtx::DefaultText(value);
+}
+
 std::string Render(const fmtx::NodePtr& value, const std::string& indent);
 
 std::string RenderField(const fmtx::NodePtr& value, const std::string& indent) {
-  fmtx::NodePtr formatted = FormatValue(value, indent);
-  return fmtx::DefaultText(formatted);
+  if (value && IsComposite(*value)) return Render(value, indent);
+  return ScalarText(FormatValue(value, indent));
 }
 
 std::string Render(const fmtx::NodePtr& value, const std::string& indent) {
@@ -57,7 +88,7 @@ std::string Render(const fmtx::NodePtr& value, const std::string& indent) {
       return out;
     case K::kMap:
       out = indent + "{\n";
-      for (const auto& [k, v] : n.entries) out += indent + "  " + k + ": " + RenderField(v, inner) + "\n";
+      for (const auto& [k, v] : n.entries) out += indent + "  " + Shown(k) + ": " + RenderField(v, inner) + "\n";
       out += indent + "}";
       return out;
     case K::kStruct:
@@ -82,7 +113,7 @@ std::string Render(const fmtx::NodePtr& value, const std::string& indent) {
       out += indent + "}";
       return out;
     default:
-      return fmtx::DefaultText(value);
+      return ScalarText(value);
   }
 }
 
@@ -112,14 +143,30 @@ void Logger::Configure(int verbosity) {
 }
 
 void Logger::Write(Level level, std::string_view format, const std::vector<fmtx::NodePtr>& args) {
+  std::vector<fmtx::NodePtr> converted;
+  converted.reserve(args.size());
+  for (const auto& a : args) {
+    using K = fmtx::Node::Kind;
+    const bool text = a && (a->kind == K::kText || a->kind == K::kError);
+    converted.push_back(text ? fmtx::MakeText(ScalarText(a)) : FormatValue(a, ""));
+  }
+  Emit(level, fmtx::FormatArgs(format, converted));
+}
+
+void Logger::WriteLines(Level level, std::string_view format, const Lines& lines) {
+  Emit(level, fmtx::FormatArgs(format, {fmtx::MakeText(ShownLines(lines.lines, lines.separator))}));
+}
+
+void Logger::WriteError(const ml::Error& error) {
+  Emit(Level::kError, error ? ShownLines(ErrorLines(error), "\n") : "<nil>");
+}
+
+void Logger::Emit(Level level, std::string_view message) {
   std::string line;
   if (timestamps_) line = Timestamp(clock_()) + " ";
   auto index = static_cast<int>(level);
   line += level_tags_ ? kTags[index] : kPlain[index];
-  std::vector<fmtx::NodePtr> converted;
-  converted.reserve(args.size());
-  for (const auto& a : args) converted.push_back(FormatValue(a, ""));
-  line += fmtx::FormatArgs(format, converted);
+  line += message;
   line.push_back('\n');
   sink_(line);
 }

@@ -15,6 +15,14 @@ namespace ml::log {
 
 enum class Level { kError = 0, kWarning = 1, kInfo = 2, kDebug = 3, kTrace = 4 };
 
+// A text the program writes over several lines, such as a wire dump: what
+// stands on each line is data and is escaped like any argument, the breaks
+// between the lines are the program's own and stay.
+struct Lines {
+  std::vector<std::string> lines;
+  std::string separator;
+};
+
 class Logger {
  public:
   Logger();
@@ -23,6 +31,10 @@ class Logger {
   bool TraceEnabled() const { return trace_enabled_; }
   void Write(Level level, std::string_view format, const std::vector<fmtx::NodePtr>& args);
   void WriteTrace(std::string_view format, const std::vector<fmtx::NodePtr>& args);
+  // The format's one verb filled with the lines.
+  void WriteLines(Level level, std::string_view format, const Lines& lines);
+  // An error line with the error's text, its own line breaks kept.
+  void WriteError(const ml::Error& error);
 
   // Test hooks: where lines go, and the clock.
   using Sink = std::function<void(std::string_view line)>;
@@ -33,6 +45,8 @@ class Logger {
   void Reset();  // switches off, start time now, last step zero
 
  private:
+  void Emit(Level level, std::string_view message);
+
   bool debug_enabled_ = false;
   bool trace_enabled_ = false;
   bool level_tags_ = false;
@@ -59,7 +73,7 @@ template <class... A>
 void Error(std::string_view format, const A&... args) {
   Instance().Write(Level::kError, format, {fmtx::DescribeAny(args)...});
 }
-inline void ErrorE(const ml::Error& error) { Instance().Write(Level::kError, "%v", {fmtx::Describe(error)}); }
+inline void ErrorE(const ml::Error& error) { Instance().WriteError(error); }
 template <class... A>
 void Warn(std::string_view format, const A&... args) {
   Instance().Write(Level::kWarning, format, {fmtx::DescribeAny(args)...});
@@ -77,6 +91,10 @@ template <class... A>
 void Trace(std::string_view format, const A&... args) {
   if (!Instance().TraceEnabled()) return;
   Instance().WriteTrace(format, {fmtx::DescribeAny(args)...});
+}
+inline void DebugLines(std::string_view format, const Lines& lines) {
+  if (!Instance().DebugEnabled()) return;
+  Instance().WriteLines(Level::kDebug, format, lines);
 }
 inline bool DebugEnabled() { return Instance().DebugEnabled(); }
 inline bool TraceEnabled() { return Instance().TraceEnabled(); }

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "internal/log/secret_mask.h"
+#include "internal/unicode/escape.h"
+
 namespace ml::log {
 
 namespace {
@@ -60,7 +63,9 @@ StatusLine::~StatusLine() {
 
 void StatusLine::Show(std::string text) {
   if (!enabled_) return;
-  text_ = Fit(std::move(text), TerminalWidth());
+  // Masked before it is cut to the width: a cut through a secret would
+  // leave a piece the mask no longer finds.
+  text_ = Fit(Secrets().Apply(unicode::Escaped(text, unicode::kLogLine)), TerminalWidth());
   Draw();
 }
 

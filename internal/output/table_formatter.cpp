@@ -6,6 +6,7 @@
 
 #include "internal/fmtx/sprintf.h"
 #include "internal/output/table_written.h"
+#include "internal/unicode/escape.h"
 
 namespace ml::output {
 namespace {
@@ -29,7 +30,8 @@ void AppendWhole(double d, std::string& out) {
 }
 
 // A scalar in its default print form: whole numbers without decimals, other
-// numbers in shortest general form, texts bare.
+// numbers in shortest general form, texts bare but for the control
+// characters a terminal would act on.
 template <class Node>
 void AppendScalar(const Node& value, std::string& out) {
   switch (jsonx::node::TypeOf(value)) {
@@ -43,7 +45,7 @@ void AppendScalar(const Node& value, std::string& out) {
       return;
     }
     case jsonx::Value::Type::kString:
-      out += jsonx::node::StringOf(value);
+      unicode::AppendEscaped(out, jsonx::node::StringOf(value), unicode::kListedValue);
       return;
     case jsonx::Value::Type::kBool:
       out += jsonx::node::BoolOf(value) ? "true" : "false";
@@ -75,7 +77,7 @@ void AppendObject(const Node& object, int depth, std::string& out) {
   for (const auto& member : jsonx::node::MembersOf(object)) {
     const auto& value = jsonx::node::ValueOf(member);
     AppendIndent(depth, out);
-    out += jsonx::node::KeyOf(member);
+    unicode::AppendEscaped(out, jsonx::node::KeyOf(member), unicode::kListedValue);
     switch (jsonx::node::TypeOf(value)) {
       case jsonx::Value::Type::kNull:
         out += ": \n";

@@ -7,6 +7,7 @@
 #include "internal/jsonx/number_token.h"
 #include "internal/jsonx/value.h"
 #include "internal/output/table_formatter.h"
+#include "internal/unicode/escape.h"
 
 namespace ml::output {
 namespace {
@@ -106,7 +107,7 @@ class TableWalker {
       if (AtEnd() || in_[pos_] != ':') return false;
       ++pos_;
       Indent(depth);
-      out_ += key;
+      unicode::AppendEscaped(out_, key, unicode::kListedValue);
       if (AtEnd()) return false;
       switch (in_[pos_]) {
         case 'n':
@@ -184,7 +185,7 @@ class TableWalker {
       if (stop == std::string_view::npos) return false;
       const std::string_view run = in_.substr(at, stop - at);
       if (!Plain(run)) return false;
-      out_ += run;
+      unicode::AppendEscaped(out_, run, unicode::kListedValue);
       if (in_[stop] == '"') {
         pos_ = stop + 1;
         return true;
@@ -208,19 +209,19 @@ class TableWalker {
         out_ += '\\';
         return 1;
       case 'b':
-        out_ += '\b';
+        Control('\b');
         return 1;
       case 'f':
-        out_ += '\f';
+        Control('\f');
         return 1;
       case 'n':
-        out_ += '\n';
+        Control('\n');
         return 1;
       case 'r':
-        out_ += '\r';
+        Control('\r');
         return 1;
       case 't':
-        out_ += '\t';
+        Control('\t');
         return 1;
       case 'u':
         break;
@@ -245,10 +246,13 @@ class TableWalker {
       const bool digit = last >= '0' && last <= '9';
       if (!digit && !(last >= 'a' && last <= 'f')) return 0;
       if (hex == "0008" || hex == "0009" || hex == "000a" || hex == "000c" || hex == "000d") return 0;
-      out_ += static_cast<char>((hex[2] - '0') * 16 + (digit ? last - '0' : last - 'a' + 10));
+      Control(static_cast<char>((hex[2] - '0') * 16 + (digit ? last - '0' : last - 'a' + 10)));
     }
     return 5;
   }
+
+  // A decoded control character, shown as the table formatter shows it.
+  void Control(char c) { unicode::AppendEscaped(out_, std::string_view(&c, 1), unicode::kListedValue); }
 
   // A number read as the parser reads it (integers first as 64-bit integers,
   // beyond them as the nearest double, "-0" with its sign) and shown as the

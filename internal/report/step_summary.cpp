@@ -3,16 +3,18 @@
 #include <cstdlib>
 
 #include "internal/io/atomic_file.h"
+#include "internal/unicode/escape.h"
 
 namespace ml::report {
 
 namespace {
 
-// A table cell: one line, no column breaks, and no markup the page would
-// render (service texts are not trusted to be harmless HTML).
+// A table cell: one line, no column breaks, no markup the page would render
+// (service texts are not trusted to be harmless HTML) and no control
+// characters.
 std::string Cell(std::string_view text) {
   std::string out;
-  for (char c : text) {
+  for (char c : unicode::Escaped(text, unicode::kMarkdownCell)) {
     switch (c) {
       case '|':
         out += "\\|";

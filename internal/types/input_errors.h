@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "internal/errors/error.h"
+#include "internal/errors/multi_line.h"
 
 namespace ml::cli {
 class Command;
@@ -12,7 +13,7 @@ class Command;
 
 namespace ml::types {
 
-class InputErrors : public ErrorPayload {
+class InputErrors : public ErrorPayload, public MultiLinePayload {
  public:
   InputErrors() = default;
   InputErrors(cli::Command* command, std::vector<std::string> issues, bool show_usage)
@@ -22,6 +23,8 @@ class InputErrors : public ErrorPayload {
   void AddError(const Error& error);
   bool Empty() const { return Issues.empty(); }
   std::string Text() const override;
+  // The heading, then one indented line per issue.
+  std::vector<std::string> Lines() const override;
 
   // This value as an Error that callers can find again with Error::As<InputErrors>().
   Error ToError() const { return Error::FromPayload(*this); }

@@ -109,6 +109,15 @@ TEST(XMLTextTest, EscapesMarkupAndReplacesWhatXMLCannotHold) {
   }
 }
 
+TEST(StepSummaryTest, ServiceTextsReachTheCellWithoutControlCharacters) {
+  WaitReport report = Sample();
+  report.nodes[0].name = "New\x1b[2JYork\xc2\x9b";
+  report.nodes[1].failure_reason = "over\rwritten\n::error::forged \xe2\x80\xae\x07";
+  const std::string markdown = StepSummaryMarkdown(report);
+  EXPECT_NE(markdown.find("| Node 101 (New\\\\x1b\\[2JYork\\\\u009b) |"), std::string::npos) << markdown;
+  EXPECT_NE(markdown.find("| over written ::error::forged \\\\u202e\\\\x07 |"), std::string::npos) << markdown;
+}
+
 TEST(JUnitReportTest, OneSuiteOneCasePerNode) {
   EXPECT_EQ(JUnitXML(Sample()),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

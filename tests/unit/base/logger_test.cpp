@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "internal/errors/multi_line.h"
+
 namespace ml::log {
 namespace {
 
@@ -53,6 +55,55 @@ TEST_F(LoggerTest, TraceAppendsDurations) {
   ASSERT_EQ(lines_.size(), 2u);
   EXPECT_EQ(lines_[0], "2026-03-01T12:00:05Z [TRC] Calling V4TestsPost API [Total: 410.0ms, Step: 0\u03bcs]\n");
   EXPECT_EQ(lines_[1], "2026-03-01T12:00:05Z [TRC] second 100% [Total: 411.3ms, Step: 1.3ms]\n");
+}
+
+// A list of problems written one per line, as the program's input errors are.
+class Problems : public ErrorPayload, public MultiLinePayload {
+ public:
+  explicit Problems(std::vector<std::string> items) : items_(std::move(items)) {}
+  std::vector<std::string> Lines() const override {
+    std::vector<std::string> lines = {"problems:"};
+    for (const auto& item : items_) lines.push_back("    " + item);
+    return lines;
+  }
+  std::string Text() const override {
+    std::string text;
+    for (const auto& line : Lines()) text += (text.empty() ? "" : "\n") + line;
+    return text;
+  }
+
+ private:
+  std::vector<std::string> items_;
+};
+
+TEST_F(LoggerTest, ServiceTextsCannotBreakTheLineOrActOnTheTerminal) {
+  const std::string hostile = "node\x1b[2J\r\n::error::forged\xc2\x9b";
+  const std::string shown = "node\\x1b[2J\\r\\n::error::forged\\u009b";
+  Error("API Error: %s", hostile);
+  Info("%v", ml::Error::New(hostile));
+  Info("%v: %s", std::vector<std::string>{hostile}, std::map<std::string, std::string>{{hostile, hostile}});
+  ASSERT_EQ(lines_.size(), 3u);
+  EXPECT_EQ(lines_[0], "Error: API Error: " + shown + "\n");
+  EXPECT_EQ(lines_[1], shown + "\n");
+  EXPECT_EQ(lines_[2], "[\n" + shown + "\n]: {\n  " + shown + ": " + shown + "\n}\n");
+}
+
+TEST_F(LoggerTest, LineBreaksTheProgramMadeStay) {
+  const ml::Error problems = ml::Error::FromPayload(Problems({"first", "second\nforged"}));
+  ErrorE(ml::Error::Wrap("failed to check: " + problems.Message() + " (2)", problems));
+  Instance().WriteLines(Level::kInfo, "[dump]:\n%s",
+                        Lines{{"HTTP/1.1 200 OK", "X-Name: a\r\nb", "", "body\n\x1b"}, "\r\n"});
+  ASSERT_EQ(lines_.size(), 2u);
+  EXPECT_EQ(lines_[0], "Error: failed to check: problems:\n    first\n    second\\nforged (2)\n");
+  EXPECT_EQ(lines_[1], "[dump]:\nHTTP/1.1 200 OK\r\nX-Name: a\\r\\nb\r\n\r\nbody\\n\\x1b\n");
+}
+
+TEST_F(LoggerTest, ErrorShownWithoutItsPayloadTextIsOneLine) {
+  const ml::Error problems = ml::Error::FromPayload(Problems({"first"}));
+  // %v instead of %w: the text is there, but the chain no longer says where.
+  ErrorE(ml::Error::New("failed: " + problems.Message()));
+  ASSERT_EQ(lines_.size(), 1u);
+  EXPECT_EQ(lines_[0], "Error: failed: problems:\\n    first\n");
 }
 
 TEST(FormatDurationTest, Boundaries) {

@@ -112,6 +112,31 @@ TEST(TableFromWritten, DeclinesWhatItCannotVouchFor) {
   for (const std::string& json : cases) EXPECT_FALSE(FromWritten(json).has_value()) << json;
 }
 
+// Texts from the service are data: a terminal must not act on them. Both
+// ways of listing show every control character escaped but line feed and tab.
+TEST(TableFromWritten, ControlCharactersAreShownEscapedAsTheDocumentShowsThem) {
+  const struct {
+    std::string json;
+    std::string want;
+    bool written = true;  // also listed from the text
+  } cases[] = {
+      {R"({"name":"a\u001b[2Jb"})", "name: a\\x1b[2Jb"},
+      {R"({"name":"kept\nlines\tand tabs"})", "name: kept\nlines\tand tabs"},
+      {R"({"name":"over\rwrite"})", "name: over\\rwrite"},
+      {R"({"name":"\b\f\u0000\u0007"})", "name: \\x08\\x0c\\x00\\x07"},
+      {"{\"name\":\"del\x7f c1\xc2\x9b\"}", "name: del\\x7f c1\\u009b"},
+      {"{\"k\x7f\":[\"\\u001b]0;title\\u0007\"]}", "k\\x7f:\n  [0]:\n    \\x1b]0;title\\x07"},
+      {R"({"k\u001b":"v"})", "k\\x1b: v", false},  // a key with an escape is left to the document
+      {"\"bidi \xe2\x80\xae stays\"", "bidi \xe2\x80\xae stays"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Listed(c.json), c.want) << c.json;
+    std::optional<std::string> written = FromWritten(c.json);
+    ASSERT_EQ(written.has_value(), c.written) << c.json;
+    if (written) EXPECT_EQ(*written, c.want) << c.json;
+  }
+}
+
 TEST(TableFromWritten, LongListingsGoInPiecesWithoutTheirLastLineFeed) {
   std::string json = "[";
   for (int i = 0; i < 20000; ++i) json += R"({"id":)" + std::to_string(i) + R"(,"ok":true},)";
