@@ -77,10 +77,31 @@ std::vector<Result<HttpResponse>> SafeLogRoundTripper::RoundTripAll(std::vector<
   return results;
 }
 
+void SafeLogRoundTripper::Send(uint64_t key, HttpRequest request) {
+  std::shared_ptr<apiclient::StreamRoundTripper> proxied =
+      ProxiedStream ? ProxiedStream : apiclient::DefaultStreamTransport();
+  if (Debug) logRequest(request);
+  proxied->Send(key, std::move(request));
+}
+
+std::vector<apiclient::KeyedResponse> SafeLogRoundTripper::Receive(std::chrono::nanoseconds at_most) {
+  std::shared_ptr<apiclient::StreamRoundTripper> proxied =
+      ProxiedStream ? ProxiedStream : apiclient::DefaultStreamTransport();
+  std::vector<apiclient::KeyedResponse> answers = proxied->Receive(at_most);
+  if (!Debug) return answers;
+  for (apiclient::KeyedResponse& answer : answers) {
+    if (answer.second.ok()) logResponse(*answer.second);
+  }
+  return answers;
+}
+
 std::shared_ptr<apiclient::HttpClient> NewSafeLogClient(bool debug) {
-  auto tripper =
-      std::make_shared<SafeLogRoundTripper>(apiclient::DefaultTransport(), debug, apiclient::DefaultMultiTransport());
-  return std::make_shared<apiclient::HttpClient>(tripper, tripper);
+  auto tripper = std::make_shared<SafeLogRoundTripper>(apiclient::DefaultTransport(), debug,
+                                                       apiclient::DefaultMultiTransport(),
+                                                       apiclient::DefaultStreamTransport());
+  auto client = std::make_shared<apiclient::HttpClient>(tripper, tripper);
+  client->stream_transport = tripper;
+  return client;
 }
 
 }  // namespace ml::httpx
