@@ -107,7 +107,7 @@ std::vector<ApiResult<InstantTestGetResponse>> InstantTestAPIService::V4Instantt
 }
 
 void InstantTestAPIService::V4InstanttestsInstantTestIdGetSend(uint64_t key,
-                                                              const ApiV4InstanttestsInstantTestIdGetRequest& r) {
+                                                               const ApiV4InstanttestsInstantTestIdGetRequest& r) {
   OperationCall call;
   if (auto ended = ResultsCall(*client_, r, call)) {
     unsent_.emplace_back(key, std::move(*ended));

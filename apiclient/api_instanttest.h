@@ -3,8 +3,8 @@
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,7 +145,7 @@ class InstantTestAPIService : public InstantTestAPI {
       std::chrono::nanoseconds at_most) override;
 
  private:
-  APIClient* client_;  // the client owns this service
+  APIClient* client_;                      // the client owns this service
   std::map<uint64_t, bool> written_form_;  // of the requests on their way, by key
   std::vector<std::pair<uint64_t, ApiResult<InstantTestGetResponse>>> unsent_;
 };

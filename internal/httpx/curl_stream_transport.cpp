@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "internal/context/cancellation.h"
 #include "internal/context/request_timeout.h"
@@ -130,7 +131,8 @@ void CurlStreamTransport::Collect() {
   }
   if (running == 0) {
     // Nothing is moving, yet some transfer never reported its end.
-    while (!transfers_.empty()) Finish(0, RequestError(transfers_.front()->request, "transfer ended without an answer"));
+    while (!transfers_.empty())
+      Finish(0, RequestError(transfers_.front()->request, "transfer ended without an answer"));
   }
 }
 
@@ -155,8 +157,8 @@ std::vector<apiclient::KeyedResponse> CurlStreamTransport::Receive(std::chrono::
     }
     std::chrono::milliseconds slice = std::min<std::chrono::milliseconds>(left, std::chrono::milliseconds(1000));
     if (cancellation != nullptr && extra == 0) slice = std::min(slice, kPollSlice);
-    if (CURLMcode polled = curl_->multi_poll(multi_, extra > 0 ? &wake : nullptr, extra, static_cast<int>(slice.count()),
-                                             nullptr);
+    if (CURLMcode polled =
+            curl_->multi_poll(multi_, extra > 0 ? &wake : nullptr, extra, static_cast<int>(slice.count()), nullptr);
         polled != CURLM_OK) {
       const std::string why = curl_->multi_strerror(polled);
       while (!transfers_.empty()) Finish(0, RequestError(transfers_.front()->request, why));

@@ -70,8 +70,7 @@ std::vector<std::string_view> Words(std::string_view text) {
 // ticks of the system clock, and converting it would wrap around into the past.
 using Seconds = std::chrono::sys_seconds;
 
-std::optional<Seconds> Instant(int year, std::optional<unsigned> month, int day,
-                                                             std::optional<int> seconds) {
+std::optional<Seconds> Instant(int year, std::optional<unsigned> month, int day, std::optional<int> seconds) {
   if (!month || !seconds) return std::nullopt;
   const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(*month),
                                          std::chrono::day(static_cast<unsigned>(day))};

@@ -96,9 +96,8 @@ std::vector<apiclient::KeyedResponse> SafeLogRoundTripper::Receive(std::chrono::
 }
 
 std::shared_ptr<apiclient::HttpClient> NewSafeLogClient(bool debug) {
-  auto tripper = std::make_shared<SafeLogRoundTripper>(apiclient::DefaultTransport(), debug,
-                                                       apiclient::DefaultMultiTransport(),
-                                                       apiclient::DefaultStreamTransport());
+  auto tripper = std::make_shared<SafeLogRoundTripper>(
+      apiclient::DefaultTransport(), debug, apiclient::DefaultMultiTransport(), apiclient::DefaultStreamTransport());
   auto client = std::make_shared<apiclient::HttpClient>(tripper, tripper);
   client->stream_transport = tripper;
   return client;

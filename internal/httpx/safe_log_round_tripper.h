@@ -30,7 +30,7 @@ class SafeLogRoundTripper : public apiclient::RoundTripper,
 
   std::shared_ptr<apiclient::RoundTripper> Proxied;  // really sends the request
   bool Debug = false;
-  std::shared_ptr<apiclient::MultiRoundTripper> ProxiedMulti;  // really sends requests that go together
+  std::shared_ptr<apiclient::MultiRoundTripper> ProxiedMulti;    // really sends requests that go together
   std::shared_ptr<apiclient::StreamRoundTripper> ProxiedStream;  // really sends streamed requests
 };
 

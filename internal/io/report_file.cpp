@@ -82,8 +82,8 @@ Result<ReportTarget> ResolveReportTarget(const std::string& path) {
     }
     if (S_ISREG(info.st_mode)) return ReportTarget{current, ReportWrite::kReplace};
     if (S_ISCHR(info.st_mode)) return ReportTarget{current, ReportWrite::kInPlace};
-    return Error::New(fmtx::Sprintf("%q is %s, not a file a report can be written to", current,
-                                    FileKindName(info.st_mode)));
+    return Error::New(
+        fmtx::Sprintf("%q is %s, not a file a report can be written to", current, FileKindName(info.st_mode)));
   }
   return Error::New(fmtx::Sprintf("%q: too many levels of symbolic links", path));
 }

@@ -79,8 +79,8 @@ std::string JUnitXML(const WaitReport& report) {
     if (node.result == NodeResult::kPending) (missing.as == Missing::kError ? errors : skipped) += 1;
   }
   const std::string suite = SubjectTitle(report);
-  const std::string counts = fmtx::Sprintf("tests=\"%d\" failures=\"%d\" errors=\"%d\"", report.nodes.size(),
-                                           failures, errors);
+  const std::string counts =
+      fmtx::Sprintf("tests=\"%d\" failures=\"%d\" errors=\"%d\"", report.nodes.size(), failures, errors);
   const std::string time = "time=\"" + JUnitTime(report.elapsed) + "\"";
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<testsuites name=\"marrowlake-cli\" " + counts + " " + time + ">\n";

@@ -63,7 +63,7 @@ struct WaitReport {
   WaitSubject subject;
   WaitResult result = WaitResult::kPassed;
   WaitStop stop = WaitStop::kAllFinished;
-  int stop_signal = 0;  // the signal behind kInterrupted, 0 when unknown
+  int stop_signal = 0;            // the signal behind kInterrupted, 0 when unknown
   std::vector<NodeReport> nodes;  // in the order of the run's answer
   std::chrono::nanoseconds elapsed{0};
   std::chrono::system_clock::time_point started_at{};  // calendar time when the wait began

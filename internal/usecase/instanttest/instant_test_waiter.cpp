@@ -167,8 +167,8 @@ class instantTestWaiterImpl : public InstantTestWaiter {
     if (outcome.error) return outcome.error;
     std::string text;
     if (outcome.answers.front().envelope) {
-      auto printed = output::ProcessModel(*processor_, std::move(outcome.answers.front().envelope),
-                                          outcome.answers.front().bytes);
+      auto printed =
+          output::ProcessModel(*processor_, std::move(outcome.answers.front().envelope), outcome.answers.front().bytes);
       if (!printed.ok()) {
         return Error::Wrap(fmtx::Sprintf("failed to format results response data: %s", printed.error().Message()),
                            printed.error());

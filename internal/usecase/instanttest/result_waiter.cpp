@@ -74,8 +74,7 @@ std::string PendingReason(WaitStop stop, nanoseconds timeout, const Error& error
     case WaitStop::kTimedOut:
       return "the wait timed out after " + timex::FormatDuration(timeout);
     case WaitStop::kNoMoreAsks:
-      return "the service asked not to be asked again before the wait's " + timex::FormatDuration(timeout) +
-             " were up";
+      return "the service asked not to be asked again before the wait's " + timex::FormatDuration(timeout) + " were up";
     case WaitStop::kInterrupted:
       return "the wait was interrupted";
     case WaitStop::kFailFast:
@@ -206,8 +205,7 @@ class resultWaiterImpl : public ResultWaiter {
     return sent;
   }
 
-  static WaitProgressState State(const WaitRequest& request, const std::vector<NodeState>& nodes,
-                                 nanoseconds elapsed) {
+  static WaitProgressState State(const WaitRequest& request, const std::vector<NodeState>& nodes, nanoseconds elapsed) {
     WaitProgressState state;
     state.instant_test_id = request.instant_test_id;
     state.nodes = nodes.size();

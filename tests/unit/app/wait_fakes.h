@@ -3,8 +3,8 @@
 // and progress that is written down.
 #pragma once
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>

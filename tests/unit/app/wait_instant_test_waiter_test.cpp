@@ -177,12 +177,13 @@ TEST_F(InstantTestWaiterTest, ANodeNamedTwiceIsWaitedForOnce) {
   Ends(WaitResult::kPassed, {});
   ASSERT_TRUE(Waiter()
                   ->ExecuteWaitForRun(Context::Background(),
-                                      Started(R"({"id":42,"instantTestNodes":[{"id":101},{"id":102},{"id":101}]})"),
-                                      {}, options)
+                                      Started(R"({"id":42,"instantTestNodes":[{"id":101},{"id":102},{"id":101}]})"), {},
+                                      options)
                   .ok());
   ASSERT_EQ(canned->request.nodes.size(), 2u);
   EXPECT_EQ(canned->request.nodes[1].id, 102);
-  ASSERT_TRUE(Waiter()->ExecuteWaitForRun(Context::Background(), Started(R"({"id":42})"), {{7, "a"}, {7, "a"}}, options).ok());
+  ASSERT_TRUE(
+      Waiter()->ExecuteWaitForRun(Context::Background(), Started(R"({"id":42})"), {{7, "a"}, {7, "a"}}, options).ok());
   EXPECT_EQ(canned->request.nodes.size(), 1u);
 }
 

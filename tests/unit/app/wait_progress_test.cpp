@@ -24,9 +24,9 @@ TEST(WaitProgressTest, APlainLineAMinuteWhileNodesArePending) {
   auto progress = NewLogWaitProgress(false);
   EXPECT_EQ(progress->RefreshInterval(), std::chrono::nanoseconds(1min));
   progress->Started(At(0s, 0), 10min, 5s);
-  for (auto [elapsed, finished] : {std::pair{30s, 0}, {61s, 1}, {95s, 1}, {240s, 2}, {250s, 2}, {300s, 3}}) {
-    progress->Update(At(elapsed, finished));
-  }
+  const std::pair<std::chrono::seconds, size_t> updates[] = {{30s, 0},  {61s, 1},  {95s, 1},
+                                                             {240s, 2}, {250s, 2}, {300s, 3}};
+  for (const auto& [elapsed, finished] : updates) progress->Update(At(elapsed, finished));
   EXPECT_EQ(logs.All(), "1 of 3 nodes done, 1m1s elapsed\n2 of 3 nodes done, 4m0s elapsed\n");
   EXPECT_EQ(logs.All().find('\x1b'), std::string::npos);
 }

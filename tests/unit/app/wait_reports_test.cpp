@@ -113,29 +113,30 @@ TEST(XMLTextTest, EscapesMarkupAndReplacesWhatXMLCannotHold) {
 }
 
 TEST(JUnitReportTest, OneSuiteOneCasePerNode) {
-  EXPECT_EQ(JUnitXML(Sample()),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<testsuites name=\"marrowlake-cli\" tests=\"3\" failures=\"1\" errors=\"1\" time=\"15.200\">\n"
-            "  <testsuite name=\"Instant test 9007199254740993\" tests=\"3\" failures=\"1\" errors=\"1\" "
-            "skipped=\"0\" time=\"15.200\" timestamp=\"2026-03-01T12:00:05\">\n"
-            "    <properties>\n"
-            "      <property name=\"instantTestId\" value=\"9007199254740993\"/>\n"
-            "      <property name=\"result\" value=\"failed\"/>\n"
-            "      <property name=\"startedAt\" value=\"2026-03-01T12:00:05Z\"/>\n"
-            "      <property name=\"finishedAt\" value=\"2026-03-01T12:00:20Z\"/>\n"
-            "    </properties>\n"
-            "    <testcase classname=\"Instant test 9007199254740993\" name=\"New York (node 101)\" "
-            "time=\"12.400\"/>\n"
-            "    <testcase classname=\"Instant test 9007199254740993\" "
-            "name=\"Chi&lt;ca&gt;go &amp; &quot;co&quot; (node 102)\" time=\"15.000\">\n"
-            "      <failure message=\"Bad | thing&#10;&lt;b&gt;\" type=\"errorMessage\">Bad | thing\n&lt;b&gt;</failure>\n"
-            "    </testcase>\n"
-            "    <testcase classname=\"Instant test 9007199254740993\" name=\"node 103\" time=\"15.200\">\n"
-            "      <error message=\"no result: the wait timed out after 10m\" type=\"timeout\">no result: the wait "
-            "timed out after 10m</error>\n"
-            "    </testcase>\n"
-            "  </testsuite>\n"
-            "</testsuites>\n");
+  EXPECT_EQ(
+      JUnitXML(Sample()),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<testsuites name=\"marrowlake-cli\" tests=\"3\" failures=\"1\" errors=\"1\" time=\"15.200\">\n"
+      "  <testsuite name=\"Instant test 9007199254740993\" tests=\"3\" failures=\"1\" errors=\"1\" "
+      "skipped=\"0\" time=\"15.200\" timestamp=\"2026-03-01T12:00:05\">\n"
+      "    <properties>\n"
+      "      <property name=\"instantTestId\" value=\"9007199254740993\"/>\n"
+      "      <property name=\"result\" value=\"failed\"/>\n"
+      "      <property name=\"startedAt\" value=\"2026-03-01T12:00:05Z\"/>\n"
+      "      <property name=\"finishedAt\" value=\"2026-03-01T12:00:20Z\"/>\n"
+      "    </properties>\n"
+      "    <testcase classname=\"Instant test 9007199254740993\" name=\"New York (node 101)\" "
+      "time=\"12.400\"/>\n"
+      "    <testcase classname=\"Instant test 9007199254740993\" "
+      "name=\"Chi&lt;ca&gt;go &amp; &quot;co&quot; (node 102)\" time=\"15.000\">\n"
+      "      <failure message=\"Bad | thing&#10;&lt;b&gt;\" type=\"errorMessage\">Bad | thing\n&lt;b&gt;</failure>\n"
+      "    </testcase>\n"
+      "    <testcase classname=\"Instant test 9007199254740993\" name=\"node 103\" time=\"15.200\">\n"
+      "      <error message=\"no result: the wait timed out after 10m\" type=\"timeout\">no result: the wait "
+      "timed out after 10m</error>\n"
+      "    </testcase>\n"
+      "  </testsuite>\n"
+      "</testsuites>\n");
 }
 
 // A node without a result is an error when the wait failed the pipeline on
@@ -167,8 +168,7 @@ TEST(JUnitReportTest, NodesWithoutAResultCountAsTheWaitEnded) {
     EXPECT_NE(xml.find(c.counts), std::string::npos) << xml;
     EXPECT_NE(xml.find(c.element), std::string::npos) << xml;
     // The total has no skipped count: one reader's schema has none there.
-    EXPECT_NE(xml.find("<testsuites name=\"marrowlake-cli\" tests=\"3\" failures=\"1\" errors="),
-              std::string::npos);
+    EXPECT_NE(xml.find("<testsuites name=\"marrowlake-cli\" tests=\"3\" failures=\"1\" errors="), std::string::npos);
     EXPECT_EQ(xml.find("<testsuites name=\"marrowlake-cli\" tests=\"3\" failures=\"1\" errors=\"0\" skipped"),
               std::string::npos);
   }

@@ -197,7 +197,8 @@ TEST_F(WaiterTest, RetryAfterInSecondsAndAsADateIsHonoured) {
 // Idling to the deadline would tell nothing: the wait ends at once, saying why.
 TEST_F(WaiterTest, ARetryAfterPastTheDeadlineForEveryPendingNodeEndsTheWaitAtOnce) {
   poller->scripts[101] = {HttpFailure(503, "503 Service Unavailable", "", "3600"), Done()};
-  poller->scripts[102] = {Status("Queued"), HttpFailure(429, "429 Too Many Requests", "", "Fri, 31 Dec 9999 23:59:59 GMT")};
+  poller->scripts[102] = {Status("Queued"),
+                          HttpFailure(429, "429 Too Many Requests", "", "Fri, 31 Dec 9999 23:59:59 GMT")};
   WaitRequest request = TwoNodes();
   request.timeout = 20s;
   WaitOutcome outcome = Wait(request);
