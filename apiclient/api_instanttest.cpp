@@ -106,4 +106,30 @@ std::vector<ApiResult<InstantTestGetResponse>> InstantTestAPIService::V4Instantt
   return results;
 }
 
+void InstantTestAPIService::V4InstanttestsInstantTestIdGetSend(uint64_t key,
+                                                               const ApiV4InstanttestsInstantTestIdGetRequest& r) {
+  OperationCall call;
+  if (auto ended = ResultsCall(*client_, r, call)) {
+    unsent_.emplace_back(key, std::move(*ended));
+    return;
+  }
+  written_form_[key] = r.writtenForm;
+  client_->sendOperation(key, r.ctx, call);
+}
+
+std::vector<std::pair<uint64_t, ApiResult<InstantTestGetResponse>>>
+InstantTestAPIService::V4InstanttestsInstantTestIdGetReceive(std::chrono::nanoseconds at_most) {
+  std::vector<std::pair<uint64_t, ApiResult<InstantTestGetResponse>>> out = std::exchange(unsent_, {});
+  if (!out.empty()) at_most = std::chrono::nanoseconds(0);
+  for (auto& [key, raw] : client_->receiveOperations(at_most)) {
+    bool written = false;
+    if (auto found = written_form_.find(key); found != written_form_.end()) {
+      written = found->second;
+      written_form_.erase(found);
+    }
+    out.emplace_back(key, DecodeRaw<InstantTestGetResponse>(std::move(raw), written));
+  }
+  return out;
+}
+
 }  // namespace ml::apiclient

@@ -1,9 +1,12 @@
 // The instant-test operations: request records and the InstantTestAPI service.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apiclient/api_result.h"
@@ -106,6 +109,20 @@ class InstantTestAPI {
     for (const auto& r : requests) results.push_back(V4InstanttestsInstantTestIdGetExecute(r));
     return results;
   }
+  // Sends the request as Execute would, without waiting for the answer:
+  // ...GetReceive hands back its result under `key`, waiting at most
+  // `at_most` for one and returning as soon as some came. Unless overridden,
+  // each request is executed as it is sent and its result kept.
+  virtual void V4InstanttestsInstantTestIdGetSend(uint64_t key, const ApiV4InstanttestsInstantTestIdGetRequest& r) {
+    sent_.emplace_back(key, V4InstanttestsInstantTestIdGetExecute(r));
+  }
+  virtual std::vector<std::pair<uint64_t, ApiResult<InstantTestGetResponse>>> V4InstanttestsInstantTestIdGetReceive(
+      std::chrono::nanoseconds /*at_most*/) {
+    return std::exchange(sent_, {});
+  }
+
+ private:
+  std::vector<std::pair<uint64_t, ApiResult<InstantTestGetResponse>>> sent_;
 };
 
 class InstantTestAPIService : public InstantTestAPI {
@@ -123,9 +140,14 @@ class InstantTestAPIService : public InstantTestAPI {
       const ApiV4InstanttestsInstantTestIdGetRequest& r) override;
   std::vector<ApiResult<InstantTestGetResponse>> V4InstanttestsInstantTestIdGetExecuteAll(
       const std::vector<ApiV4InstanttestsInstantTestIdGetRequest>& requests) override;
+  void V4InstanttestsInstantTestIdGetSend(uint64_t key, const ApiV4InstanttestsInstantTestIdGetRequest& r) override;
+  std::vector<std::pair<uint64_t, ApiResult<InstantTestGetResponse>>> V4InstanttestsInstantTestIdGetReceive(
+      std::chrono::nanoseconds at_most) override;
 
  private:
-  APIClient* client_;  // the client owns this service
+  APIClient* client_;                      // the client owns this service
+  std::map<uint64_t, bool> written_form_;  // of the requests on their way, by key
+  std::vector<std::pair<uint64_t, ApiResult<InstantTestGetResponse>>> unsent_;
 };
 
 }  // namespace ml::apiclient

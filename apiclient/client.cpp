@@ -291,4 +291,35 @@ std::vector<RawResult> APIClient::executeOperations(const std::vector<ContextCal
   return out;
 }
 
+HttpClient& APIClient::streamClient() {
+  if (cfg_->HTTPClient) return *cfg_->HTTPClient;
+  if (!stream_client_) stream_client_ = std::make_shared<HttpClient>();
+  return *stream_client_;
+}
+
+void APIClient::sendOperation(uint64_t key, const Context& ctx, const OperationCall& call) {
+  Result<HttpRequest> request = buildOperationRequest(ctx, call);
+  if (!request.ok()) {
+    RawResult failed;
+    failed.error = request.error();
+    unsent_.emplace_back(key, std::move(failed));
+    return;
+  }
+  if (cfg_->Debug) log::Info("\n%s\n", SafeRequestDump(*request));
+  streamClient().Send(key, std::move(*request));
+}
+
+std::vector<std::pair<uint64_t, RawResult>> APIClient::receiveOperations(std::chrono::nanoseconds at_most) {
+  std::vector<std::pair<uint64_t, RawResult>> out = std::move(unsent_);
+  unsent_.clear();
+  if (!out.empty()) at_most = std::chrono::nanoseconds(0);
+  for (KeyedResponse& answer : streamClient().Receive(at_most)) {
+    if (answer.second.ok() && cfg_->Debug) log::Info("\n%s\n", SafeResponseDump(*answer.second));
+    RawResult raw;
+    Settle(std::move(answer.second), raw);
+    out.emplace_back(answer.first, std::move(raw));
+  }
+  return out;
+}
+
 }  // namespace ml::apiclient

@@ -3,6 +3,8 @@
 // to the operations of TestAPI and InstantTestAPI.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -82,13 +84,25 @@ class APIClient : public std::enable_shared_from_this<APIClient> {
   // executeOperation builds it, and those that could be built leave together.
   // Results in the order of the calls.
   std::vector<RawResult> executeOperations(const std::vector<ContextCall>& calls);
+  // The same for operations whose answers are taken as they come: the request
+  // is built and sent as executeOperation does, without waiting;
+  // receiveOperations hands back its result under `key`, after waiting at
+  // most `at_most` for one (HttpClient::Receive).
+  void sendOperation(uint64_t key, const Context& ctx, const OperationCall& call);
+  std::vector<std::pair<uint64_t, RawResult>> receiveOperations(std::chrono::nanoseconds at_most);
 
  private:
   // Resolves the server and prepares the request of one operation; a server
   // that cannot be resolved is a GenericOpenAPIError.
   Result<HttpRequest> buildOperationRequest(const Context& ctx, const OperationCall& call);
 
+  // The HTTP client of sendOperation: the configured one, or one made once,
+  // since it holds the requests on their way.
+  HttpClient& streamClient();
+
   std::shared_ptr<Configuration> cfg_;
+  std::shared_ptr<HttpClient> stream_client_;
+  std::vector<std::pair<uint64_t, RawResult>> unsent_;  // requests that could not be built
   std::unique_ptr<TestAPIService> test_service_;
   std::unique_ptr<InstantTestAPIService> instant_test_service_;
 };

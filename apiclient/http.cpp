@@ -100,6 +100,28 @@ std::vector<Result<HttpResponse>> HttpClient::DoAll(std::vector<HttpRequest>& re
   return responses;
 }
 
+void HttpClient::Send(uint64_t key, HttpRequest request) {
+  if (Status checked = CheckHeaders(request.headers); !checked.ok()) {
+    answered_.emplace_back(key, checked.error());
+    return;
+  }
+  if (stream_transport) return stream_transport->Send(key, std::move(request));
+  if (!transport) return DefaultStreamTransport()->Send(key, std::move(request));
+  answered_.emplace_back(key, transport->RoundTrip(request));
+}
+
+std::vector<KeyedResponse> HttpClient::Receive(std::chrono::nanoseconds at_most) {
+  std::vector<KeyedResponse> answers = std::move(answered_);
+  answered_.clear();
+  if (!answers.empty()) at_most = std::chrono::nanoseconds(0);
+  std::shared_ptr<StreamRoundTripper> stream = stream_transport;
+  if (!stream && !transport) stream = DefaultStreamTransport();
+  if (stream) {
+    for (KeyedResponse& answer : stream->Receive(at_most)) answers.push_back(std::move(answer));
+  }
+  return answers;
+}
+
 std::string StatusText(int code) {
   switch (code) {
     case 100:

@@ -2,6 +2,8 @@
 // through which every request leaves the program.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +65,21 @@ class MultiRoundTripper {
   virtual std::vector<Result<HttpResponse>> RoundTripAll(std::vector<HttpRequest>& requests) = 0;
 };
 
+// An answer, or why none came, and the key its request was sent with.
+using KeyedResponse = std::pair<uint64_t, Result<HttpResponse>>;
+
+// Sends requests one by one without waiting, and hands their answers back as
+// they come, so that one slow answer holds back no other.
+class StreamRoundTripper {
+ public:
+  virtual ~StreamRoundTripper() = default;
+  virtual void Send(uint64_t key, HttpRequest request) = 0;
+  // Waits at most `at_most` for answers; returns as soon as some came (with
+  // every other that came meanwhile), or when the cancellation of a request
+  // still on its way fires (WithCancellation). Empty when none came.
+  virtual std::vector<KeyedResponse> Receive(std::chrono::nanoseconds at_most) = 0;
+};
+
 class HttpClient {
  public:
   HttpClient() = default;
@@ -77,9 +94,18 @@ class HttpClient {
   // its own transport one request after the other when it has one, and
   // through the default multi transport otherwise.
   std::vector<Result<HttpResponse>> DoAll(std::vector<HttpRequest>& requests);
+  // Through the stream transport. A client without one sends through its own
+  // transport when it has one, the answer kept for Receive, and through the
+  // default stream transport otherwise.
+  void Send(uint64_t key, HttpRequest request);
+  std::vector<KeyedResponse> Receive(std::chrono::nanoseconds at_most);
 
   std::shared_ptr<RoundTripper> transport;
   std::shared_ptr<MultiRoundTripper> multi_transport;
+  std::shared_ptr<StreamRoundTripper> stream_transport;
+
+ private:
+  std::vector<KeyedResponse> answered_;  // answers that came at Send
 };
 
 // The process-wide transport that clients without one of their own share.
@@ -88,6 +114,8 @@ class HttpClient {
 std::shared_ptr<RoundTripper> DefaultTransport();
 // Likewise for requests sent together (internal/httpx/curl_multi_transport.cpp).
 std::shared_ptr<MultiRoundTripper> DefaultMultiTransport();
+// And for requests whose answers are taken as they come (internal/httpx/curl_stream_transport.cpp).
+std::shared_ptr<StreamRoundTripper> DefaultStreamTransport();
 
 // The room to reserve for a response body that announces `announced` bytes
 // (0: none). Transports call it once the length is known, before the body

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <mutex>
 #include <set>
@@ -72,17 +73,9 @@ void Run(const Executor& execute, const FinalMessageReader& final_message, std::
     if (!Delivered(checked)) exit(1);
     return;
   }
-  log::ErrorE(status.error());
-  if (const auto* input = status.error().As<types::InputErrors>()) {
-    if (input->ShowUsage) {
-      cli::Command* command = input->Command != nullptr ? input->Command : &RootCommand();
-      (void)command->Usage();
-    }
-    exit(2);
-    return;
-  }
-  // A wait that did not pass still prints what it found; how it ended
-  // tells a pipeline "failed" from "still running" from "stopped".
+  // A wait that did not pass still prints what it found, before the error
+  // that says why, so the error is the last word; how it ended tells a
+  // pipeline "failed" from "still running" from "stopped".
   if (const auto* ended = status.error().As<types::WaitEnded>()) {
     if (!ended->Output.empty()) {
       checked.Write(ended->Output);
@@ -92,6 +85,7 @@ void Run(const Executor& execute, const FinalMessageReader& final_message, std::
       exit(1);
       return;
     }
+    log::ErrorE(status.error());
     switch (ended->End) {
       case types::WaitEnd::kFailed:
         exit(1);
@@ -100,9 +94,19 @@ void Run(const Executor& execute, const FinalMessageReader& final_message, std::
         exit(3);
         return;
       case types::WaitEnd::kInterrupted:
-        exit(130);
+        // As a shell reports a process the signal ended: 130 for Ctrl-C, 143 for SIGTERM.
+        exit(128 + (ended->Signal > 0 ? ended->Signal : SIGINT));
         return;
     }
+  }
+  log::ErrorE(status.error());
+  if (const auto* input = status.error().As<types::InputErrors>()) {
+    if (input->ShowUsage) {
+      cli::Command* command = input->Command != nullptr ? input->Command : &RootCommand();
+      (void)command->Usage();
+    }
+    exit(2);
+    return;
   }
   exit(1);
 }

@@ -15,7 +15,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   bash-completion curl jq python3
-  python3-h2
+  python3-h2 libxml2-utils
   dpkg-dev groff-base
   gojq time
   clang clang-14 libclang-rt-14-dev clang-format

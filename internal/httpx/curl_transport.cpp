@@ -1,7 +1,10 @@
 #include "internal/httpx/curl_transport.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 
+#include "internal/context/request_timeout.h"
 #include "internal/httpx/curl_library.h"
 
 namespace ml::httpx {
@@ -21,7 +24,11 @@ Result<apiclient::HttpResponse> CurlTransport::RoundTrip(apiclient::HttpRequest&
   if (handle_ == nullptr) handle_ = curl_->easy_init();
   if (handle_ == nullptr) return RequestError(request, "cannot initialise the HTTP client");
   CurlExchange exchange(*curl_, handle_);
-  ML_TRY(PrepareExchange(exchange, request, limits_));
+  // A limit the caller set on the whole request (a wait's deadline), rounded
+  // up so that one below a millisecond does not become "no limit".
+  std::optional<std::chrono::milliseconds> total;
+  if (auto limit = RequestTimeoutOf(request.context)) total = std::chrono::ceil<std::chrono::milliseconds>(*limit);
+  ML_TRY(PrepareExchange(exchange, request, limits_, total));
   CURLcode code = curl_->easy_perform(handle_);
   return FinishExchange(exchange, request, code);
 }

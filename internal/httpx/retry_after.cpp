@@ -66,18 +66,21 @@ std::vector<std::string_view> Words(std::string_view text) {
   return words;
 }
 
-std::optional<std::chrono::system_clock::time_point> Instant(int year, std::optional<unsigned> month, int day,
-                                                             std::optional<int> seconds) {
+// Whole seconds: a date far ahead (year 9999) does not fit the nanosecond
+// ticks of the system clock, and converting it would wrap around into the past.
+using Seconds = std::chrono::sys_seconds;
+
+std::optional<Seconds> Instant(int year, std::optional<unsigned> month, int day, std::optional<int> seconds) {
   if (!month || !seconds) return std::nullopt;
   const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(*month),
                                          std::chrono::day(static_cast<unsigned>(day))};
   if (!date.ok()) return std::nullopt;
-  return std::chrono::sys_days(date) + std::chrono::seconds(*seconds);
+  return Seconds(std::chrono::sys_days(date)) + std::chrono::seconds(*seconds);
 }
 
 // IMF-fixdate "Sun, 06 Nov 1994 08:49:37 GMT", RFC 850 "Sunday, 06-Nov-94
 // 08:49:37 GMT" and asctime "Sun Nov  6 08:49:37 1994".
-std::optional<std::chrono::system_clock::time_point> HTTPDate(std::string_view text) {
+std::optional<Seconds> HTTPDate(std::string_view text) {
   const std::vector<std::string_view> w = Words(text);
   if (w.size() == 6 && w[0].size() == 4 && w[0].back() == ',' && w[5] == "GMT") {
     auto day = Number(w[1]);
@@ -118,10 +121,12 @@ std::optional<std::chrono::nanoseconds> ParseRetryAfter(std::string_view value,
   }
   const auto when = HTTPDate(value);
   if (!when) return std::nullopt;
-  if (*when <= now) return std::chrono::nanoseconds(0);
-  const auto wait = *when - now;
+  const Seconds now_seconds = std::chrono::floor<std::chrono::seconds>(now);
+  if (*when <= now_seconds) return std::chrono::nanoseconds(0);
+  const std::chrono::seconds wait = *when - now_seconds;
   if (wait > std::chrono::seconds(kLongestSeconds)) return std::chrono::seconds(kLongestSeconds);
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(wait);
+  // The fraction of a second already gone on the clock counts: never longer than asked.
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(wait) - (now - now_seconds);
 }
 
 }  // namespace ml::httpx

@@ -83,12 +83,33 @@ std::vector<Result<HttpResponse>> SafeLogRoundTripper::RoundTripAll(std::vector<
   return results;
 }
 
+void SafeLogRoundTripper::Send(uint64_t key, HttpRequest request) {
+  std::shared_ptr<apiclient::StreamRoundTripper> proxied =
+      ProxiedStream ? ProxiedStream : apiclient::DefaultStreamTransport();
+  if (Debug) logRequest(request);
+  proxied->Send(key, std::move(request));
+}
+
+std::vector<apiclient::KeyedResponse> SafeLogRoundTripper::Receive(std::chrono::nanoseconds at_most) {
+  std::shared_ptr<apiclient::StreamRoundTripper> proxied =
+      ProxiedStream ? ProxiedStream : apiclient::DefaultStreamTransport();
+  std::vector<apiclient::KeyedResponse> answers = proxied->Receive(at_most);
+  if (!Debug) return answers;
+  for (apiclient::KeyedResponse& answer : answers) {
+    if (answer.second.ok()) logResponse(*answer.second);
+  }
+  return answers;
+}
+
 std::shared_ptr<apiclient::HttpClient> NewSafeLogClient(bool debug, AnswerLimits limits) {
   CurlLimits curl_limits;
   curl_limits.answer = limits;
   auto tripper = std::make_shared<SafeLogRoundTripper>(std::make_shared<CurlTransport>(curl_limits), debug,
-                                                       std::make_shared<CurlMultiTransport>(curl_limits));
-  return std::make_shared<apiclient::HttpClient>(tripper, tripper);
+                                                       std::make_shared<CurlMultiTransport>(curl_limits),
+                                                       std::make_shared<CurlStreamTransport>(curl_limits));
+  auto client = std::make_shared<apiclient::HttpClient>(tripper, tripper);
+  client->stream_transport = tripper;
+  return client;
 }
 
 }  // namespace ml::httpx

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <vector>
+
+#include "internal/io/file_kind.h"
 
 namespace ml::io {
 
@@ -43,8 +46,12 @@ Status WriteFileAtomically(const std::string& path, std::string_view content) {
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty()) return Error::New("write " + path + ": not a file name");
   // Hidden and unmistakably temporary, in the same folder so that the rename
-  // never crosses file systems.
-  std::string temp = folder + "/." + base + ".tmp.XXXXXX";
+  // never crosses file systems. A legal name near the longest one allowed
+  // leaves no room for the additions: the temporary name takes a shorter
+  // part of it, which is all it needs to be recognisable.
+  constexpr std::string_view kSuffix = ".tmp.XXXXXX";
+  const size_t room = NAME_MAX - 1 - kSuffix.size();
+  std::string temp = folder + "/." + base.substr(0, room) + std::string(kSuffix);
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
@@ -72,8 +79,32 @@ Status WriteFileAtomically(const std::string& path, std::string_view content) {
 }
 
 Status AppendToFile(const std::string& path, std::string_view content) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return SystemError("open", path, errno);
+  // Read access only to see the last byte; a file that allows writing alone
+  // is appended to without that look.
+  constexpr int kFlags = O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  int fd = ::open(path.c_str(), O_RDWR | kFlags, 0666);
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | kFlags, 0666);
+  if (fd < 0) {
+    if (errno == ENXIO) return Error::New("open " + path + ": a named pipe that nobody reads");
+    return SystemError("open", path, errno);
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int code = errno;
+    ::close(fd);
+    return SystemError("stat", path, code);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return Error::New("append to " + path + ": " + FileKindName(info.st_mode) + ", not a regular file");
+  }
+  std::string text;
+  char last = '\n';
+  if (info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n') {
+    text = "\n";
+    text += content;
+    content = text;
+  }
   // One write: other steps of the same job may append to the file too.
   if (!WriteAll(fd, content)) {
     const int code = errno;

@@ -4,8 +4,9 @@
 #include <ctime>
 
 #include "internal/fmtx/sprintf.h"
-#include "internal/io/atomic_file.h"
+#include "internal/io/report_file.h"
 #include "internal/report/xml_text.h"
+#include "internal/timex/duration.h"
 
 namespace ml::report {
 
@@ -34,25 +35,71 @@ std::string CaseName(const NodeReport& node) {
   return *node.name + " (" + id + ")";
 }
 
+// How a node without a result is reported. A wait that ended the pipeline
+// on a timeout or an error must not read as "nothing to see": those are
+// errors. A stop from outside, or the first failure ending the wait, leaves
+// the others skipped: nothing is known about them either way.
+enum class Missing { kError, kSkipped };
+
+struct MissingResult {
+  Missing as = Missing::kSkipped;
+  std::string type;
+  std::string why;
+};
+
+MissingResult Unanswered(const WaitReport& report) {
+  const std::string why = "no result: " + report.pending_reason;
+  switch (report.stop) {
+    case WaitStop::kTimedOut:
+    case WaitStop::kNoMoreAsks:
+      return {Missing::kError, "timeout", why};
+    case WaitStop::kError:
+      return {Missing::kError, "error", why};
+    case WaitStop::kAllFinished:
+    case WaitStop::kInterrupted:
+    case WaitStop::kFailFast:
+      break;
+  }
+  return {Missing::kSkipped, "", why};
+}
+
+std::string Property(const std::string& name, const std::string& value) {
+  return "      <property name=\"" + XMLAttribute(name) + "\" value=\"" + XMLAttribute(value) + "\"/>\n";
+}
+
 }  // namespace
 
 std::string JUnitXML(const WaitReport& report) {
+  const MissingResult missing = Unanswered(report);
   size_t failures = 0;
+  size_t errors = 0;
   size_t skipped = 0;
   for (const NodeReport& node : report.nodes) {
     failures += node.result == NodeResult::kFailed ? 1 : 0;
-    skipped += node.result == NodeResult::kPending ? 1 : 0;
+    if (node.result == NodeResult::kPending) (missing.as == Missing::kError ? errors : skipped) += 1;
   }
-  const std::string suite = "Instant test " + std::to_string(report.instant_test_id);
-  const std::string counts = fmtx::Sprintf("tests=\"%d\" failures=\"%d\" errors=\"0\" skipped=\"%d\" time=\"%s\"",
-                                           report.nodes.size(), failures, skipped, JUnitTime(report.elapsed));
+  const std::string suite = SubjectTitle(report);
+  const std::string counts =
+      fmtx::Sprintf("tests=\"%d\" failures=\"%d\" errors=\"%d\"", report.nodes.size(), failures, errors);
+  const std::string time = "time=\"" + JUnitTime(report.elapsed) + "\"";
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<testsuites name=\"marrowlake-cli\" " + counts + ">\n";
-  out += "  <testsuite name=\"" + XMLAttribute(suite) + "\" " + counts + " timestamp=\"" +
-         JUnitTimestamp(report.started_at) + "\">\n";
+  out += "<testsuites name=\"marrowlake-cli\" " + counts + " " + time + ">\n";
+  out += "  <testsuite name=\"" + XMLAttribute(suite) + "\" " + counts + " skipped=\"" + std::to_string(skipped) +
+         "\" " + time + " timestamp=\"" + JUnitTimestamp(report.started_at) + "\">\n";
   out += "    <properties>\n";
-  out += "      <property name=\"instantTestId\" value=\"" + std::to_string(report.instant_test_id) + "\"/>\n";
-  out += "      <property name=\"result\" value=\"" + XMLAttribute(WaitResultText(report.result)) + "\"/>\n";
+  out += Property("instantTestId", std::to_string(report.instant_test_id));
+  if (report.subject.test_id) out += Property("testId", std::to_string(*report.subject.test_id));
+  if (!report.subject.test_type.empty()) out += Property("testType", report.subject.test_type);
+  if (!report.subject.test_name.empty()) out += Property("testName", report.subject.test_name);
+  out += Property("result", std::string(WaitResultText(report.result)));
+  out += Property("startedAt", JUnitTimestamp(report.started_at) + "Z");
+  out += Property("finishedAt",
+                  JUnitTimestamp(report.started_at +
+                                 std::chrono::duration_cast<std::chrono::system_clock::duration>(report.elapsed)) +
+                      "Z");
+  for (const NodeReport& node : report.nodes) {
+    if (node.result_link) out += Property("resultLink." + std::to_string(node.id), *node.result_link);
+  }
   out += "    </properties>\n";
   for (const NodeReport& node : report.nodes) {
     out += "    <testcase classname=\"" + XMLAttribute(suite) + "\" name=\"" + XMLAttribute(CaseName(node)) +
@@ -63,15 +110,18 @@ std::string JUnitXML(const WaitReport& report) {
         continue;
       case NodeResult::kFailed:
         out += ">\n      <failure message=\"" + XMLAttribute(node.failure_reason) + "\" type=\"" +
-               XMLAttribute(node.instant_test_status.value_or("failed")) + "\">" + XMLText(node.failure_reason) +
-               "</failure>\n";
+               XMLAttribute(node.failure_type.empty() ? "failed" : node.failure_type) + "\">" +
+               XMLText(node.failure_reason) + "</failure>\n";
         break;
-      case NodeResult::kPending: {
-        std::string why = "no result yet";
-        if (!report.pending_reason.empty()) why += ": " + report.pending_reason;
-        out += ">\n      <skipped message=\"" + XMLAttribute(why) + "\"/>\n";
+      case NodeResult::kPending:
+        // One reader's <skipped> takes no attributes: the reason is its text.
+        if (missing.as == Missing::kSkipped) {
+          out += ">\n      <skipped>" + XMLText(missing.why) + "</skipped>\n";
+        } else {
+          out += ">\n      <error message=\"" + XMLAttribute(missing.why) + "\" type=\"" + missing.type + "\">" +
+                 XMLText(missing.why) + "</error>\n";
+        }
         break;
-      }
     }
     out += "    </testcase>\n";
   }
@@ -80,7 +130,7 @@ std::string JUnitXML(const WaitReport& report) {
 }
 
 Status WriteJUnitReport(const std::string& path, const WaitReport& report) {
-  return io::WriteFileAtomically(path, JUnitXML(report));
+  return io::WriteReportFile(path, JUnitXML(report));
 }
 
 }  // namespace ml::report

@@ -9,11 +9,14 @@
 
 namespace ml::report {
 
-// A failed node gets a <failure> with its reason, a pending one <skipped>
-// with the reason the wait ended first.
+// The suite is named after the test, so that CI history follows it from run
+// to run. A failed node gets a <failure> whose type names the field that told;
+// a node without a result an <error> when the wait timed out or ended on an
+// error, else (stopped from outside, or at the first failure) <skipped>; both
+// carry the reason.
 std::string JUnitXML(const WaitReport& report);
 
-// Writes the report to a file beside `path` and renames it into place, so a
+// Writes the report as io::WriteReportFile does: a file is replaced whole, so a
 // reader sees the old report or the whole new one, never half of one.
 Status WriteJUnitReport(const std::string& path, const WaitReport& report);
 

@@ -81,7 +81,7 @@ std::string StepSummaryMarkdown(const WaitReport& report) {
   for (const NodeReport& node : report.nodes) {
     out += "| " + Cell(NodeTitle(node)) + " | " + std::string(NodeResultText(node.result)) + " | " +
            (node.result == NodeResult::kPending ? std::string() : Seconds(node.elapsed)) + " | " +
-           Cell(node.failure_reason) + " |\n";
+           Cell(node.result == NodeResult::kPending ? report.pending_reason : node.failure_reason) + " |\n";
   }
   out += "\n";
   return out;

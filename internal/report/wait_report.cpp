@@ -30,6 +30,15 @@ std::string_view WaitResultText(WaitResult result) {
   return "failed";
 }
 
+std::string SubjectTitle(const WaitReport& report) {
+  const WaitSubject& subject = report.subject;
+  if (subject.test_id) return "Scheduled test " + std::to_string(*subject.test_id);
+  std::string title = subject.test_type.empty() ? "Instant test" : subject.test_type + " test";
+  if (!subject.test_name.empty()) return title + " " + subject.test_name;
+  if (subject.test_type.empty()) return title + " " + std::to_string(report.instant_test_id);
+  return title;
+}
+
 std::string NodeTitle(const NodeReport& node) {
   std::string title = "Node " + std::to_string(node.id);
   if (node.name && !node.name->empty()) title += " (" + *node.name + ")";

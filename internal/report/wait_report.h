@@ -15,6 +15,16 @@ namespace ml::report {
 enum class NodeResult { kPassed, kFailed, kPending };
 enum class WaitResult { kPassed, kFailed, kTimedOut, kInterrupted };
 
+// Why the wait stopped asking: what the nodes still pending are reported as.
+enum class WaitStop {
+  kAllFinished,  // every node has its result
+  kTimedOut,     // the deadline came
+  kNoMoreAsks,   // every pending node may be asked again only after the deadline
+  kInterrupted,  // a stop signal
+  kFailFast,     // a node failed and the wait was asked to stop there
+  kError,        // a failure that asking again would not mend
+};
+
 // "passed", "failed", "pending"
 std::string_view NodeResultText(NodeResult result);
 // "passed", "failed", "timedOut", "interrupted"
@@ -28,6 +38,11 @@ struct NodeReport {
   std::optional<std::string> instant_test_status;
   std::string error_message;   // the record's errorMessage, "" when it had none
   std::string failure_reason;  // why a failed node failed, in words; "" for the others
+  // The field of the answer that told it failed ("errorMessage", "primaryErrorData",
+  // "instantTestStatus"); "" for the others.
+  std::string failure_type;
+  // The record's public link to the result, when the answer had one.
+  std::optional<std::string> result_link;
   // data of the node's last answer, as JSON; none when no answer came or it had no data.
   std::optional<std::string> results_json;
   // From the start of the wait to the answer that finished the node, or to
@@ -35,15 +50,30 @@ struct NodeReport {
   std::chrono::nanoseconds elapsed{0};
 };
 
+// What was run, for naming the report so that CI history can follow the same
+// test from run to run.
+struct WaitSubject {
+  std::optional<int64_t> test_id;  // the scheduled test that was run
+  std::string test_type;           // of a test run from its definition: "API", "Playwright"
+  std::string test_name;           // its address or script file, when it has one
+};
+
 struct WaitReport {
   int64_t instant_test_id = 0;
+  WaitSubject subject;
   WaitResult result = WaitResult::kPassed;
+  WaitStop stop = WaitStop::kAllFinished;
+  int stop_signal = 0;            // the signal behind kInterrupted, 0 when unknown
   std::vector<NodeReport> nodes;  // in the order of the run's answer
   std::chrono::nanoseconds elapsed{0};
   std::chrono::system_clock::time_point started_at{};  // calendar time when the wait began
   // Why nodes are still pending, for the reports: "the wait timed out after 10m", ...
   std::string pending_reason;
 };
+
+// "Scheduled test 5", "API test https://example.com", or "Instant test 42"
+// when nothing names the test: how the reports title the wait.
+std::string SubjectTitle(const WaitReport& report);
 
 // "Node 101 (New York)", or "Node 101" without a name: how the log and the
 // step summary name a node.

@@ -21,8 +21,7 @@ class InterruptListener : public StopSignal {
   void StopListening() override;
   bool Cancelled() const override;
   int WakeFd() const override;
-  // The signal that was caught, or 0.
-  int Signal() const;
+  int Signal() const override;
 };
 
 std::shared_ptr<InterruptListener> NewInterruptListener();

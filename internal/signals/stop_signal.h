@@ -13,6 +13,9 @@ class StopSignal : public Cancellation {
   // outside them the process handles it as it would without this object.
   virtual void StartListening() = 0;
   virtual void StopListening() = 0;
+  // The number of the signal that asked to stop (SIGINT, SIGTERM), or 0: the
+  // exit status tells a runner that cancelled the job which one it was.
+  virtual int Signal() const = 0;
 };
 
 // Listens for the life of the scope.

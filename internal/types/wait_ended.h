@@ -18,8 +18,8 @@ enum class WaitEnd {
 
 class WaitEnded : public ErrorPayload {
  public:
-  WaitEnded(WaitEnd end, std::string text, std::string output)
-      : End(end), Output(std::move(output)), text_(std::move(text)) {}
+  WaitEnded(WaitEnd end, std::string text, std::string output, int signal = 0)
+      : End(end), Output(std::move(output)), Signal(signal), text_(std::move(text)) {}
 
   std::string Text() const override { return text_; }
   Error ToError() const { return Error::FromPayload(*this); }
@@ -27,6 +27,8 @@ class WaitEnded : public ErrorPayload {
   WaitEnd End;
   // What the command prints on standard output all the same; may be empty.
   std::string Output;
+  // For kInterrupted: the signal that asked to stop, 0 when unknown.
+  int Signal = 0;
 
  private:
   std::string text_;

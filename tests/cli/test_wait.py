@@ -13,6 +13,7 @@ import json
 import os
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -71,10 +72,12 @@ class Result:
         return [r for r in self.stub.requests if r.method == "GET" and (node is None or r.node() == node)]
 
 
-def invoke(cli, args, responder, h2=False, env=None, interrupt_after=None, timeout=30):
-    """interrupt_after: send SIGINT once the stub has seen that many result requests."""
+def invoke(cli, args, responder, h2=False, env=None, interrupt_after=None, timeout=30, stop=signal.SIGINT,
+           folder=None):
+    """interrupt_after: send `stop` once the stub has seen that many result requests. folder: the working folder,
+    made and removed by the caller."""
     stub = Stub(responder, h2=h2)
-    folder = tempfile.mkdtemp(prefix="ml-wait-")
+    folder = folder or tempfile.mkdtemp(prefix="ml-wait-")
     try:
         full_env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": folder, "LANG": "C.UTF-8",
                     "MARROWLAKE_API_TOKEN": TOKEN}
@@ -89,7 +92,7 @@ def invoke(cli, args, responder, h2=False, env=None, interrupt_after=None, timeo
                 if time.monotonic() > deadline or proc.poll() is not None:
                     break
                 time.sleep(0.01)
-            proc.send_signal(signal.SIGINT)
+            proc.send_signal(stop)
         out, err = proc.communicate(timeout=timeout)
         return Result(proc, out.decode(), err.decode(), stub, folder)
     finally:
@@ -266,8 +269,12 @@ def case_401_ends_the_wait(cli):
         problems.append("node 102 polled %d times" % len(r.polls(102)))
     try:
         suite = junit(os.path.join(r.folder, "report.xml"))
-        if suite.get("tests") != "2" or suite.get("skipped") != "2":
+        if (suite.get("tests"), suite.get("errors"), suite.get("skipped")) != ("2", "2", "0"):
             problems.append("JUnit counts %r" % suite.attrib)
+        for case in suite.findall("testcase"):
+            error = case.find("error")
+            if error is None or error.get("type") != "error" or "401 Unauthorized" not in error.get("message", ""):
+                problems.append("node without a result: %r" % ET.tostring(case)[:300])
     except Exception as e:  # noqa: BLE001
         problems.append("JUnit report: %s" % e)
     return problems
@@ -296,21 +303,32 @@ def case_junit_report(cli):
         if r.exit != 1:
             problems.append("exit %d" % r.exit)
         suite = junit(os.path.join(folder, "report.xml"))
-        if (suite.get("tests"), suite.get("failures"), suite.get("skipped")) != ("3", "1", "1"):
+        if (suite.get("tests"), suite.get("failures"), suite.get("errors"), suite.get("skipped")) != ("3", "1", "1", "0"):
             problems.append("suite counts %r" % suite.attrib)
-        if float(suite.get("time")) <= 0 or "42" not in suite.get("name"):
+        # Named after the test, so CI history follows it; the run is a property.
+        if float(suite.get("time")) <= 0 or suite.get("name") != "Scheduled test 5":
             problems.append("suite %r" % suite.attrib)
+        properties = {p.get("name"): p.get("value") for p in suite.iter("property")}
+        if properties.get("instantTestId") != "42" or properties.get("testId") != "5" or \
+                "startedAt" not in properties or "finishedAt" not in properties:
+            problems.append("properties %r" % properties)
         cases = suite.findall("testcase")
         names = [c.get("name") for c in cases]
         if names != ["New York (node 101)", "Chicago (node 102)", "Paris (node 103)"]:
             problems.append("test case names %r" % names)
-        if any("42" not in c.get("classname") for c in cases):
+        if any(c.get("classname") != "Scheduled test 5" for c in cases):
             problems.append("class names %r" % [c.get("classname") for c in cases])
+        # Each timed from the start of the wait to its own result.
+        if not float(cases[0].get("time")) < float(cases[2].get("time")):
+            problems.append("times %r" % [c.get("time") for c in cases])
         failure = cases[1].find("failure")
         expected = "Bad <tag> & \"quote\" \ufffd\ufffd end"
-        if failure is None or failure.get("message") != expected or failure.text != expected:
+        if failure is None or failure.get("message") != expected or failure.text != expected or \
+                failure.get("type") != "errorMessage":
             problems.append("failure %r" % (failure.attrib if failure is not None else None))
-        if cases[0].find("failure") is not None or cases[2].find("skipped") is None:
+        timeout = cases[2].find("error")
+        if cases[0].find("failure") is not None or timeout is None or timeout.get("type") != "timeout" or \
+                "timed out after 1s" not in timeout.get("message", ""):
             problems.append("passed or pending case marked wrongly")
         leftovers = [n for n in os.listdir(folder) if n not in ("report.xml", "summary.md")]
         if leftovers:
@@ -318,25 +336,31 @@ def case_junit_report(cli):
         with open(summary) as f:
             text = f.read()
         problems += has(text, "earlier step\n", "| Node | Result | Time | Error |",
-                        "| Node 102 (Chicago) | failed |", "Bad &lt;tag&gt; &amp; \"quote\"", "| Node 103 (Paris) | pending |")
+                        "| Node 102 (Chicago) | failed |", "Bad &lt;tag&gt; &amp; \"quote\"",
+                        "| Node 103 (Paris) | pending |  | the wait timed out after 1s |")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     return problems
 
 
 def case_interrupted(cli):
-    r = invoke(cli, RUN + ["--wait", "--junit", "{dir}/report.xml"] + FAST + JSON_OUT,
-               scripted({101: [queued()], 102: [queued()]}), interrupt_after=4)
-    problems = summary_is(r, "interrupted", [(101, "pending"), (102, "pending")])
-    if r.exit != 130:
-        problems.append("exit %d" % r.exit)
-    problems += has(r.err, "Error: interrupted while waiting for instant test 42")
-    try:
-        suite = junit(os.path.join(r.folder, "report.xml"))
-        if suite.get("skipped") != "2":
-            problems.append("JUnit %r" % suite.attrib)
-    except Exception as e:  # noqa: BLE001
-        problems.append("JUnit report: %s" % e)
+    problems = []
+    # As a shell reports a process the signal ended: 128 + its number.
+    for stop, status in [(signal.SIGINT, 130), (signal.SIGTERM, 143)]:
+        r = invoke(cli, RUN + ["--wait", "--junit", "{dir}/report.xml"] + FAST + JSON_OUT,
+                   scripted({101: [queued()], 102: [queued()]}), interrupt_after=4, stop=stop)
+        problems += summary_is(r, "interrupted", [(101, "pending"), (102, "pending")])
+        if r.exit != status:
+            problems.append("%s: exit %d" % (stop.name, r.exit))
+        problems += has(r.err, "Error: interrupted while waiting for instant test 42")
+        try:
+            suite = junit(os.path.join(r.folder, "report.xml"))
+            skipped = [c.find("skipped") for c in suite.findall("testcase")]
+            if suite.get("skipped") != "2" or suite.get("errors") != "0" or \
+                    any(s is None or "interrupted" not in (s.text or "") for s in skipped):
+                problems.append("JUnit %r" % suite.attrib)
+        except Exception as e:  # noqa: BLE001
+            problems.append("JUnit report: %s" % e)
     return problems
 
 
@@ -350,6 +374,199 @@ def case_interrupted_mid_request(cli):
     if r.exit != 130 or took > 3 + startup(cli):  # the answers would take 5 s
         problems.append("exit %d after %.1fs" % (r.exit, took))
     problems += lacks(r.err, "Warning:")
+    return problems
+
+
+def case_a_stalled_request_holds_back_no_other(cli):
+    # Node 101's first answer stalls; 102 is ready after one more poll. Both waits end long before the stall would.
+    problems = []
+    for extra, script_102, wait_result, status in [
+            ([], [queued(), done()], "timedOut", 3),
+            (["--fail-fast"], [queued(), done(error="boom")], "failed", 1)]:
+        start = time.monotonic()
+        r = invoke(cli, RUN + ["--wait", "--wait-timeout", "2s"] + extra + FAST + JSON_OUT,
+                   scripted({101: [queued(delay=8)], 102: script_102}))
+        took = time.monotonic() - start
+        problems += summary_is(r, wait_result, [(101, "pending"), (102, wait_result if status == 1 else "passed")])
+        if r.exit != status:
+            problems.append("%s: exit %d" % (extra, r.exit))
+        limit = (1 if status == 1 else 4) + startup(cli)
+        if took > limit:
+            problems.append("%s: took %.1fs" % (extra, took))
+        if len(r.polls(101)) != 1:
+            problems.append("%s: node 101 asked %d times while its answer stalled" % (extra, len(r.polls(101))))
+    return problems
+
+
+def case_timeout_shorter_than_the_interval(cli):
+    # 2s against the default 5s interval: every node is asked once all the same, near the end.
+    problems = []
+    for script, status in [([done()], 0), ([queued()], 3)]:
+        start = time.monotonic()
+        r = invoke(cli, RUN + ["--wait", "--wait-timeout", "2s"] + JSON_OUT, scripted({101: script}))
+        took = time.monotonic() - start
+        if r.exit != status or len(r.polls(101)) != 1 or len(r.polls(102)) != 1:
+            problems.append("exit %d, polls %d, %d" % (r.exit, len(r.polls(101)), len(r.polls(102))))
+        if took > 3 + startup(cli):
+            problems.append("took %.1fs" % took)
+    return problems
+
+
+def case_the_run_request_is_bounded_by_the_wait(cli):
+    start = time.monotonic()
+    r = invoke(cli, RUN + ["--wait", "--wait-timeout", "1s"] + FAST,
+               scripted({}, run=Answer(200, {"completed": True, "data": {"id": RUN_ID}}, delay=8)))
+    took = time.monotonic() - start
+    problems = [] if r.exit == 1 and not r.out else ["exit %d, stdout %r" % (r.exit, r.out[:100])]
+    problems += has(r.err, "failed to run instant test from scheduled: ")
+    if took > 3 + startup(cli):
+        problems.append("took %.1fs for a 1s wait" % took)
+    return problems
+
+
+def case_no_node_may_be_asked_before_the_deadline(cli):
+    # A date past what the clock's nanoseconds reach (2262) must not wrap into "ask again now".
+    far = Answer(503, None, headers={"Retry-After": "Fri, 31 Dec 9999 23:59:59 GMT"})
+    start = time.monotonic()
+    r = invoke(cli, RUN + ["--wait", "--wait-timeout", "30s"] + FAST + JSON_OUT, scripted({102: [far, done()]}))
+    took = time.monotonic() - start
+    problems = summary_is(r, "timedOut", [(101, "passed"), (102, "pending")])
+    if r.exit != 3 or len(r.polls(102)) != 1:
+        problems.append("exit %d, %d polls of 102" % (r.exit, len(r.polls(102))))
+    if took > 3 + startup(cli):  # at once, not at the 30 s deadline
+        problems.append("took %.1fs" % took)
+    problems += has(r.err, "Error: stopped waiting for instant test 42 after ",
+                    "the service asked not to be asked again before the 30s timeout is up")
+    return problems
+
+
+def case_a_node_listed_twice_is_waited_for_once(cli):
+    r = invoke(cli, RUN + ["--wait"] + FAST + JSON_OUT,
+               scripted({101: [queued(), done()]}, run=run_answer(NODES + [(101, "New York")])))
+    problems = summary_is(r, "passed", [(101, "passed"), (102, "passed")])
+    if len(r.polls(101)) != 2:
+        problems.append("node 101 polled %d times" % len(r.polls(101)))
+    return problems
+
+
+def case_junit_path_kinds(cli):
+    """A regular file is replaced, a link followed, a device written in place, anything else refused up front."""
+    problems = []
+    folder = tempfile.mkdtemp(prefix="ml-wait-kinds-")
+    try:
+        os.mkdir(os.path.join(folder, "real"))
+        os.symlink("real/report.xml", os.path.join(folder, "link.xml"))
+        os.mkfifo(os.path.join(folder, "pipe"))
+        long_name = "r" * 246 + ".xml"  # 250 bytes: legal, and no room for a longer temporary name
+        device = os.path.join(folder, "null")
+        have_device = os.geteuid() == 0
+        if have_device:  # a private copy of /dev/null: the system's own is never put at risk
+            os.mknod(device, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+        cases = [("link.xml", 0), (long_name, 0), ("pipe", 2), ("real", 2)] + ([("null", 0)] if have_device else [])
+        for name, status in cases:
+            r = invoke(cli, RUN + ["--wait", "--junit", os.path.join(folder, name)] + FAST, scripted({}))
+            if r.exit != status:
+                problems.append("%s: exit %d: %s" % (name[:20], r.exit, r.err[-300:]))
+            if status == 2 and r.stub.requests:
+                problems.append("%s: refused only after the run started" % name)
+        if not os.path.islink(os.path.join(folder, "link.xml")) or \
+                junit(os.path.join(folder, "real", "report.xml")).get("tests") != "2":
+            problems.append("the link was not followed")
+        if junit(os.path.join(folder, long_name)).get("tests") != "2":
+            problems.append("the long name was not written")
+        if not stat.S_ISFIFO(os.lstat(os.path.join(folder, "pipe")).st_mode):
+            problems.append("the named pipe was replaced")
+        if have_device and not stat.S_ISCHR(os.lstat(device).st_mode):
+            problems.append("the device was replaced")
+        leftovers = [n for n in os.listdir(folder) if n.startswith(".")]
+        if leftovers:
+            problems.append("temporary files left: %r" % leftovers)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    return problems
+
+
+def case_junit_unwritable_after_a_passing_run(cli):
+    # The report's folder goes away while the wait runs: the output is still printed, then the error, status 1.
+    folder = tempfile.mkdtemp(prefix="ml-wait-gone-")
+    reports = os.path.join(folder, "reports")
+    os.mkdir(reports)
+
+    def responder(request, earlier):
+        if request.method == "GET":
+            shutil.rmtree(reports, ignore_errors=True)
+        return scripted({})(request, earlier)
+    try:
+        r = invoke(cli, RUN + ["--wait", "--junit", os.path.join(reports, "report.xml")] + FAST + JSON_OUT, responder)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    problems = summary_is(r, "passed", [(101, "passed"), (102, "passed")])
+    if r.exit != 1:
+        problems.append("exit %d" % r.exit)
+    problems += has(r.err, "Error: failed to write the JUnit report: ")
+    problems += lacks(r.err, "Task Successful")
+    return problems
+
+
+def case_step_summary_pipe_without_a_reader(cli):
+    folder = tempfile.mkdtemp(prefix="ml-wait-fifo-")
+    try:
+        pipe = os.path.join(folder, "summary")
+        os.mkfifo(pipe)
+        r = invoke(cli, RUN + ["--wait"] + FAST + JSON_OUT, scripted({}), env={"GITHUB_STEP_SUMMARY": pipe},
+                   timeout=15)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    problems = summary_is(r, "passed", [(101, "passed"), (102, "passed")])
+    if r.exit != 0:
+        problems.append("exit %d" % r.exit)
+    problems += has(r.err, "Warning: Could not append to the step summary: ", "named pipe")
+    return problems
+
+
+def case_step_summary_after_an_error(cli):
+    folder = tempfile.mkdtemp(prefix="ml-wait-summary-")
+    summary = os.path.join(folder, "summary.md")
+    with open(summary, "w") as f:
+        f.write("an earlier step without a final line feed")
+    refused = Answer(401, {"completed": False, "errors": [{"message": "token expired"}]})
+    try:
+        r = invoke(cli, RUN + ["--wait"] + FAST, scripted({101: [queued(), refused], 102: [queued()]}),
+                   env={"GITHUB_STEP_SUMMARY": summary})
+        with open(summary) as f:
+            text = f.read()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    problems = [] if r.exit == 1 else ["exit %d" % r.exit]
+    problems += has(text, "an earlier step without a final line feed\n### ",
+                    "| Node 102 (Chicago) | pending |  | the wait ended on an error: 401 Unauthorized |")
+    return problems
+
+
+def case_junit_valid_against_ci_schemas(cli):
+    """Every ending's report against the schemas two CI servers read JUnit with."""
+    schemas = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "junit-schemas")
+    if not shutil.which("xmllint"):
+        return ["xmllint is missing (libxml2-utils, scripts/install-deps.sh)"]
+    refused = Answer(401, {"completed": False, "errors": [{"message": "token expired"}]})
+    endings = [
+        ("passed and failed", ["--wait-timeout", "1s"], scripted({102: [done(error="bad <tag> & \x01")], 103: [queued()]},
+                                                                run=run_answer(NODES + [(103, "Paris")])), None),
+        ("error", [], scripted({101: [queued(), refused], 102: [queued()]}), None),
+        ("interrupted", [], scripted({101: [queued()], 102: [queued()]}), 4),
+    ]
+    problems = []
+    for name, extra, responder, interrupt in endings:
+        r = invoke(cli, RUN + ["--wait", "--junit", "{dir}/report.xml"] + extra + FAST, responder,
+                   interrupt_after=interrupt)
+        report = os.path.join(r.folder, "report.xml")
+        for schema in sorted(os.listdir(schemas)):
+            if not schema.endswith(".xsd"):
+                continue
+            check = subprocess.run(["xmllint", "--noout", "--schema", os.path.join(schemas, schema), report],
+                                   capture_output=True, text=True)
+            if check.returncode != 0:
+                problems.append("%s against %s: %s" % (name, schema, check.stderr[-400:]))
     return problems
 
 

@@ -34,27 +34,23 @@ class instantTestResultsPollerImpl : public InstantTestResultsPoller {
  public:
   explicit instantTestResultsPollerImpl(std::shared_ptr<apiclient::InstantTestAPI> api) : api_(std::move(api)) {}
 
-  std::vector<ResultsPoll> PollInstantTestResults(const Context& ctx,
-                                                  const std::vector<types::GetTestResultSetting>& settings) override {
-    std::vector<apiclient::ApiV4InstanttestsInstantTestIdGetRequest> requests;
-    requests.reserve(settings.size());
-    for (const types::GetTestResultSetting& setting : settings) {
-      const int64_t run_id = valueOrZero(setting.InstantTestID);
-      const int32_t node_id = valueOrZero(setting.NodeID);
-      log::Debug("Polling instant test results for Test Run ID: %d, Node ID: %d, Step ID: %d", run_id, node_id,
-                 valueOrZero(setting.StepID));
-      // The same request as GetInstantTestResults: the node always, the step
-      // only when one was asked for.
-      auto request = api_->V4InstanttestsInstantTestIdGet(ctx, run_id).NodeId(node_id);
-      if (setting.StepID.IsSet()) request.StepId(setting.StepID.Get());
-      requests.push_back(std::move(request));
+  void Send(const Context& ctx, size_t key, const types::GetTestResultSetting& setting) override {
+    const int64_t run_id = valueOrZero(setting.InstantTestID);
+    const int32_t node_id = valueOrZero(setting.NodeID);
+    log::Debug("Polling instant test results for Test Run ID: %d, Node ID: %d, Step ID: %d", run_id, node_id,
+               valueOrZero(setting.StepID));
+    // The same request as GetInstantTestResults: the node always, the step
+    // only when one was asked for.
+    auto request = api_->V4InstanttestsInstantTestIdGet(ctx, run_id).NodeId(node_id);
+    if (setting.StepID.IsSet()) request.StepId(setting.StepID.Get());
+    api_->V4InstanttestsInstantTestIdGetSend(key, request);
+  }
+
+  std::vector<KeyedPoll> Receive(std::chrono::nanoseconds at_most) override {
+    std::vector<KeyedPoll> polls;
+    for (auto& [key, result] : api_->V4InstanttestsInstantTestIdGetReceive(at_most)) {
+      polls.push_back(KeyedPoll{static_cast<size_t>(key), toPoll(std::move(result))});
     }
-    log::Trace("Calling V4InstanttestsInstantTestIdGet API for %d nodes at once", requests.size());
-    auto results = api_->V4InstanttestsInstantTestIdGetExecuteAll(requests);
-    log::Trace("Received responses from V4InstanttestsInstantTestIdGet API");
-    std::vector<ResultsPoll> polls;
-    polls.reserve(results.size());
-    for (auto& result : results) polls.push_back(toPoll(std::move(result)));
     return polls;
   }
 

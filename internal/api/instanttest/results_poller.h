@@ -1,9 +1,13 @@
-// The results of several nodes of one instant test asked for at once, for
-// code that waits for them. Each request is the one `test get-results` sends;
-// nothing is logged on failure, since a caller that will ask again treats
-// some failures as passing. ReportPollFailure logs one the ordinary way.
+// The results of the nodes of one instant test, for code that waits for them:
+// requests go out when each node is due and their answers are taken as they
+// come, so a slow answer holds back no other node. Each request is the one
+// `test get-results` sends; nothing is logged on failure, since a caller that
+// will ask again treats some failures as passing. ReportPollFailure logs one
+// the ordinary way.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,12 +33,23 @@ struct ResultsPoll {
   std::optional<apiclient::HttpResponse> failed_response;
 };
 
+// An answer and the key its request was sent with.
+struct KeyedPoll {
+  size_t key = 0;
+  ResultsPoll poll;
+};
+
 class InstantTestResultsPoller {
  public:
   virtual ~InstantTestResultsPoller() = default;
-  // One poll per setting, in the order of the settings.
-  virtual std::vector<ResultsPoll> PollInstantTestResults(const Context& ctx,
-                                                          const std::vector<types::GetTestResultSetting>& settings) = 0;
+  // Sends the request for the setting without waiting for its answer, which
+  // Receive hands back under `key`. The context's time limit and
+  // cancellation (WithRequestTimeout, WithCancellation) apply to it.
+  virtual void Send(const Context& ctx, size_t key, const types::GetTestResultSetting& setting) = 0;
+  // Waits at most `at_most` for answers to requests sent, and returns at once
+  // when one has come (with every other that came meanwhile) or a request's
+  // cancellation fires; empty when none came.
+  virtual std::vector<KeyedPoll> Receive(std::chrono::nanoseconds at_most) = 0;
 };
 
 // Logs the failure as GetInstantTestResults would ("API Error: %s" for each of

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "internal/context/request_timeout.h"
 #include "internal/flags/instanttest/wait_options.h"
 #include "internal/log/logger.h"
 #include "internal/types/input_errors.h"
@@ -25,6 +26,17 @@ std::vector<AskedNode> askedNodes(const Body& body) {
     nodes.push_back(std::move(asked));
   }
   return nodes;
+}
+
+// A test run from its definition is named by its type and what it tests.
+RunWaitOptions withSubject(RunWaitOptions options, const FullInstantTestRequest& body) {
+  if (body.InstantTestType && body.InstantTestType->Name) options.subject.test_type = *body.InstantTestType->Name;
+  if (const std::string* url = body.Url.Get(); url != nullptr && !url->empty()) {
+    options.subject.test_name = *url;
+  } else if (const std::string* script = body.ScriptFileName.Get(); script != nullptr) {
+    options.subject.test_name = *script;
+  }
+  return options;
 }
 
 RunWaitOptions waitOptions(const flags::instanttest::TestRunFlags& options) {
@@ -63,13 +75,17 @@ class instantTestRunnerImpl : public InstantTestRunner {
       ML_TRY(waiter_->CheckRunWait(waiting));
     }
 
+    // Under a wait, starting the run counts against it too.
+    const Context starting = wait ? WithRequestTimeout(ctx, waiting.timeout) : ctx;
     if (testID.IsSet() && testID.Get() != 0) {
       log::Trace("Running instant test from existing scheduled test ID: %d", testID.Get());
       ML_ASSIGN_OR_RETURN(ScheduledInstantTestRequest body, prepareScheduledRequest(ctx, *request));
       if (!wait) return service_->RunFromScheduledTest(ctx, testID.Get(), std::move(body));
       const std::vector<AskedNode> asked = askedNodes(body);
-      ML_ASSIGN_OR_RETURN(auto started, service_->StartFromScheduledTest(ctx, testID.Get(), std::move(body)));
-      return waiter_->ExecuteWaitForRun(ctx, started, asked, waiting);
+      ML_ASSIGN_OR_RETURN(auto started, service_->StartFromScheduledTest(starting, testID.Get(), std::move(body)));
+      RunWaitOptions scheduled = waiting;
+      scheduled.subject.test_id = testID.Get();
+      return waiter_->ExecuteWaitForRun(ctx, started, asked, scheduled);
     }
     // A test ID of 0 falls through to here: with a file or a test type the
     // definition flow runs (the builder warns that the ID is ignored).
@@ -77,8 +93,8 @@ class instantTestRunnerImpl : public InstantTestRunner {
       log::Trace("Running instant test from full definition");
       ML_ASSIGN_OR_RETURN(FullInstantTestRequest body, prepareFullRequest(ctx, *request));
       if (!wait) return service_->RunFromDefinition(ctx, body);
-      ML_ASSIGN_OR_RETURN(auto started, service_->StartFromDefinition(ctx, body));
-      return waiter_->ExecuteWaitForRun(ctx, started, askedNodes(body), waiting);
+      ML_ASSIGN_OR_RETURN(auto started, service_->StartFromDefinition(starting, body));
+      return waiter_->ExecuteWaitForRun(ctx, started, askedNodes(body), withSubject(waiting, body));
     }
     return types::NewInputError(
         nullptr, "invalid configuration, either specify an existing test-id or a full test definition must be provided",

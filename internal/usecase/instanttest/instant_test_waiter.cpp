@@ -1,11 +1,11 @@
 #include "internal/usecase/instanttest/instant_test_waiter.h"
 
-#include <sys/stat.h>
-
 #include <limits>
+#include <set>
 #include <utility>
 
 #include "internal/fmtx/sprintf.h"
+#include "internal/io/report_file.h"
 #include "internal/log/logger.h"
 #include "internal/report/junit_report.h"
 #include "internal/report/step_summary.h"
@@ -20,17 +20,6 @@ namespace ml::usecase::instanttest {
 namespace {
 
 using report::WaitResult;
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 size_t Count(const report::WaitReport& report, report::NodeResult result) {
   size_t count = 0;
@@ -51,6 +40,16 @@ Error Ended(const report::WaitReport& report, std::chrono::nanoseconds timeout, 
                               std::move(output))
           .ToError();
     case WaitResult::kTimedOut:
+      if (report.stop == report::WaitStop::kNoMoreAsks) {
+        return types::WaitEnded(
+                   types::WaitEnd::kTimedOut,
+                   fmtx::Sprintf("stopped waiting for instant test %d after %s: %d of %d nodes still pending, and the "
+                                 "service asked not to be asked again before the %s timeout is up",
+                                 report.instant_test_id, report::Seconds(report.elapsed),
+                                 Count(report, report::NodeResult::kPending), nodes, timex::FormatDuration(timeout)),
+                   std::move(output))
+            .ToError();
+      }
       return types::WaitEnded(types::WaitEnd::kTimedOut,
                               fmtx::Sprintf("timed out after %s waiting for instant test %d: %d of %d nodes still "
                                             "pending",
@@ -61,7 +60,7 @@ Error Ended(const report::WaitReport& report, std::chrono::nanoseconds timeout, 
     case WaitResult::kInterrupted:
       return types::WaitEnded(types::WaitEnd::kInterrupted,
                               fmtx::Sprintf("interrupted while waiting for instant test %d", report.instant_test_id),
-                              std::move(output))
+                              std::move(output), report.stop_signal)
           .ToError();
   }
   return Error();
@@ -84,11 +83,10 @@ class instantTestWaiterImpl : public InstantTestWaiter {
 
   Status CheckRunWait(const RunWaitOptions& options) override {
     if (!options.junit_path || options.junit_path->empty()) return Status::Ok();
-    const std::string folder = FolderOf(*options.junit_path);
-    if (IsFolder(folder)) return Status::Ok();
+    auto target = io::ResolveReportTarget(*options.junit_path);
+    if (target.ok()) return Status::Ok();
     return types::NewInputError(
-        nullptr,
-        fmtx::Sprintf("cannot write the JUnit report %q: the folder %q does not exist", *options.junit_path, folder),
+        nullptr, fmtx::Sprintf("cannot write the JUnit report %q: %s", *options.junit_path, target.error().Message()),
         false);
   }
 
@@ -96,15 +94,20 @@ class instantTestWaiterImpl : public InstantTestWaiter {
                                         const std::vector<AskedNode>& asked, const RunWaitOptions& options) override {
     WaitRequest request;
     request.instant_test_id = *started.Data->Id;
+    // A node named twice is still one node: asked for and reported once.
+    std::set<int64_t> seen;
+    auto add = [&](WaitNode node) {
+      if (seen.insert(node.id).second) request.nodes.push_back(std::move(node));
+    };
     if (started.Data->InstantTestNodes && !started.Data->InstantTestNodes->empty()) {
       for (const auto& node : *started.Data->InstantTestNodes) {
         WaitNode wait_node;
         wait_node.id = node.Id.value_or(0);
         if (const std::string* name = node.Name.Get()) wait_node.name = *name;
-        request.nodes.push_back(std::move(wait_node));
+        add(std::move(wait_node));
       }
     } else {
-      for (const AskedNode& node : asked) request.nodes.push_back(WaitNode{node.id, node.name});
+      for (const AskedNode& node : asked) add(WaitNode{node.id, node.name});
     }
     if (request.nodes.empty()) {
       return Error::New(
@@ -120,6 +123,7 @@ class instantTestWaiterImpl : public InstantTestWaiter {
     request.not_found_is_pending = true;
 
     WaitOutcome outcome = waiter_->Wait(ctx, request);
+    outcome.report.subject = options.subject;
     // The reports are written however the wait ended; a report that cannot be
     // written fails a run that passed, since whoever asked for it relies on it.
     Error report_error;
@@ -139,8 +143,9 @@ class instantTestWaiterImpl : public InstantTestWaiter {
       return Error::Wrap(fmtx::Sprintf("failed to format wait results: %s", text.error().Message()), text.error());
     }
     if (outcome.report.result == WaitResult::kPassed) {
-      if (report_error) return report_error;
-      return text;
+      if (!report_error) return text;
+      // What the wait found is printed all the same.
+      return types::WaitEnded(types::WaitEnd::kFailed, report_error.Message(), std::move(*text)).ToError();
     }
     if (report_error) log::ErrorE(report_error);
     return Ended(outcome.report, request.timeout, std::move(*text));
@@ -161,9 +166,9 @@ class instantTestWaiterImpl : public InstantTestWaiter {
     writeStepSummary(outcome.report);
     if (outcome.error) return outcome.error;
     std::string text;
-    if (outcome.answered.front()) {
+    if (outcome.answers.front().envelope) {
       auto printed =
-          output::ProcessModel(*processor_, std::move(outcome.last_answers.front()), outcome.last_answer_bytes.front());
+          output::ProcessModel(*processor_, std::move(outcome.answers.front().envelope), outcome.answers.front().bytes);
       if (!printed.ok()) {
         return Error::Wrap(fmtx::Sprintf("failed to format results response data: %s", printed.error().Message()),
                            printed.error());

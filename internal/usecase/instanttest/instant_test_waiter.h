@@ -15,6 +15,7 @@
 #include "internal/context/context.h"
 #include "internal/errors/error.h"
 #include "internal/output/output_processor.h"
+#include "internal/report/wait_report.h"
 #include "internal/types/get_test_result_setting.h"
 #include "internal/usecase/instanttest/result_waiter.h"
 
@@ -25,6 +26,7 @@ struct RunWaitOptions {
   std::chrono::nanoseconds poll_interval{0};
   bool fail_fast = false;
   std::optional<std::string> junit_path;
+  report::WaitSubject subject;  // what was run, for naming the reports
 };
 
 // A node the run was asked to run on, from the request that started it.
@@ -37,7 +39,8 @@ class InstantTestWaiter {
  public:
   virtual ~InstantTestWaiter() = default;
   // What can be checked before the run starts, so that nothing runs in vain:
-  // the folder of the JUnit report must exist.
+  // the JUnit report's path must be one a report can be written to (its
+  // folder exists; it is not a folder, a named pipe, ...).
   virtual Status CheckRunWait(const RunWaitOptions& options) = 0;
   // After the run started: waits for the nodes of its answer, or for the
   // nodes it was asked to run on when the answer lists none.

@@ -72,9 +72,16 @@ NodeOutcome ClassifyNodeResult(const std::optional<api::instanttest::ResultsResp
     outcome.result = report::NodeResult::kPassed;
     return outcome;
   }
-  outcome.failure_reason = !outcome.error_message.empty() ? outcome.error_message
-                           : !primary.empty()             ? primary
-                                                          : "instant test status " + status;
+  if (!outcome.error_message.empty()) {
+    outcome.failure_reason = outcome.error_message;
+    outcome.failure_type = "errorMessage";
+  } else if (!primary.empty()) {
+    outcome.failure_reason = primary;
+    outcome.failure_type = "primaryErrorData";
+  } else {
+    outcome.failure_reason = "instant test status " + status;
+    outcome.failure_type = "instantTestStatus";
+  }
   return outcome;
 }
 

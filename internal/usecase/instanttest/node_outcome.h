@@ -16,6 +16,8 @@ struct NodeOutcome {
   std::optional<std::string> instant_test_status;  // data.instantTestStatus as sent
   std::string error_message;                       // the record's errorMessage, "" when none
   std::string failure_reason;                      // for a failed node: why, in words
+  // For a failed node, the field that told: "errorMessage", "primaryErrorData", "instantTestStatus".
+  std::string failure_type;
 };
 
 // Queued, Pending, Running, InProgress, In Progress, in any letter case.

@@ -15,28 +15,74 @@ namespace {
 
 using api::instanttest::ResultsPoll;
 using report::NodeResult;
+using report::WaitStop;
 using Instant = timex::Clock::Instant;
+using std::chrono::nanoseconds;
 
-// Why the loop stopped, before the nodes' results are weighed.
-enum class Stop { kAllFinished, kTimedOut, kInterrupted, kFailFast, kError };
+// The last request of a wait leaves this long before its end (a tenth of a
+// short wait), so that its answer can still come in time.
+constexpr nanoseconds kLongestLastCallLead = std::chrono::seconds(1);
 
-struct NodeState {
-  bool answered = false;
-  Instant next_poll{};
-  int failures = 0;  // transient failures in a row
-  NodeOutcome outcome;
-  std::optional<api::instanttest::ResultsResponse> last;
-  size_t last_bytes = 0;
-  std::chrono::nanoseconds elapsed{0};  // when it finished
+Instant Later(Instant at, nanoseconds pause) {
+  if (pause > Instant::max() - at) return Instant::max();
+  return at + pause;
+}
 
-  bool Finished() const { return outcome.result != NodeResult::kPending; }
+// When a wait began, when it ends, and the last moment a node may be asked.
+struct Schedule {
+  Instant start{};
+  Instant deadline{};
+  Instant last_call{};
+  nanoseconds timeout{0};
 };
 
-std::optional<std::string> DataJson(const std::optional<api::instanttest::ResultsResponse>& answer) {
-  if (!answer || !answer->Data) return std::nullopt;
+struct NodeState {
+  bool in_flight = false;
+  Instant next_poll{};
+  // The service asked not to be asked again before next_poll, which lies
+  // past the last call: the node can only wait for the end.
+  bool held_by_service = false;
+  int failures = 0;  // transient failures in a row
+  NodeOutcome outcome;
+  std::optional<std::string> result_link;
+  NodeAnswer last;
+  nanoseconds elapsed{0};  // when it finished
+
+  bool Finished() const { return outcome.result != NodeResult::kPending; }
+  // Sent at next_poll when that is not past the last call.
+  bool Askable(const Schedule& schedule) const { return !Finished() && next_poll <= schedule.last_call; }
+};
+
+std::optional<std::string> DataJson(const NodeAnswer& answer) {
+  if (!answer.envelope || !answer.envelope->Data) return std::nullopt;
   std::string json;
-  if (!WriteJson(*answer->Data, json).ok()) return std::nullopt;
+  if (!WriteJson(*answer.envelope->Data, json).ok()) return std::nullopt;
   return json;
+}
+
+std::optional<std::string> ResultLink(const std::optional<api::instanttest::ResultsResponse>& answer) {
+  if (!answer || !answer->Data || !answer->Data->InstantTestRecord) return std::nullopt;
+  const std::string* link = answer->Data->InstantTestRecord->PublicLink.Get();
+  if (link == nullptr || link->empty()) return std::nullopt;
+  return *link;
+}
+
+std::string PendingReason(WaitStop stop, nanoseconds timeout, const Error& error) {
+  switch (stop) {
+    case WaitStop::kAllFinished:
+      return "";
+    case WaitStop::kTimedOut:
+      return "the wait timed out after " + timex::FormatDuration(timeout);
+    case WaitStop::kNoMoreAsks:
+      return "the service asked not to be asked again before the wait's " + timex::FormatDuration(timeout) + " were up";
+    case WaitStop::kInterrupted:
+      return "the wait was interrupted";
+    case WaitStop::kFailFast:
+      return "the wait stopped at the first failed node";
+    case WaitStop::kError:
+      return "the wait ended on an error: " + error.Message();
+  }
+  return "";
 }
 
 class resultWaiterImpl : public ResultWaiter {
@@ -47,93 +93,119 @@ class resultWaiterImpl : public ResultWaiter {
     signals::ListeningScope listening(*parts_.stop);
     const Context polling = WithCancellation(ctx, parts_.stop);
     timex::Clock& clock = *parts_.clock;
-    const Instant start = clock.Now();
+    Schedule schedule;
+    schedule.start = clock.Now();
     const auto wall_start = clock.WallNow();
     // A timeout that the clock cannot count to is as good as none.
-    const std::chrono::nanoseconds timeout = std::min<std::chrono::nanoseconds>(
-        request.timeout, std::chrono::duration_cast<std::chrono::nanoseconds>(Instant::max() - start));
-    const Instant deadline = start + timeout;
+    schedule.timeout = std::min<nanoseconds>(request.timeout, Instant::max() - schedule.start);
+    schedule.deadline = schedule.start + schedule.timeout;
+    schedule.last_call = schedule.deadline - std::min(schedule.timeout / 10, kLongestLastCallLead);
 
     std::vector<NodeState> nodes(request.nodes.size());
-    for (NodeState& node : nodes) node.next_poll = start + request.first_poll_after;
-    parts_.progress->Started(State(request, nodes, std::chrono::nanoseconds(0)), timeout, request.poll_interval);
+    // However long the interval, every node is asked at least once.
+    for (NodeState& node : nodes) {
+      node.next_poll = std::min(Later(schedule.start, request.first_poll_after), schedule.last_call);
+    }
+    parts_.progress->Started(State(request, nodes, nanoseconds(0)), schedule.timeout, request.poll_interval);
 
-    Stop stop = Stop::kAllFinished;
+    WaitStop stop = WaitStop::kAllFinished;
     Error error;
-    for (int round = 1;; ++round) {
+    size_t in_flight = 0;
+    for (;;) {
       if (parts_.stop->Cancelled()) {
-        stop = Stop::kInterrupted;
+        stop = WaitStop::kInterrupted;
         break;
       }
-      std::vector<size_t> due;
-      std::optional<Instant> next;
       const Instant now = clock.Now();
-      for (size_t i = 0; i < nodes.size(); ++i) {
-        if (nodes[i].Finished()) continue;
-        if (nodes[i].next_poll <= now) due.push_back(i);
-        next = next ? std::min(*next, nodes[i].next_poll) : nodes[i].next_poll;
+      in_flight += SendDue(polling, request, nodes, schedule, now);
+
+      bool pending = false;
+      bool held = false;
+      std::optional<Instant> due;  // the next node to ask that is not being asked
+      for (const NodeState& node : nodes) {
+        if (node.Finished()) continue;
+        pending = true;
+        if (node.in_flight) continue;
+        if (node.Askable(schedule)) {
+          due = due ? std::min(*due, node.next_poll) : node.next_poll;
+        } else {
+          held = held || node.held_by_service;
+        }
       }
-      if (!next) break;  // every node has finished
-      if (now >= deadline) {
-        stop = Stop::kTimedOut;
+      if (!pending) break;
+      if (now >= schedule.deadline) {
+        stop = WaitStop::kTimedOut;
         break;
       }
-      if (due.empty()) {
-        --round;
-        SleepUntil(std::min(*next, deadline), request, nodes, start);
+      if (in_flight == 0) {
+        if (!due) {
+          // Nobody may be asked again before the end: waiting on tells nothing.
+          stop = held ? WaitStop::kNoMoreAsks : WaitStop::kTimedOut;
+          break;
+        }
+        SleepUntil(*due, request, nodes, schedule.start);
         continue;
       }
 
-      log::Debug("Round %d: asking for the results of %d of %d nodes", round, due.size(), nodes.size());
-      std::vector<types::GetTestResultSetting> settings;
-      for (size_t i : due) {
-        types::GetTestResultSetting setting;
-        setting.InstantTestID = types::Value<int64_t>(request.instant_test_id, true);
-        // The caller has checked that the ID fits the request's 32 bits.
-        setting.NodeID = types::Value<int32_t>(static_cast<int32_t>(request.nodes[i].id), true);
-        if (request.step_id) setting.StepID = types::Value<int32_t>(*request.step_id, true);
-        settings.push_back(setting);
-      }
-      // No request may outlast the wait.
-      std::vector<ResultsPoll> polls =
-          parts_.poller->PollInstantTestResults(WithRequestTimeout(polling, deadline - now), settings);
+      Instant until = std::min(due.value_or(schedule.deadline), schedule.deadline);
+      if (const auto refresh = parts_.progress->RefreshInterval()) until = std::min(until, Later(now, *refresh));
+      std::vector<api::instanttest::KeyedPoll> polls = parts_.poller->Receive(std::max(until - now, nanoseconds(0)));
       const Instant after = clock.Now();
       const bool interrupted = parts_.stop->Cancelled();
-
-      for (size_t k = 0; k < due.size() && k < polls.size(); ++k) {
-        const size_t i = due[k];
+      for (api::instanttest::KeyedPoll& answer : polls) {
+        if (answer.key >= nodes.size() || !nodes[answer.key].in_flight) continue;
+        NodeState& node = nodes[answer.key];
+        node.in_flight = false;
+        --in_flight;
         // Requests cut short by the stop are no news about the node.
-        if (interrupted && polls[k].error) continue;
-        if (!Take(request, i, std::move(polls[k]), nodes[i], start, after, deadline, error)) {
-          stop = Stop::kError;
+        if (interrupted && answer.poll.error) continue;
+        if (!Take(request, answer.key, std::move(answer.poll), node, schedule, after, error)) {
+          stop = WaitStop::kError;
           break;
         }
-        if (request.fail_fast && nodes[i].outcome.result == NodeResult::kFailed) stop = Stop::kFailFast;
+        if (request.fail_fast && node.outcome.result == NodeResult::kFailed) stop = WaitStop::kFailFast;
       }
-      parts_.progress->Update(State(request, nodes, after - start));
+      parts_.progress->Update(State(request, nodes, after - schedule.start));
       if (interrupted) {
-        stop = Stop::kInterrupted;
+        stop = WaitStop::kInterrupted;
         break;
       }
-      if (stop == Stop::kError || stop == Stop::kFailFast) break;
+      if (stop == WaitStop::kError || stop == WaitStop::kFailFast) break;
     }
 
     WaitOutcome outcome;
     outcome.error = error;
-    outcome.report = Report(request, nodes, stop, clock.Now() - start, timeout, error);
+    outcome.report = Report(request, nodes, stop, clock.Now() - schedule.start, schedule.timeout, error);
     outcome.report.started_at = wall_start;
-    for (NodeState& node : nodes) {
-      outcome.answered.push_back(node.answered);
-      outcome.last_answer_bytes.push_back(node.last_bytes);
-      outcome.last_answers.push_back(std::move(node.last));
-    }
+    if (stop == WaitStop::kInterrupted) outcome.report.stop_signal = parts_.stop->Signal();
+    for (NodeState& node : nodes) outcome.answers.push_back(std::move(node.last));
     parts_.progress->Finished(outcome.report);
     return outcome;
   }
 
  private:
-  static WaitProgressState State(const WaitRequest& request, const std::vector<NodeState>& nodes,
-                                 std::chrono::nanoseconds elapsed) {
+  // Sends the request of every node that is due and not being asked; returns how many.
+  size_t SendDue(const Context& polling, const WaitRequest& request, std::vector<NodeState>& nodes,
+                 const Schedule& schedule, Instant now) {
+    size_t sent = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      NodeState& node = nodes[i];
+      if (node.in_flight || !node.Askable(schedule) || node.next_poll > now) continue;
+      types::GetTestResultSetting setting;
+      setting.InstantTestID = types::Value<int64_t>(request.instant_test_id, true);
+      // The caller has checked that the ID fits the request's 32 bits.
+      setting.NodeID = types::Value<int32_t>(static_cast<int32_t>(request.nodes[i].id), true);
+      if (request.step_id) setting.StepID = types::Value<int32_t>(*request.step_id, true);
+      // No request may outlast the wait.
+      parts_.poller->Send(WithRequestTimeout(polling, schedule.deadline - now), i, setting);
+      node.in_flight = true;
+      ++sent;
+    }
+    if (sent > 0) log::Debug("Asking for the results of %d of %d nodes", sent, nodes.size());
+    return sent;
+  }
+
+  static WaitProgressState State(const WaitRequest& request, const std::vector<NodeState>& nodes, nanoseconds elapsed) {
     WaitProgressState state;
     state.instant_test_id = request.instant_test_id;
     state.nodes = nodes.size();
@@ -148,20 +220,37 @@ class resultWaiterImpl : public ResultWaiter {
   // Sleeps until `until`, in steps small enough for the progress display to
   // stay current; returns early when a stop is requested.
   void SleepUntil(Instant until, const WaitRequest& request, const std::vector<NodeState>& nodes, Instant start) {
-    const std::optional<std::chrono::nanoseconds> refresh = parts_.progress->RefreshInterval();
+    const std::optional<nanoseconds> refresh = parts_.progress->RefreshInterval();
     while (!parts_.stop->Cancelled()) {
       const Instant now = parts_.clock->Now();
       if (now >= until) return;
-      std::chrono::nanoseconds pause = until - now;
+      nanoseconds pause = until - now;
       if (refresh && pause > *refresh) pause = *refresh;
       parts_.clock->SleepFor(pause);
       if (refresh) parts_.progress->Update(State(request, nodes, parts_.clock->Now() - start));
     }
   }
 
-  // Takes one node's poll into its state; false when the poll ends the wait.
-  bool Take(const WaitRequest& request, size_t index, ResultsPoll poll, NodeState& node, Instant start, Instant after,
-            Instant deadline, Error& error) {
+  // When the node is next asked after an answer at `after`: `pause` later, but
+  // never past the last call (one last request then, so a result that is
+  // there by the end is seen), unless the service itself asked for the pause.
+  static void Reschedule(NodeState& node, Instant after, nanoseconds pause, bool asked_by_service,
+                         const Schedule& schedule) {
+    const Instant next = Later(after, pause);
+    node.held_by_service = false;
+    if (next <= schedule.last_call || after >= schedule.last_call) {
+      node.next_poll = next;
+    } else if (asked_by_service) {
+      node.next_poll = next;
+      node.held_by_service = true;
+    } else {
+      node.next_poll = schedule.last_call;
+    }
+  }
+
+  // Takes one node's answer into its state; false when it ends the wait.
+  bool Take(const WaitRequest& request, size_t index, ResultsPoll poll, NodeState& node, const Schedule& schedule,
+            Instant after, Error& error) {
     report::NodeReport title_only;
     title_only.id = request.nodes[index].id;
     title_only.name = request.nodes[index].name;
@@ -169,23 +258,22 @@ class resultWaiterImpl : public ResultWaiter {
 
     if (!poll.error) {
       node.failures = 0;
-      node.answered = true;
       node.outcome = ClassifyNodeResult(poll.envelope);
-      node.last = std::move(poll.envelope);
-      node.last_bytes = poll.answer_bytes;
+      node.result_link = ResultLink(poll.envelope);
+      node.last = NodeAnswer{std::move(poll.envelope), poll.answer_bytes};
       log::Debug("%s: %s", title, node.outcome.instant_test_status.value_or("no status"));
       if (!node.Finished()) {
-        node.next_poll = after + request.poll_interval;
+        Reschedule(node, after, request.poll_interval, false, schedule);
         return true;
       }
-      node.elapsed = after - start;
+      node.elapsed = after - schedule.start;
       parts_.progress->NodeFinished(NodeReportOf(request, index, node, node.elapsed, false));
       return true;
     }
     if (poll.status_code == 404 && request.not_found_is_pending) {
       log::Debug("%s: no result yet (%s)", title, poll.status);
       node.failures = 0;
-      node.next_poll = after + request.poll_interval;
+      Reschedule(node, after, request.poll_interval, false, schedule);
       return true;
     }
     if (!IsTransientStatus(poll.status_code)) {
@@ -196,17 +284,20 @@ class resultWaiterImpl : public ResultWaiter {
       return false;
     }
     ++node.failures;
-    std::chrono::nanoseconds pause = BackoffPause(node.failures, request.poll_interval, parts_.jitter());
+    nanoseconds pause = BackoffPause(node.failures, request.poll_interval, parts_.jitter());
+    bool asked_by_service = false;
     std::string cause = poll.status_code != 0 ? poll.status : poll.error.Message();
     if (!poll.retry_after.empty()) {
-      if (auto asked = httpx::ParseRetryAfter(poll.retry_after, parts_.clock->WallNow())) {
-        pause = std::max(pause, *asked);
+      if (auto asked = httpx::ParseRetryAfter(poll.retry_after, parts_.clock->WallNow()); asked && *asked > pause) {
+        pause = *asked;
+        asked_by_service = true;
       }
       cause += " (Retry-After: " + poll.retry_after + ")";
     }
-    node.next_poll = after + pause;
-    if (node.next_poll < deadline) {
-      log::Warn("Could not get the result of %s, asking again in %s: %s", title, report::Seconds(pause), cause);
+    Reschedule(node, after, pause, asked_by_service, schedule);
+    if (node.Askable(schedule)) {
+      log::Warn("Could not get the result of %s, asking again in %s: %s", title,
+                report::Seconds(node.next_poll - after), cause);
     } else {
       log::Warn("Could not get the result of %s, and the wait ends before it can be asked again: %s", title, cause);
     }
@@ -215,7 +306,7 @@ class resultWaiterImpl : public ResultWaiter {
 
   // The answer's data is written out only for the final report: answers can be large.
   static report::NodeReport NodeReportOf(const WaitRequest& request, size_t index, const NodeState& node,
-                                         std::chrono::nanoseconds elapsed, bool with_results) {
+                                         nanoseconds elapsed, bool with_results) {
     report::NodeReport out;
     out.id = request.nodes[index].id;
     out.name = request.nodes[index].name;
@@ -223,17 +314,19 @@ class resultWaiterImpl : public ResultWaiter {
     out.instant_test_status = node.outcome.instant_test_status;
     out.error_message = node.outcome.error_message;
     out.failure_reason = node.outcome.failure_reason;
+    out.failure_type = node.outcome.failure_type;
+    out.result_link = node.result_link;
     if (with_results) out.results_json = DataJson(node.last);
     out.elapsed = node.Finished() ? node.elapsed : elapsed;
     return out;
   }
 
-  static report::WaitReport Report(const WaitRequest& request, const std::vector<NodeState>& nodes, Stop stop,
-                                   std::chrono::nanoseconds elapsed, std::chrono::nanoseconds timeout,
-                                   const Error& error) {
+  static report::WaitReport Report(const WaitRequest& request, const std::vector<NodeState>& nodes, WaitStop stop,
+                                   nanoseconds elapsed, nanoseconds timeout, const Error& error) {
     report::WaitReport out;
     out.instant_test_id = request.instant_test_id;
     out.elapsed = elapsed;
+    out.stop = stop;
     bool failed = false;
     bool pending = false;
     for (size_t i = 0; i < nodes.size(); ++i) {
@@ -243,31 +336,16 @@ class resultWaiterImpl : public ResultWaiter {
     }
     // A stop request wins over everything; a failure, which no more waiting
     // can undo, over a timeout.
-    if (stop == Stop::kInterrupted) {
+    if (stop == WaitStop::kInterrupted) {
       out.result = report::WaitResult::kInterrupted;
-    } else if (failed || stop == Stop::kError) {
+    } else if (failed || stop == WaitStop::kError) {
       out.result = report::WaitResult::kFailed;
     } else if (pending) {
       out.result = report::WaitResult::kTimedOut;
     } else {
       out.result = report::WaitResult::kPassed;
     }
-    switch (stop) {
-      case Stop::kAllFinished:
-        break;
-      case Stop::kTimedOut:
-        out.pending_reason = "the wait timed out after " + timex::FormatDuration(timeout);
-        break;
-      case Stop::kInterrupted:
-        out.pending_reason = "the wait was interrupted";
-        break;
-      case Stop::kFailFast:
-        out.pending_reason = "the wait stopped at the first failed node";
-        break;
-      case Stop::kError:
-        out.pending_reason = "the wait ended on an error: " + error.Message();
-        break;
-    }
+    out.pending_reason = PendingReason(stop, timeout, error);
     return out;
   }
 

@@ -1,7 +1,8 @@
-// Waits for the results of an instant test's nodes: polls every unfinished
-// node in rounds, all of a round's requests at once, until each has finished,
-// the time is up, a node failed (when asked to stop there), a stop was
-// requested, or a failure that will not pass by itself came back.
+// Waits for the results of an instant test's nodes: asks each unfinished node
+// on its own schedule, its answer taken as soon as it comes, until each has
+// finished, the time is up (or no node may be asked again before it is), a
+// node failed (when asked to stop there), a stop was requested, or a failure
+// that will not pass by itself came back.
 #pragma once
 
 #include <chrono>
@@ -41,12 +42,15 @@ struct WaitRequest {
   bool not_found_is_pending = false;
 };
 
+// A node's last answer, for printing it.
+struct NodeAnswer {
+  std::optional<api::instanttest::ResultsResponse> envelope;  // none when no answer came
+  size_t bytes = 0;
+};
+
 struct WaitOutcome {
   report::WaitReport report;
-  // Per node, in request order: whether any answer came, the last one and its size.
-  std::vector<bool> answered;
-  std::vector<std::optional<api::instanttest::ResultsResponse>> last_answers;
-  std::vector<size_t> last_answer_bytes;
+  std::vector<NodeAnswer> answers;  // per node, in request order
   // The failure that ended the wait, already logged the ordinary way; null otherwise.
   Error error;
 };

@@ -62,13 +62,17 @@ class logWaitProgressImpl : public WaitProgress {
   }
 
   void Update(const WaitProgressState& state) override {
+    if (!interactive_) {
+      NoteNow(state);
+      return;
+    }
     if (!line_ || !line_->Enabled()) return;
     line_->Show(fmtx::Sprintf("Instant test %d: %d/%d nodes done, %d failed, %s elapsed", state.instant_test_id,
                               state.finished, state.nodes, state.failed, Clock(state.elapsed)));
   }
 
   std::optional<std::chrono::nanoseconds> RefreshInterval() const override {
-    if (!interactive_) return std::nullopt;
+    if (!interactive_) return kNoteInterval;
     return std::chrono::seconds(1);
   }
 
@@ -87,6 +91,17 @@ class logWaitProgressImpl : public WaitProgress {
   }
 
  private:
+  // Without a terminal to redraw a line on, a log that stays quiet for long
+  // reads as a hung job: one plain line a minute while nodes are pending.
+  void NoteNow(const WaitProgressState& state) {
+    if (state.finished >= state.nodes || state.elapsed < next_note_) return;
+    const auto whole = std::chrono::floor<std::chrono::seconds>(state.elapsed);
+    log::Info("%d of %d nodes done, %s elapsed", state.finished, state.nodes, timex::FormatDuration(whole));
+    next_note_ = std::chrono::floor<std::chrono::minutes>(state.elapsed) + kNoteInterval;
+  }
+
+  static constexpr std::chrono::minutes kNoteInterval{1};
+  std::chrono::nanoseconds next_note_ = kNoteInterval;
   bool interactive_;
   std::unique_ptr<log::StatusLine> line_;
 };

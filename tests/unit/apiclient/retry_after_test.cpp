@@ -24,6 +24,9 @@ TEST(RetryAfterTest, SecondsAndDates) {
       {"Sun, 06 Nov 1994 08:48:00 GMT", 0s},  // already past
       {"Mon, 07 Nov 1994 08:49:00 GMT", 24h},
       {"99999999999999999999", std::chrono::seconds(int64_t{1} << 32)},
+      // Beyond what the clock's nanoseconds reach (2262): the longest wait, not a wrap into the past.
+      {"Fri, 31 Dec 9999 23:59:59 GMT", std::chrono::seconds(int64_t{1} << 32)},
+      {"Sat, 01 Jan 2263 00:00:00 GMT", std::chrono::seconds(int64_t{1} << 32)},
       {"", std::nullopt},
       {"-5", std::nullopt},
       {"1.5", std::nullopt},

@@ -3,6 +3,7 @@
 // and progress that is written down.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -20,6 +21,8 @@
 namespace ml::testing_support {
 
 using namespace std::chrono_literals;
+
+inline api::instanttest::ResultsPoll NoAnswer(const std::string& why);
 
 class FakeClock : public timex::Clock {
  public:
@@ -44,12 +47,14 @@ class FakeStop : public signals::StopSignal {
   void StartListening() override { ++started; }
   void StopListening() override { ++stopped; }
   bool Cancelled() const override { return cancelled; }
+  int Signal() const override { return cancelled ? signal : 0; }
   bool cancelled = false;
+  int signal = 2;
   int started = 0;
   int stopped = 0;
 };
 
-// One round as the poller saw it.
+// Requests sent at the same moment, as the poller saw them.
 struct PollRound {
   std::chrono::nanoseconds at;
   std::vector<int32_t> nodes;
@@ -58,40 +63,82 @@ struct PollRound {
   bool cancellable = false;
 };
 
+// Answers each node from its script after its delay (round_trip unless the
+// node has one of its own); a request whose time limit comes first fails
+// with "timed out" then, as the transport would end it.
 class ScriptedPoller : public api::instanttest::InstantTestResultsPoller {
  public:
   explicit ScriptedPoller(FakeClock& clock) : clock_(clock) {}
 
-  std::vector<api::instanttest::ResultsPoll> PollInstantTestResults(
-      const Context& ctx, const std::vector<types::GetTestResultSetting>& settings) override {
-    PollRound round;
-    round.at = clock_.Elapsed();
-    round.request_timeout = RequestTimeoutOf(ctx);
-    round.cancellable = CancellationOf(ctx) != nullptr;
-    std::vector<api::instanttest::ResultsPoll> polls;
-    for (const auto& setting : settings) {
-      const int32_t node = setting.NodeID.Get();
-      round.nodes.push_back(node);
-      if (setting.StepID.IsSet()) round.step = setting.StepID.Get();
-      auto& script = scripts[node];
-      size_t& seen = asked[node];
-      polls.push_back(script.empty() ? api::instanttest::ResultsPoll{} : script[std::min(seen, script.size() - 1)]);
-      ++seen;
+  void Send(const Context& ctx, size_t key, const types::GetTestResultSetting& setting) override {
+    const int32_t node = setting.NodeID.Get();
+    if (!open_round_ || rounds.back().at != clock_.Elapsed()) {
+      PollRound round;
+      round.at = clock_.Elapsed();
+      round.request_timeout = RequestTimeoutOf(ctx);
+      round.cancellable = CancellationOf(ctx) != nullptr;
+      rounds.push_back(round);
+      open_round_ = true;
     }
-    rounds.push_back(round);
-    clock_.now += round_trip;
+    PollRound& round = rounds.back();
+    round.nodes.push_back(node);
+    if (setting.StepID.IsSet()) round.step = setting.StepID.Get();
+    auto& script = scripts[node];
+    size_t& seen = asked[node];
+    InFlight sent{key, clock_.Elapsed(),
+                  script.empty() ? api::instanttest::ResultsPoll{} : script[std::min(seen, script.size() - 1)]};
+    ++seen;
+    const auto delay = delays.count(node) ? delays[node] : round_trip;
+    sent.due = clock_.Elapsed() + delay;
+    if (const auto limit = RequestTimeoutOf(ctx); limit && delay > *limit) {
+      sent.due = clock_.Elapsed() + *limit;
+      sent.poll = NoAnswer("timed out");
+    }
+    in_flight_.push_back(std::move(sent));
+  }
+
+  std::vector<api::instanttest::KeyedPoll> Receive(std::chrono::nanoseconds at_most) override {
+    open_round_ = false;
+    ++receives;
+    std::vector<api::instanttest::KeyedPoll> answers;
+    if (in_flight_.empty()) return answers;
+    auto first = std::min_element(in_flight_.begin(), in_flight_.end(),
+                                  [](const InFlight& a, const InFlight& b) { return a.due < b.due; });
+    if (first->due > clock_.Elapsed() + at_most) {
+      clock_.now += at_most;
+      return answers;
+    }
+    if (first->due > clock_.Elapsed()) clock_.now = Instant{} + first->due;
+    for (auto it = in_flight_.begin(); it != in_flight_.end();) {
+      if (it->due > clock_.Elapsed()) {
+        ++it;
+        continue;
+      }
+      answers.push_back(api::instanttest::KeyedPoll{it->key, std::move(it->poll)});
+      it = in_flight_.erase(it);
+    }
     if (during_round) during_round(rounds.size());
-    return polls;
+    return answers;
   }
 
   std::map<int32_t, std::vector<api::instanttest::ResultsPoll>> scripts;  // the last answer repeats
   std::map<int32_t, size_t> asked;
+  std::map<int32_t, std::chrono::nanoseconds> delays;
   std::vector<PollRound> rounds;
+  size_t receives = 0;
   std::chrono::nanoseconds round_trip = 0ns;
   std::function<void(size_t round)> during_round;
 
  private:
+  using Instant = timex::Clock::Instant;
+  struct InFlight {
+    size_t key;
+    std::chrono::nanoseconds due;
+    api::instanttest::ResultsPoll poll;
+  };
   FakeClock& clock_;
+  std::vector<InFlight> in_flight_;
+  bool open_round_ = false;
 };
 
 class RecordingProgress : public usecase::instanttest::WaitProgress {

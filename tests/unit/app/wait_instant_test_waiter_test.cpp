@@ -1,5 +1,6 @@
 // From a wait's outcome to the command's output, exit kind and reports.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -163,7 +164,49 @@ TEST_F(InstantTestWaiterTest, ReportsAreWrittenHoweverTheWaitEnds) {
   got = Waiter()->ExecuteWaitForRun(Context::Background(), Started(R"({"id":42,"instantTestNodes":[{"id":1}]})"), {},
                                     options);
   ASSERT_FALSE(got.ok());
-  EXPECT_EQ(got.error().Message().rfind("failed to write the JUnit report: create ", 0), 0u) << got.error().Message();
+  EXPECT_EQ(got.error().Message().rfind("failed to write the JUnit report: the folder ", 0), 0u)
+      << got.error().Message();
+  // What the wait found is printed all the same, and the status is 1.
+  const auto* ended = got.error().As<types::WaitEnded>();
+  ASSERT_NE(ended, nullptr);
+  EXPECT_EQ(ended->End, types::WaitEnd::kFailed);
+  EXPECT_EQ(ended->Output.rfind("OUT {\"instantTestId\":42", 0), 0u) << ended->Output;
+}
+
+TEST_F(InstantTestWaiterTest, ANodeNamedTwiceIsWaitedForOnce) {
+  Ends(WaitResult::kPassed, {});
+  ASSERT_TRUE(Waiter()
+                  ->ExecuteWaitForRun(Context::Background(),
+                                      Started(R"({"id":42,"instantTestNodes":[{"id":101},{"id":102},{"id":101}]})"), {},
+                                      options)
+                  .ok());
+  ASSERT_EQ(canned->request.nodes.size(), 2u);
+  EXPECT_EQ(canned->request.nodes[1].id, 102);
+  ASSERT_TRUE(
+      Waiter()->ExecuteWaitForRun(Context::Background(), Started(R"({"id":42})"), {{7, "a"}, {7, "a"}}, options).ok());
+  EXPECT_EQ(canned->request.nodes.size(), 1u);
+}
+
+TEST_F(InstantTestWaiterTest, WhatCannotTakeAReportIsRefusedBeforeTheRun) {
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+  for (const std::string& path : {(folder / "pipe").string(), folder.string()}) {
+    options.junit_path = path;
+    const Status check = Waiter()->CheckRunWait(options);
+    ASSERT_FALSE(check.ok()) << path;
+    EXPECT_NE(check.error().As<types::InputErrors>(), nullptr);
+  }
+  options.junit_path = "/dev/null";  // written in place, never replaced
+  EXPECT_TRUE(Waiter()->CheckRunWait(options).ok());
+}
+
+TEST_F(InstantTestWaiterTest, AWaitStoppedBySIGTERMSaysSo) {
+  Ends(WaitResult::kInterrupted, {Node(1, NodeResult::kPending)});
+  canned->outcome.report.stop_signal = 15;
+  auto got = Waiter()->ExecuteWaitForRun(Context::Background(), Started(R"({"id":42,"instantTestNodes":[{"id":1}]})"),
+                                         {}, options);
+  ASSERT_FALSE(got.ok());
+  ASSERT_NE(got.error().As<types::WaitEnded>(), nullptr);
+  EXPECT_EQ(got.error().As<types::WaitEnded>()->Signal, 15);
 }
 
 TEST_F(InstantTestWaiterTest, WaitingForOneNodePrintsItsLastAnswer) {
@@ -172,9 +215,7 @@ TEST_F(InstantTestWaiterTest, WaitingForOneNodePrintsItsLastAnswer) {
   setting.NodeID = types::Value<int32_t>(7, true);
   setting.StepID = types::Value<int32_t>(3, true);
   Ends(WaitResult::kPassed, {Node(7, NodeResult::kPassed)});
-  canned->outcome.answered = {true};
-  canned->outcome.last_answers = {testing_support::Done().envelope};
-  canned->outcome.last_answer_bytes = {10};
+  canned->outcome.answers = {{testing_support::Done().envelope, 10}};
   auto got = Waiter()->ExecuteWaitForResults(Context::Background(), setting, 1min, 1s);
   ASSERT_TRUE(got.ok());
   EXPECT_EQ(got->rfind("OUT {\"completed\":true,\"data\":{", 0), 0u) << *got;
@@ -184,8 +225,7 @@ TEST_F(InstantTestWaiterTest, WaitingForOneNodePrintsItsLastAnswer) {
 
   // Timed out before any answer: nothing to print, the kind all the same.
   Ends(WaitResult::kTimedOut, {Node(7, NodeResult::kPending)});
-  canned->outcome.answered = {false};
-  canned->outcome.last_answers = {std::nullopt};
+  canned->outcome.answers = {{std::nullopt, 0}};
   got = Waiter()->ExecuteWaitForResults(Context::Background(), setting, 1min, 1s);
   ASSERT_FALSE(got.ok());
   ASSERT_NE(got.error().As<types::WaitEnded>(), nullptr);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "internal/io/atomic_file.h"
+#include "internal/io/report_file.h"
 #include "internal/jsonx/value.h"
 #include "internal/report/junit_report.h"
 #include "internal/report/step_summary.h"
@@ -27,6 +28,7 @@ WaitReport Sample() {
   report.result = WaitResult::kFailed;
   report.elapsed = 15200ms;
   report.started_at = std::chrono::system_clock::time_point(std::chrono::seconds(1772366405));
+  report.stop = WaitStop::kTimedOut;
   report.pending_reason = "the wait timed out after 10m";
   NodeReport passed;
   passed.id = 101;
@@ -42,6 +44,7 @@ WaitReport Sample() {
   failed.instant_test_status = "Failed";
   failed.error_message = "Bad | thing\n<b>";
   failed.failure_reason = "Bad | thing\n<b>";
+  failed.failure_type = "errorMessage";
   failed.elapsed = 15s;
   NodeReport pending;
   pending.id = 103;
@@ -119,27 +122,93 @@ TEST(StepSummaryTest, ServiceTextsReachTheCellWithoutControlCharacters) {
 }
 
 TEST(JUnitReportTest, OneSuiteOneCasePerNode) {
-  EXPECT_EQ(JUnitXML(Sample()),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<testsuites name=\"marrowlake-cli\" tests=\"3\" failures=\"1\" errors=\"0\" skipped=\"1\" "
-            "time=\"15.200\">\n"
-            "  <testsuite name=\"Instant test 9007199254740993\" tests=\"3\" failures=\"1\" errors=\"0\" "
-            "skipped=\"1\" time=\"15.200\" timestamp=\"2026-03-01T12:00:05\">\n"
-            "    <properties>\n"
-            "      <property name=\"instantTestId\" value=\"9007199254740993\"/>\n"
-            "      <property name=\"result\" value=\"failed\"/>\n"
-            "    </properties>\n"
-            "    <testcase classname=\"Instant test 9007199254740993\" name=\"New York (node 101)\" "
-            "time=\"12.400\"/>\n"
-            "    <testcase classname=\"Instant test 9007199254740993\" "
-            "name=\"Chi&lt;ca&gt;go &amp; &quot;co&quot; (node 102)\" time=\"15.000\">\n"
-            "      <failure message=\"Bad | thing&#10;&lt;b&gt;\" type=\"Failed\">Bad | thing\n&lt;b&gt;</failure>\n"
-            "    </testcase>\n"
-            "    <testcase classname=\"Instant test 9007199254740993\" name=\"node 103\" time=\"15.200\">\n"
-            "      <skipped message=\"no result yet: the wait timed out after 10m\"/>\n"
-            "    </testcase>\n"
-            "  </testsuite>\n"
-            "</testsuites>\n");
+  EXPECT_EQ(
+      JUnitXML(Sample()),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<testsuites name=\"marrowlake-cli\" tests=\"3\" failures=\"1\" errors=\"1\" time=\"15.200\">\n"
+      "  <testsuite name=\"Instant test 9007199254740993\" tests=\"3\" failures=\"1\" errors=\"1\" "
+      "skipped=\"0\" time=\"15.200\" timestamp=\"2026-03-01T12:00:05\">\n"
+      "    <properties>\n"
+      "      <property name=\"instantTestId\" value=\"9007199254740993\"/>\n"
+      "      <property name=\"result\" value=\"failed\"/>\n"
+      "      <property name=\"startedAt\" value=\"2026-03-01T12:00:05Z\"/>\n"
+      "      <property name=\"finishedAt\" value=\"2026-03-01T12:00:20Z\"/>\n"
+      "    </properties>\n"
+      "    <testcase classname=\"Instant test 9007199254740993\" name=\"New York (node 101)\" "
+      "time=\"12.400\"/>\n"
+      "    <testcase classname=\"Instant test 9007199254740993\" "
+      "name=\"Chi&lt;ca&gt;go &amp; &quot;co&quot; (node 102)\" time=\"15.000\">\n"
+      "      <failure message=\"Bad | thing&#10;&lt;b&gt;\" type=\"errorMessage\">Bad | thing\n&lt;b&gt;</failure>\n"
+      "    </testcase>\n"
+      "    <testcase classname=\"Instant test 9007199254740993\" name=\"node 103\" time=\"15.200\">\n"
+      "      <error message=\"no result: the wait timed out after 10m\" type=\"timeout\">no result: the wait "
+      "timed out after 10m</error>\n"
+      "    </testcase>\n"
+      "  </testsuite>\n"
+      "</testsuites>\n");
+}
+
+// A node without a result is an error when the wait failed the pipeline on
+// its own account (time, an error), and skipped when it was cut short.
+TEST(JUnitReportTest, NodesWithoutAResultCountAsTheWaitEnded) {
+  struct Case {
+    WaitStop stop;
+    std::string reason;
+    std::string counts;
+    std::string element;
+  };
+  const Case cases[] = {
+      {WaitStop::kTimedOut, "the wait timed out after 10m", "failures=\"1\" errors=\"1\" skipped=\"0\"",
+       "<error message=\"no result: the wait timed out after 10m\" type=\"timeout\">"},
+      {WaitStop::kNoMoreAsks, "the service asked not to be asked again", "errors=\"1\" skipped=\"0\"",
+       "<error message=\"no result: the service asked not to be asked again\" type=\"timeout\">"},
+      {WaitStop::kError, "the wait ended on an error: 401 Unauthorized", "errors=\"1\" skipped=\"0\"",
+       "<error message=\"no result: the wait ended on an error: 401 Unauthorized\" type=\"error\">"},
+      {WaitStop::kInterrupted, "the wait was interrupted", "errors=\"0\" skipped=\"1\"",
+       "<skipped>no result: the wait was interrupted</skipped>"},
+      {WaitStop::kFailFast, "the wait stopped at the first failed node", "errors=\"0\" skipped=\"1\"",
+       "<skipped>no result: the wait stopped at the first failed node</skipped>"},
+  };
+  for (const Case& c : cases) {
+    WaitReport report = Sample();
+    report.stop = c.stop;
+    report.pending_reason = c.reason;
+    const std::string xml = JUnitXML(report);
+    EXPECT_NE(xml.find(c.counts), std::string::npos) << xml;
+    EXPECT_NE(xml.find(c.element), std::string::npos) << xml;
+    // The total has no skipped count: one reader's schema has none there.
+    EXPECT_NE(xml.find("<testsuites name=\"marrowlake-cli\" tests=\"3\" failures=\"1\" errors="), std::string::npos);
+    EXPECT_EQ(xml.find("<testsuites name=\"marrowlake-cli\" tests=\"3\" failures=\"1\" errors=\"0\" skipped"),
+              std::string::npos);
+  }
+}
+
+TEST(JUnitReportTest, TheSuiteIsNamedAfterTheTestAndLinksTheResults) {
+  struct Case {
+    WaitSubject subject;
+    std::string suite;
+  };
+  const Case cases[] = {
+      {{5, "", ""}, "Scheduled test 5"},
+      {{std::nullopt, "API", "https://example.com/health"}, "API test https://example.com/health"},
+      {{std::nullopt, "Playwright", ""}, "Playwright test"},
+      {{std::nullopt, "", ""}, "Instant test 9007199254740993"},
+  };
+  for (const Case& c : cases) {
+    WaitReport report = Sample();
+    report.subject = c.subject;
+    const std::string xml = JUnitXML(report);
+    EXPECT_NE(xml.find("<testsuite name=\"" + c.suite + "\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<testcase classname=\"" + c.suite + "\" name=\"New York (node 101)\""), std::string::npos);
+  }
+  WaitReport report = Sample();
+  report.subject.test_id = 5;
+  report.nodes[0].result_link = "https://results.example/r/1?a=b&c=d";
+  const std::string xml = JUnitXML(report);
+  EXPECT_NE(xml.find("<property name=\"testId\" value=\"5\"/>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<property name=\"resultLink.101\" value=\"https://results.example/r/1?a=b&amp;c=d\"/>"),
+            std::string::npos)
+      << xml;
 }
 
 class ReportFileTest : public ::testing::Test {
@@ -169,7 +238,57 @@ TEST_F(ReportFileTest, TheJUnitReportReplacesTheOldOneWhole) {
 
   Status missing = WriteJUnitReport((folder / "no" / "report.xml").string(), Sample());
   ASSERT_FALSE(missing.ok());
-  EXPECT_NE(missing.error().Message().find("/no/.report.xml.tmp."), std::string::npos) << missing.error().Message();
+  EXPECT_NE(missing.error().Message().find("/no\" does not exist"), std::string::npos) << missing.error().Message();
+}
+
+// A legal name near the longest allowed still leaves room for the temporary one.
+TEST_F(ReportFileTest, ALongestNameIsWrittenToo) {
+  const std::string path = (folder / (std::string(246, 'r') + ".xml")).string();
+  ASSERT_TRUE(WriteJUnitReport(path, Sample()).ok());
+  EXPECT_EQ(ReadFile(path), JUnitXML(Sample()));
+}
+
+TEST_F(ReportFileTest, ALinkIsFollowedAndItsTargetReplaced) {
+  std::filesystem::create_directories(folder / "real");
+  const std::string target = (folder / "real" / "report.xml").string();
+  { std::ofstream(target) << "old"; }
+  std::filesystem::create_symlink("real/report.xml", folder / "link.xml");
+  ASSERT_TRUE(WriteJUnitReport((folder / "link.xml").string(), Sample()).ok());
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.xml"));
+  EXPECT_EQ(ReadFile(target), JUnitXML(Sample()));
+  // A link to a name not yet taken creates its target.
+  std::filesystem::create_symlink("real/new.xml", folder / "dangling.xml");
+  ASSERT_TRUE(WriteJUnitReport((folder / "dangling.xml").string(), Sample()).ok());
+  EXPECT_EQ(ReadFile((folder / "real" / "new.xml").string()), JUnitXML(Sample()));
+}
+
+// Never replaced by a file: a device is written where it is, other kinds refused.
+TEST_F(ReportFileTest, WhatIsNotARegularFileIsNeverReplaced) {
+  auto null_device = io::ResolveReportTarget("/dev/null");
+  ASSERT_TRUE(null_device.ok());
+  EXPECT_EQ(null_device->how, io::ReportWrite::kInPlace);
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink(folder / "pipe", folder / "to-pipe");
+  struct Case {
+    std::string path;
+    std::string why;
+  };
+  const Case cases[] = {
+      {(folder / "pipe").string(), "is a named pipe"},
+      {(folder / "to-pipe").string(), "is a named pipe"},
+      {folder.string(), "is a folder"},
+      {(folder / "dir" / "").string(), "is not a file name"},
+  };
+  for (const Case& c : cases) {
+    Status written = WriteJUnitReport(c.path, Sample());
+    ASSERT_FALSE(written.ok()) << c.path;
+    EXPECT_NE(written.error().Message().find(c.why), std::string::npos) << written.error().Message();
+  }
+  struct stat info {};
+  ASSERT_EQ(::lstat((folder / "pipe").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  std::filesystem::create_symlink("loop", folder / "loop");
+  EXPECT_FALSE(io::ResolveReportTarget((folder / "loop").string()).ok());
 }
 
 TEST_F(ReportFileTest, TheStepSummaryIsAppendedWhenTheVariableNamesAFile) {
@@ -185,9 +304,27 @@ TEST_F(ReportFileTest, TheStepSummaryIsAppendedWhenTheVariableNamesAFile) {
             "| --- | --- | --- | --- |\n"
             "| Node 101 (New York) | passed | 12.4s |  |\n"
             "| Node 102 (Chi&lt;ca&gt;go &amp; \"co\") | failed | 15.0s | Bad \\| thing &lt;b&gt; |\n"
-            "| Node 103 | pending |  |  |\n\n");
+            "| Node 103 | pending |  | the wait timed out after 10m |\n\n");
   ::setenv("GITHUB_STEP_SUMMARY", (folder / "none" / "x.md").c_str(), 1);
   EXPECT_FALSE(AppendStepSummary(Sample()).ok());
+}
+
+TEST_F(ReportFileTest, TheStepSummaryStartsOnALineOfItsOwn) {
+  const std::string path = (folder / "summary.md").string();
+  { std::ofstream(path) << "an earlier step, no line feed"; }
+  ::setenv("GITHUB_STEP_SUMMARY", path.c_str(), 1);
+  ASSERT_TRUE(AppendStepSummary(Sample()).ok());
+  EXPECT_EQ(ReadFile(path).rfind("an earlier step, no line feed\n### Instant test ", 0), 0u) << ReadFile(path);
+}
+
+// A named pipe nobody reads would hold the program forever.
+TEST_F(ReportFileTest, TheStepSummaryNeverWaitsOnAPipe) {
+  const std::string pipe = (folder / "pipe").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ::setenv("GITHUB_STEP_SUMMARY", pipe.c_str(), 1);
+  Status appended = AppendStepSummary(Sample());
+  ASSERT_FALSE(appended.ok());
+  EXPECT_NE(appended.error().Message().find("named pipe"), std::string::npos) << appended.error().Message();
 }
 
 }  // namespace

@@ -125,15 +125,19 @@ TEST_F(WaiterTest, FailFastStopsAfterTheRoundWithTheFirstFailure) {
   EXPECT_EQ(outcome.report.pending_reason, "the wait stopped at the first failed node");
 }
 
-TEST_F(WaiterTest, TimesOutAtTheDeadlineWithoutSleepingPastIt) {
+// The last request leaves a second before the end (a tenth of a short wait),
+// so a result that is there by the deadline is seen; then nothing is left to learn.
+TEST_F(WaiterTest, TimesOutAfterOneLastRequestBeforeTheDeadline) {
   poller->scripts[101] = {Status("Queued")};
   poller->scripts[102] = {Done()};
   WaitRequest request = TwoNodes();
   request.timeout = 12s;
   WaitOutcome outcome = Wait(request);
   EXPECT_EQ(outcome.report.result, WaitResult::kTimedOut);
-  EXPECT_EQ(RoundTimes(), (std::vector<std::chrono::nanoseconds>{0s, 5s, 10s}));
-  EXPECT_EQ(clock->Elapsed(), 12s);
+  EXPECT_EQ(outcome.report.stop, report::WaitStop::kTimedOut);
+  EXPECT_EQ(RoundTimes(), (std::vector<std::chrono::nanoseconds>{0s, 5s, 10s, 11s}));
+  EXPECT_EQ(poller->rounds.back().request_timeout, 1s);
+  EXPECT_EQ(clock->Elapsed(), 11s);
   EXPECT_EQ(outcome.report.nodes[0].result, NodeResult::kPending);
   EXPECT_EQ(outcome.report.nodes[1].result, NodeResult::kPassed);
   EXPECT_EQ(outcome.report.pending_reason, "the wait timed out after 12s");
@@ -190,15 +194,19 @@ TEST_F(WaiterTest, RetryAfterInSecondsAndAsADateIsHonoured) {
       << logs.All();
 }
 
-TEST_F(WaiterTest, ARetryAfterPastTheDeadlineEndsTheWaitAtTheDeadline) {
+// Idling to the deadline would tell nothing: the wait ends at once, saying why.
+TEST_F(WaiterTest, ARetryAfterPastTheDeadlineForEveryPendingNodeEndsTheWaitAtOnce) {
   poller->scripts[101] = {HttpFailure(503, "503 Service Unavailable", "", "3600"), Done()};
+  poller->scripts[102] = {Status("Queued"),
+                          HttpFailure(429, "429 Too Many Requests", "", "Fri, 31 Dec 9999 23:59:59 GMT")};
   WaitRequest request = TwoNodes();
-  request.nodes.pop_back();
   request.timeout = 20s;
   WaitOutcome outcome = Wait(request);
   EXPECT_EQ(outcome.report.result, WaitResult::kTimedOut);
-  EXPECT_EQ(poller->rounds.size(), 1u);
-  EXPECT_EQ(clock->Elapsed(), 20s);
+  EXPECT_EQ(outcome.report.stop, report::WaitStop::kNoMoreAsks);
+  EXPECT_EQ(RoundTimes(), (std::vector<std::chrono::nanoseconds>{0s, 5s}));
+  EXPECT_EQ(clock->Elapsed(), 5s);
+  EXPECT_NE(outcome.report.pending_reason.find("the service asked not to be asked again"), std::string::npos);
   EXPECT_NE(logs.All().find("and the wait ends before it can be asked again: 503 Service Unavailable "
                             "(Retry-After: 3600)"),
             std::string::npos);
@@ -282,6 +290,70 @@ TEST_F(WaiterTest, SlowRoundsCountAgainstTheDeadline) {
   // Rounds at 0 and 5 (4 s each, then 1 s pause); the third would start at 10.
   EXPECT_EQ(RoundTimes(), (std::vector<std::chrono::nanoseconds>{0s, 5s}));
   EXPECT_EQ(poller->rounds[1].request_timeout, 5s);
+}
+
+// A request that stalls holds back no other node; its own time limit is the
+// wait's end.
+TEST_F(WaiterTest, AStalledRequestHoldsBackNoOtherNode) {
+  poller->delays[101] = 1h;
+  poller->scripts[102] = {Status("Queued"), Status("Queued"), Done()};
+  WaitRequest request = TwoNodes();
+  request.timeout = 1min;
+  WaitOutcome outcome = Wait(request);
+  EXPECT_EQ(outcome.report.nodes[1].result, NodeResult::kPassed);
+  EXPECT_EQ(outcome.report.nodes[1].elapsed, 10s);
+  EXPECT_EQ(poller->asked[102], 3u);
+  EXPECT_EQ(poller->asked[101], 1u);  // the stalled request ends only at the deadline
+  EXPECT_EQ(outcome.report.result, WaitResult::kTimedOut);
+  EXPECT_EQ(clock->Elapsed(), 1min);
+}
+
+TEST_F(WaiterTest, FailFastActsOnTheFailureWhileAnotherRequestStalls) {
+  poller->delays[101] = 1h;
+  poller->scripts[102] = {Status("Queued"), Done("boom")};
+  poller->delays[102] = 20ms;
+  WaitRequest request = TwoNodes();
+  request.fail_fast = true;
+  WaitOutcome outcome = Wait(request);
+  EXPECT_EQ(outcome.report.result, WaitResult::kFailed);
+  EXPECT_EQ(outcome.report.stop, report::WaitStop::kFailFast);
+  EXPECT_EQ(clock->Elapsed(), 5s + 40ms);
+}
+
+// However long the interval, every node is asked once before the end.
+TEST_F(WaiterTest, ATimeoutShorterThanTheIntervalStillAsksOnce) {
+  struct Case {
+    std::vector<api::instanttest::ResultsPoll> script;
+    WaitResult want;
+  };
+  const Case cases[] = {{{Done()}, WaitResult::kPassed}, {{Status("Queued")}, WaitResult::kTimedOut}};
+  for (const Case& c : cases) {
+    poller->rounds.clear();
+    poller->asked.clear();
+    poller->scripts[101] = c.script;
+    WaitRequest request = TwoNodes();
+    request.nodes.pop_back();
+    request.timeout = 2s;
+    request.poll_interval = 5s;
+    request.first_poll_after = 5s;
+    const auto start = clock->Elapsed();
+    WaitOutcome outcome = Wait(request);
+    EXPECT_EQ(outcome.report.result, c.want);
+    ASSERT_EQ(poller->rounds.size(), 1u);
+    EXPECT_EQ(poller->rounds[0].at - start, 1800ms);
+    EXPECT_EQ(poller->rounds[0].request_timeout, 200ms);
+  }
+}
+
+TEST_F(WaiterTest, TheSignalThatStoppedTheWaitIsReported) {
+  poller->scripts[101] = {Status("Queued")};
+  stop->signal = 15;
+  clock->after_sleep = [this] { stop->cancelled = true; };
+  WaitRequest request = TwoNodes();
+  request.nodes.pop_back();
+  WaitOutcome outcome = Wait(request);
+  EXPECT_EQ(outcome.report.result, WaitResult::kInterrupted);
+  EXPECT_EQ(outcome.report.stop_signal, 15);
 }
 
 TEST_F(WaiterTest, WithoutNodesThereIsNothingToWaitFor) {
