@@ -167,6 +167,22 @@ def test_success_path(t):
             r, 0, None, ["[TRC] Starting command pre-run setup", "[TRC] Command pre-run setup complete"]) +
             ([] if stub.seen[-1][2].get("Authorization") == "Bearer tok-2" else ["--api-token does not win"]))
 
+        # Keys of commands this run does not build (TestRunFlags) are known too.
+        typo = os.path.join(t.home, "typo.yaml")
+        with open(typo, "w") as f:
+            f.write("verbos: 1\nTestDeleteFlags:\n  test-ids: [7]\nTestRunFlags: {wiat: true}\ncolour: red\n")
+        r = t.run(["test", "delete", "--config-file", typo], token="t", env={"MARROWLAKE_API_URL": url})
+        t.check("unknown configuration keys are warned about, nothing else changes", expect(
+            r, 0, "completed: true\ndata:\n  deleted: 7\n", [
+                f'Warning: unknown key "colour" in config file "{typo}" is ignored\n',
+                f'Warning: unknown key "testrunflags.wiat" in config file "{typo}" is ignored; '
+                'did you mean "TestRunFlags.wait"?\n',
+                f'Warning: unknown key "verbos" in config file "{typo}" is ignored; did you mean "verbose"?\n']))
+        with open(typo, "w") as f:
+            f.write("verbose: 0\nTestDeleteFlags:\n  test-ids: [7]\nTestRunFlags: {wait: true}\napi-url: " + url + "\n")
+        r = t.run(["test", "delete", "--config-file", typo], token="t")
+        t.check("known configuration keys raise no warning", expect(r, 0, None, [], ["Warning"]))
+
         stub.body = b"{}"
         r = t.run(["test", "delete", "--test-ids", "7"], token="t", env={"MARROWLAKE_API_URL": url})
         t.check("empty result prints nothing", expect(r, 0, "", [], ["Task Successful"]))
@@ -274,7 +290,7 @@ complete -C 'marrowlake-cli test get-r'
 complete -C 'marrowlake-cli test get-enums --sections Insight'
 """
     run_shell(t, "fish completes through the loaded script", ["fish", "--no-config", "-c", script], [
-        "get-results\tGet test results"] + INSIGHT_SECTIONS)
+        "get-results\tGet the results of an instant test"] + INSIGHT_SECTIONS)
 
 
 def main():
