@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/api/scheduledtest/enumeration_section.h"
 #include "internal/cli/completion.h"
 #include "internal/enums/authentication_type.h"
 #include "internal/enums/formatter_type.h"
@@ -27,13 +28,22 @@ bool NamesOf(const cli::OptionValue* value, std::vector<std::string>* names) {
   return true;
 }
 
+// Lists of enumeration sections (--sections): the 44 names the service knows.
+bool SectionNamesOf(const cli::OptionValue* value, std::vector<std::string>* names) {
+  if (dynamic_cast<const flags::ParsableSliceValue<api::scheduledtest::EnumerationSection>*>(value) == nullptr) {
+    return false;
+  }
+  for (const auto& section : api::scheduledtest::AllEnumerationSections()) names->push_back(section.String());
+  return true;
+}
+
 std::vector<std::string> EnumNames(const cli::OptionValue& value) {
   const cli::OptionValue* inner = flags::Unwrap(&value);
   std::vector<std::string> names;
   (void)(NamesOf<enums::TestType>(inner, &names) || NamesOf<enums::MonitorType>(inner, &names) ||
          NamesOf<enums::StatusType>(inner, &names) || NamesOf<enums::AuthenticationType>(inner, &names) ||
          NamesOf<enums::TransactionScriptType>(inner, &names) || NamesOf<enums::FormatterType>(inner, &names) ||
-         NamesOf<enums::SettingType>(inner, &names));
+         NamesOf<enums::SettingType>(inner, &names) || SectionNamesOf(inner, &names));
   return names;
 }
 

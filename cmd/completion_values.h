@@ -1,4 +1,5 @@
-// Lets shell completion offer the names of the enumeration options.
+// Lets shell completion offer the names of the enumeration options and of
+// the enumeration sections.
 #pragma once
 
 namespace ml::cmd {

@@ -11,6 +11,7 @@
 #include "cmd/settings.h"
 #include "internal/api/client_provider.h"
 #include "internal/flags/store.h"
+#include "internal/flags/unknown_keys.h"
 #include "internal/fmtx/sprintf.h"
 #include "internal/httpx/safe_log_round_tripper.h"
 #include "internal/log/logger.h"
@@ -21,11 +22,21 @@ namespace ml::cmd {
 namespace {
 
 constexpr const char* kCompleteRequest = "__complete";
+constexpr const char* kCompletionGroup = "completion";
 constexpr const char* kTokenFlag = "api-token";
 
 bool IsCompletionRequest(cli::Command& command) {
   return command.Name() == kCompleteRequest ||
          command.CommandPath() == fmtx::Sprintf("%s %s", command.Root()->Name(), kCompleteRequest);
+}
+
+// `completion bash` and its siblings. Their script is their result, meant for
+// `source <(marrowlake-cli completion bash)`: printed among the log lines on
+// standard error, or refused for want of a token, it cannot be loaded as
+// written.
+bool IsCompletionScript(cli::Command& command) {
+  const cli::Command* parent = command.Parent();
+  return parent != nullptr && parent->Name() == kCompletionGroup && parent->Parent() == command.Root();
 }
 
 }  // namespace
@@ -40,6 +51,21 @@ Status initConfig(cli::Command& command) {
     return types::NewInputError(&command, fmtx::Sprintf("error reading config file: %v", read.error()), true);
   }
   return Status::Ok();
+}
+
+void warnUnknownConfigKeys(cli::Command& command) {
+  const std::string& path = flags::Store().ConfigFile();
+  if (path.empty() || flags::UnknownFileKeys(flags::Store()).empty()) return;
+  // The commands this run did not build have not bound their keys yet; only
+  // a key that looks unknown pays for building them.
+  command.Root()->BuildTree();
+  for (const flags::UnknownKey& unknown : flags::UnknownFileKeys(flags::Store())) {
+    if (unknown.suggestion.empty()) {
+      log::Warn("unknown key %q in config file %q is ignored", unknown.key, path);
+    } else {
+      log::Warn("unknown key %q in config file %q is ignored; did you mean %q?", unknown.key, path, unknown.suggestion);
+    }
+  }
 }
 
 Status parseAndSetOutputFormat(cli::Command& command) {
@@ -71,8 +97,8 @@ Result<Context> setupAPIClientContext(cli::Command& command, std::shared_ptr<api
 }
 
 Status preRunCommand(cli::Command& command, const std::vector<std::string>&) {
-  if (IsCompletionRequest(command)) {
-    // The candidates are the command's result, so they belong on standard output.
+  if (IsCompletionRequest(command) || IsCompletionScript(command)) {
+    // Candidates and scripts are the command's result, so they belong on standard output.
     command.Root()->SetOut(&std::cout);
     return Status::Ok();
   }
@@ -86,6 +112,7 @@ Status preRunCommand(cli::Command& command, const std::vector<std::string>&) {
       flags::Store().GetInt("verbose"), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   log::ConfigureLogging(Settings().verbosity);
   log::Trace("Starting command pre-run setup");
+  warnUnknownConfigKeys(command);
 
   Settings().environment = flags::Store().GetString("env");
   std::shared_ptr<apiclient::Configuration> cfg = apiclient::NewConfiguration();

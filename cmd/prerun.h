@@ -16,6 +16,8 @@ Status preRunCommand(cli::Command& command, const std::vector<std::string>& args
 
 // Reads the file named by --config-file into the configuration store.
 Status initConfig(cli::Command& command);
+// Warns about each key of the configuration file that no option or setting reads.
+void warnUnknownConfigKeys(cli::Command& command);
 // Sets the output format from the "output-format" setting when there is one.
 Status parseAndSetOutputFormat(cli::Command& command);
 // Stores the token and a new API client in the command's context and returns that context.

@@ -8,7 +8,7 @@
 # Exit status 1 when any target found a crash, leak, hang or sanitizer report;
 # the inputs are left in build-fuzz/findings/<target>/.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit
 
 seconds=${1:-10}
 build=${ML_FUZZ_BUILD_DIR:-build-fuzz}

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "internal/cli/completion.h"
+#include "internal/cli/values.h"
 
 namespace ml::cli {
 namespace {
@@ -38,15 +39,28 @@ Flag* FlagAwaitingValue(Command& command, const std::string& word) {
   return flag != nullptr && flag->no_opt_default.empty() ? flag : nullptr;
 }
 
-CompletionResult ValueCandidates(const Flag& flag, const std::string& prefix, const std::string& typed) {
+bool EqualsFold(std::string_view a, std::string_view b) { return a.size() == b.size() && HasPrefixFold(a, b); }
+
+CompletionResult ValueCandidates(const Flag& flag, std::string prefix, std::string typed) {
   CompletionResult result;
   std::vector<std::string> values = flag.value ? ValueCompletions(*flag.value) : std::vector<std::string>{};
   if (values.empty()) {
     result.directive = kCompDefault;  // paths and free text: let the shell offer file names
     return result;
   }
+  // A list option takes "a,b,c" in one word: complete its last name and do
+  // not offer the ones already given.
+  std::vector<std::string> given;
+  if (UnwrapValue<StringSliceValue>(flag.value.get()) != nullptr) {
+    for (size_t comma = typed.find(','); comma != std::string::npos; comma = typed.find(',')) {
+      given.push_back(typed.substr(0, comma));
+      prefix += typed.substr(0, comma + 1);
+      typed.erase(0, comma + 1);
+    }
+  }
   for (const auto& value : values) {
-    if (HasPrefixFold(value, typed)) result.candidates.push_back(prefix + value);
+    bool repeated = std::any_of(given.begin(), given.end(), [&](const std::string& g) { return EqualsFold(g, value); });
+    if (!repeated && HasPrefixFold(value, typed)) result.candidates.push_back(prefix + value);
   }
   result.directive = kCompNoFileComp;
   return result;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "internal/cli/option_value.h"
+#include "internal/cli/values.h"
 #include "internal/flags/text_parsable.h"
 
 namespace ml::flags {
@@ -26,6 +27,12 @@ class ParsableValue : public cli::OptionValue {
  private:
   E value_;
 };
+
+// A text-list option whose elements are read as E when the structure is
+// filled. It takes texts like any list option; knowing E lets completion
+// offer E's names.
+template <TextParsable E>
+class ParsableSliceValue : public cli::StringSliceValue {};
 
 // Hides the initial enumeration value: an option that starts at Unknown, None
 // or a non-member shows no default in help, and a given value with such a text

@@ -70,7 +70,7 @@ template <TextParsable E>
 class EnumSliceHandler : public TypeHandler {
  public:
   Status AddFlag(cli::Command& command, const FlagConfig& config) const override {
-    AddOption(command, config, std::make_shared<cli::StringSliceValue>());
+    AddOption(command, config, std::make_shared<ParsableSliceValue<E>>());
     return Status::Ok();
   }
 

@@ -76,6 +76,13 @@ std::vector<KeyBinding> ConfigStore::Bindings() const {
   return bindings;
 }
 
+std::vector<std::string> ConfigStore::FileKeys() const {
+  std::vector<std::string> keys;
+  keys.reserve(config_.size());
+  for (const auto& entry : config_) keys.push_back(entry.first);
+  return keys;
+}
+
 void ConfigStore::SetDefault(std::string_view key, ConfigValue value) {
   defaults_[NormalizeKey(key)] = std::move(value);
 }

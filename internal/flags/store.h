@@ -71,6 +71,8 @@ class ConfigStore {
   // Every bound key, ordered by its compared form; lets the manual list the
   // keys and variables without keeping a second copy of them.
   std::vector<KeyBinding> Bindings() const;
+  // The keys the configuration file gave, in their compared form.
+  std::vector<std::string> FileKeys() const;
 
  private:
   std::optional<ConfigValue> Find(const std::string& key, bool flag_default) const;

@@ -9,6 +9,7 @@
 
 #include "internal/fmtx/sprintf.h"
 #include "internal/fsx/byte_size.h"
+#include "internal/httpx/ca_certificates.h"
 
 namespace ml::httpx {
 
@@ -242,11 +243,11 @@ Status PrepareExchange(CurlExchange& exchange, const HttpRequest& request, const
   curl.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   curl.easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
-  if (const char* file = std::getenv("SSL_CERT_FILE"); file != nullptr && *file != '\0') {
-    curl.easy_setopt(h, CURLOPT_CAINFO, file);
-  }
-  if (const char* dir = std::getenv("SSL_CERT_DIR"); dir != nullptr && *dir != '\0') {
-    curl.easy_setopt(h, CURLOPT_CAPATH, dir);
+  if (exchange.tls) {
+    Result<CaCertificates> trusted = FindCaCertificates(SystemCaProbe());
+    if (!trusted.ok()) return RequestError(request, trusted.error().Message());
+    if (!trusted->file.empty()) curl.easy_setopt(h, CURLOPT_CAINFO, trusted->file.c_str());
+    if (!trusted->dir.empty()) curl.easy_setopt(h, CURLOPT_CAPATH, trusted->dir.c_str());
   }
   // Compressed answers are smaller on the wire; curl inflates them.
   curl.easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");

@@ -2,6 +2,7 @@
 
 #include "apiclient/dump.h"
 #include "internal/httpx/curl_multi_transport.h"
+#include "internal/httpx/curl_stream_transport.h"
 #include "internal/httpx/curl_transport.h"
 #include "internal/log/logger.h"
 #include "internal/redact/redact.h"

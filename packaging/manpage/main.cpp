@@ -7,34 +7,8 @@
 #include <string>
 
 #include "cmd/root.h"
-#include "internal/flags/config_file.h"
-#include "internal/flags/option_values.h"
-#include "internal/flags/store.h"
-#include "internal/types/custom_header_map.h"
 #include "packaging/manpage/manual.h"
-
-namespace {
-
-ml::manpage::ManualInputs Inputs() {
-  ml::manpage::ManualInputs inputs;
-  inputs.version = ml::cmd::kVersion;
-  inputs.bindings = ml::flags::Store().Bindings();
-  // The only key that no option carries.
-  inputs.key_texts["api-url"] = "The base URL of the API, used instead of the server of the chosen environment.";
-  for (const char* type : {"json", "yaml", "yml", "toml", "env", "dotenv"}) {
-    if (ml::flags::IsSupportedConfigType(type)) inputs.config_types.emplace_back(type);
-  }
-  // Headers are read from the command line only; their variable and key are
-  // bound like every option's but nothing reads them.
-  inputs.command_line_only = [](const ml::cli::Flag& flag) {
-    const ml::cli::OptionValue* value = flag.value.get();
-    while (const auto* typed = dynamic_cast<const ml::flags::TypeOverrideValue*>(value)) value = typed->Inner().get();
-    return dynamic_cast<const ml::flags::ParsableValue<ml::types::CustomHeaderMap>*>(value) != nullptr;
-  };
-  return inputs;
-}
-
-}  // namespace
+#include "packaging/manpage/program_inputs.h"
 
 int main(int argc, char** argv) {
   std::string output;
@@ -48,7 +22,7 @@ int main(int argc, char** argv) {
   ml::cmd::registerAllCommands(root);
   // Every command is built first: building them registers the variables.
   root.BuildTree();
-  const ml::manpage::ManualInputs inputs = Inputs();
+  const ml::manpage::ManualInputs inputs = ml::manpage::ProgramManualInputs();
   const std::string page = ml::manpage::RenderManual(root, inputs);
   if (output.empty()) {
     std::cout << page;

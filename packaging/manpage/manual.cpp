@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "internal/fmtx/sprintf.h"
 #include "packaging/manpage/roff.h"
@@ -85,7 +86,7 @@ std::string OptionList(const std::vector<const cli::Flag*>& flags, const TreeInd
     std::string sources;
     for (const std::string& env : binding.env_vars) sources += "environment \\fB" + Escape(env) + "\\fR, ";
     sources += "configuration key \\fB" + Escape(binding.key) + "\\fR";
-    out += ".br\nAlso from " + sources + ".\n";
+    out += ".br\n" + FilledLines("Also from " + sources + ".");
   }
   return out;
 }
@@ -117,17 +118,24 @@ void CommandSection(cli::Command& command, const TreeIndex& index, std::string& 
 }
 
 std::string ExitStatusSection() {
-  return ".SH \"EXIT STATUS\"\n"
-         ".TP\n.B 0\nThe command succeeded; its result, if any, is on standard output.\n"
-         ".TP\n.B 1\nThe command failed: the service refused the request or could not be reached, "
-         "or another error occurred.\n"
-         ".TP\n.B 2\nThe input was wrong: an unknown command or option, a missing or invalid option value, "
-         "no API token, an unreadable configuration file or a request that fails validation.\n"
-         ".TP\n.B 3\nWith \\fB\\-\\-wait\\fR: the time set by \\fB\\-\\-wait\\-timeout\\fR ran out while nodes "
-         "were still pending, and none had failed. With \\fB\\-\\-wait\\fR, status 1 means a node failed or an "
-         "error ended the wait.\n"
-         ".TP\n.B 130\nWith \\fB\\-\\-wait\\fR: the wait was interrupted (SIGINT or SIGTERM); what was known "
-         "was still printed and reported.\n";
+  const std::string wait = "With \\fB\\-\\-wait\\fR: ";
+  const std::pair<const char*, std::string> statuses[] = {
+      {"0", "The command succeeded; its result, if any, is on standard output. " + wait + "every node passed."},
+      {"1",
+       "The command failed: the service refused the request or could not be reached, or another error "
+       "occurred. " +
+           wait + "a node failed or an error ended the wait."},
+      {"2",
+       "The input was wrong: an unknown command or option, a missing or invalid option value, no API token, "
+       "an unreadable configuration file or a request that fails validation."},
+      {"3", wait + "the time set by \\fB\\-\\-wait\\-timeout\\fR ran out while nodes were still pending, and none "
+                   "had failed."},
+      {"130", wait + "the wait was interrupted with SIGINT (Ctrl+C); what was known was still printed and reported."},
+      {"143", wait + "the wait was ended with SIGTERM; what was known was still printed and reported."},
+  };
+  std::string out = ".SH \"EXIT STATUS\"\n";
+  for (const auto& [status, text] : statuses) out += ".TP\n.B " + std::string(status) + "\n" + FilledLines(text);
+  return out;
 }
 
 }  // namespace
@@ -146,23 +154,26 @@ std::string RenderManual(cli::Command& root, const ManualInputs& given) {
 
   std::string upper = name;
   std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-  std::string out = ".TH " + Quoted(upper) + " 1 \"\" " + Quoted(name + " " + inputs.version) + " \"User Commands\"\n";
+  // The date as written: an escaped hyphen would hide it from the formatters' date parsers.
+  std::string out = ".TH " + Quoted(upper) + " 1 \"" + inputs.date + "\" " + Quoted(name + " " + inputs.version) +
+                    " \"User Commands\"\n";
   // Option names and keys must not be split at their hyphens.
   out += ".nh\n.ad l\n";
   out += ".SH NAME\n" + Escape(name) + " \\- " + Escape(root.short_description) + "\n";
   out += ".SH SYNOPSIS\n.B " + Escape(name) + "\n.RI [ global\\-options ]\n.I command\n.RI [ options ]\n";
   out +=
       ".SH DESCRIPTION\n" + Paragraphs(root.long_description.empty() ? root.short_description : root.long_description);
-  out +=
-      ".PP\nAll logging, help and usage texts are written to standard error; standard output carries only "
-      "the result of the command.\n";
+  out += ".PP\n" + FilledLines(
+                       "All logging, help and usage texts are written to standard error; standard output carries "
+                       "only the result of the command.");
 
   std::vector<const cli::Flag*> global;
   for (const auto& flag : root.PersistentFlags().All()) global.push_back(flag.get());
-  out +=
-      ".SH \"GLOBAL OPTIONS\"\nThese options are accepted by every command. Every command also accepts "
-      "\\fB\\-h\\fR, \\fB\\-\\-help\\fR, which shows its help. \\fB\\-\\-version\\fR takes effect only "
-      "without a command.\n";
+  out += ".SH \"GLOBAL OPTIONS\"\n" +
+         FilledLines(
+             "These options are accepted by every command. Every command also accepts \\fB\\-h\\fR, "
+             "\\fB\\-\\-help\\fR, which shows its help. \\fB\\-\\-version\\fR takes effect only without "
+             "a command.");
   out += OptionList(SortedVisible(global, true), index);
 
   out += ".SH COMMANDS\n";

@@ -14,10 +14,14 @@ namespace ml::manpage {
 
 struct ManualInputs {
   std::string version;
+  // The release date (YYYY-MM-DD) the page carries in its title line.
+  std::string date;
   // Every key bound in the configuration store (ConfigStore::Bindings).
   std::vector<flags::KeyBinding> bindings;
   // What a key means when no option carries it (and so no help text does).
   std::map<std::string, std::string> key_texts;
+  // Variables the program reads that give no option's value, and what each does.
+  std::map<std::string, std::string> other_variables;
   // File extensions the configuration reader accepts, without the dot.
   std::vector<std::string> config_types;
   // Options whose variable and key are bound but never read; the page does

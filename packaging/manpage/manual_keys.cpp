@@ -39,7 +39,14 @@ std::string EnvironmentSection(const ManualInputs& inputs, const TreeIndex& inde
       ".SH ENVIRONMENT\n"
       "Each variable gives the value of its option when the option is not on the command line; "
       "an empty value counts as unset. A variable used by several commands applies to each of them.\n";
+  for (const auto& [variable, text] : inputs.other_variables) {
+    if (uses.count(variable) == 0) uses[variable] = {};
+  }
   for (const auto& [env, bindings] : uses) {
+    if (bindings.empty()) {
+      out += ".TP\n.B " + Escape(env) + "\n" + Paragraphs(inputs.other_variables.at(env));
+      continue;
+    }
     out += ".TP\n.B " + Escape(env) + "\n";
     bool first = true;
     for (const flags::KeyBinding* binding : bindings) {

@@ -75,6 +75,26 @@ std::string Escape(std::string_view text) {
   return out;
 }
 
+// Filled text is refilled by the formatter, so a long input line can be cut
+// at any blank; lines of at most 80 bytes keep checkers (mandoc -Tlint)
+// quiet and diffs of the page readable. A blank next to another blank stays,
+// since the formatter keeps runs of blanks as they are.
+std::string FilledLines(const std::string& escaped) {
+  constexpr size_t kWidth = 80;
+  std::string out;
+  size_t start = 0;
+  while (escaped.size() - start > kWidth) {
+    size_t cut = std::string::npos;
+    for (size_t i = start + 1; i + 1 < escaped.size() && i <= start + kWidth; ++i) {
+      if (escaped[i] == ' ' && escaped[i - 1] != ' ' && escaped[i + 1] != ' ') cut = i;
+    }
+    if (cut == std::string::npos) break;
+    out += GuardLine(escaped.substr(start, cut - start)) + "\n";
+    start = cut + 1;
+  }
+  return out + GuardLine(escaped.substr(start)) + "\n";
+}
+
 std::string Paragraphs(std::string_view text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
   std::string out;
@@ -98,7 +118,7 @@ std::string Paragraphs(std::string_view text) {
       out += ".br\n";
     }
     // An indented line keeps its leading blanks, which the formatter honours.
-    out += GuardLine(Escape(line)) + "\n";
+    out += FilledLines(Escape(line));
     pending_paragraph = false;
     pending_break = true;
   }

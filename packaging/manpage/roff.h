@@ -13,6 +13,10 @@ namespace ml::manpage {
 // not known.
 std::string Escape(std::string_view text);
 
+// One line of escaped, filled text as input lines of at most 80 bytes where
+// blanks allow, each ending in a line feed; none starts with a control character.
+std::string FilledLines(const std::string& escaped);
+
 // A block of text whose line breaks are kept: each empty line starts a new
 // paragraph and every other line feed a new line. No input line can start
 // with a control character.

@@ -134,7 +134,7 @@ def test_input_errors(t):
         r, 2, "", [INPUT_ERR + 'invalid argument "nope" for "--output-format" flag: '
                    "nope is not a valid FormatterType, try [Unknown, JSON, Table]\n"]))
 
-    for args in (["test", "delete", "--test-ids", "7"], ["test"], ["help"], ["completion", "bash"]):
+    for args in (["test", "delete", "--test-ids", "7"], ["test"], ["help"]):
         r = t.run(args)
         t.check(f"token required for {args}", expect(r, 2, "", [INPUT_ERR + TOKEN_ISSUE]))
 
@@ -167,11 +167,30 @@ def test_success_path(t):
             r, 0, None, ["[TRC] Starting command pre-run setup", "[TRC] Command pre-run setup complete"]) +
             ([] if stub.seen[-1][2].get("Authorization") == "Bearer tok-2" else ["--api-token does not win"]))
 
+        # Keys of commands this run does not build (TestRunFlags) are known too.
+        typo = os.path.join(t.home, "typo.yaml")
+        with open(typo, "w") as f:
+            f.write("verbos: 1\nTestDeleteFlags:\n  test-ids: [7]\nTestRunFlags: {wiat: true}\ncolour: red\n")
+        r = t.run(["test", "delete", "--config-file", typo], token="t", env={"MARROWLAKE_API_URL": url})
+        t.check("unknown configuration keys are warned about, nothing else changes", expect(
+            r, 0, "completed: true\ndata:\n  deleted: 7\n", [
+                f'Warning: unknown key "colour" in config file "{typo}" is ignored\n',
+                f'Warning: unknown key "testrunflags.wiat" in config file "{typo}" is ignored; '
+                'did you mean "TestRunFlags.wait"?\n',
+                f'Warning: unknown key "verbos" in config file "{typo}" is ignored; did you mean "verbose"?\n']))
+        with open(typo, "w") as f:
+            f.write("verbose: 0\nTestDeleteFlags:\n  test-ids: [7]\nTestRunFlags: {wait: true}\napi-url: " + url + "\n")
+        r = t.run(["test", "delete", "--config-file", typo], token="t")
+        t.check("known configuration keys raise no warning", expect(r, 0, None, [], ["Warning"]))
+
         stub.body = b"{}"
         r = t.run(["test", "delete", "--test-ids", "7"], token="t", env={"MARROWLAKE_API_URL": url})
         t.check("empty result prints nothing", expect(r, 0, "", [], ["Task Successful"]))
     finally:
         stub.server.close()
+
+
+INSIGHT_SECTIONS = ["InsightContentType", "InsightSourceType", "InsightType"]
 
 
 def test_completion(t):
@@ -182,12 +201,43 @@ def test_completion(t):
     r = t.run(["__completeNoDesc", "test", "get", "--test"])
     t.check("option names complete", expect(r, 0, "--test-ids\n:4\n"))
 
-    bash = shutil.which("bash")
-    if bash is None:
-        t.check("bash completion (bash not installed)", [])
+    r = t.run(["__completeNoDesc", "test", "get-enums", "--sections", ""])
+    names = r.stdout.splitlines()
+    t.check("--sections offers the 44 section names, no file names", expect(r, 0) + (
+        [] if len(names) == 45 and names[-1] == ":4" and "DomainStatus" in names else [f"got {names!r}"]))
+    r = t.run(["__completeNoDesc", "test", "get-enums", "-s", "DomainStatus,insight"])
+    t.check("--sections completes the name after the last comma", expect(
+        r, 0, "".join(f"DomainStatus,{n}\n" for n in INSIGHT_SECTIONS) + ":4\n"))
+
+    for shell in ("bash", "zsh", "fish"):
+        r = t.run(["completion", shell])
+        t.check(f"completion {shell} prints its script on stdout without a token", expect(
+            r, 0, None, [], ["Error:"]) + ([] if r.stderr == "" else [f"stderr {r.stderr[:200]!r}"]) +
+            ([] if "__complete" in r.stdout else [f"no script on stdout: {r.stdout[:200]!r}"]))
+
+    test_bash_completion(t)
+    test_zsh_completion(t)
+    test_fish_completion(t)
+
+
+def shell_env(t):
+    """No token: the README's instructions must work as written without one."""
+    return {"CLI": t.cli, "PATH": os.path.dirname(t.cli) + os.pathsep + os.environ.get("PATH", ""),
+            "HOME": t.home, "LANG": "C.UTF-8"}
+
+
+def run_shell(t, name, argv, want):
+    if shutil.which(argv[0]) is None:
+        t.check(f"{name} ({argv[0]} not installed; scripts/install-deps.sh installs it)", [])
         return
+    r = subprocess.run(argv, capture_output=True, text=True, env=shell_env(t), timeout=60)
+    lines = r.stdout.splitlines()
+    t.check(name, [] if lines == want else [f"got {lines!r}, expected {want!r}; stderr={r.stderr[:400]!r}"])
+
+
+def test_bash_completion(t):
     script = r"""
-source <("$CLI" completion bash 2>&1)
+source <("$CLI" completion bash)
 complete_line() {
     COMP_LINE="$1"; COMP_POINT=${#COMP_LINE}; COMPREPLY=()
     read -r -a COMP_WORDS <<< "$COMP_LINE"
@@ -200,14 +250,47 @@ complete -p marrowlake-cli
 complete_line "marrowlake-cli te"
 complete_line "marrowlake-cli test get-"
 complete_line "marrowlake-cli test get --output-format "
+complete_line "marrowlake-cli test get-enums --sections Insight"
 """
-    env = {"CLI": t.cli, "PATH": os.path.dirname(t.cli) + os.pathsep + os.environ.get("PATH", ""),
-           "MARROWLAKE_API_TOKEN": "t", "HOME": t.home}
-    r = subprocess.run([bash, "-c", script], capture_output=True, text=True, env=env, timeout=30)
-    lines = r.stdout.splitlines()
-    want = ["complete -F __marrowlake_cli_complete marrowlake-cli", "test", "get-enums get-results", "JSON Table"]
-    t.check("bash completes through the loaded script",
-            [] if lines == want else [f"got {lines!r}, expected {want!r} first; stderr={r.stderr[:400]!r}"])
+    run_shell(t, "bash completes through the script loaded as the README says", ["bash", "-c", script], [
+        "complete -F __marrowlake_cli_complete marrowlake-cli", "test", "get-enums get-results", "JSON Table",
+        " ".join(INSIGHT_SECTIONS)])
+
+
+def test_zsh_completion(t):
+    # The completion system's helpers are stubbed to print what they would
+    # offer; the script itself runs as zsh loads it: autoloaded from fpath
+    # (the installed file) and sourced (the README's line).
+    script = r"""
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+"$CLI" completion zsh > "$dir/_marrowlake-cli"
+_describe() { print -rl -- "${(@)${(@P)4}%%:*}"; }
+_files() { print -r -- "<file names>"; }
+compdef() { print -r -- "compdef $*"; }
+fpath=("$dir" $fpath)
+autoload -Uz _marrowlake-cli
+words=(marrowlake-cli test get-r); CURRENT=3
+_marrowlake-cli
+words=(marrowlake-cli test get-enums --sections Insight); CURRENT=5
+_marrowlake-cli
+unfunction _marrowlake_cli
+source <("$CLI" completion zsh)
+words=(marrowlake-cli test get --output-format ''); CURRENT=5
+_marrowlake_cli
+"""
+    run_shell(t, "zsh completes on the first TAB and offers section names", ["zsh", "-f", "-c", script], [
+        "get-results"] + INSIGHT_SECTIONS + ["compdef _marrowlake_cli marrowlake-cli", "JSON", "Table"])
+
+
+def test_fish_completion(t):
+    script = r"""
+"$CLI" completion fish | source
+complete -C 'marrowlake-cli test get-r'
+complete -C 'marrowlake-cli test get-enums --sections Insight'
+"""
+    run_shell(t, "fish completes through the loaded script", ["fish", "--no-config", "-c", script], [
+        "get-results\tGet the results of an instant test"] + INSIGHT_SECTIONS)
 
 
 def main():

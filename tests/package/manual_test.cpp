@@ -9,6 +9,7 @@
 #include "cmd/root.h"
 #include "internal/cli/values.h"
 #include "internal/flags/store.h"
+#include "packaging/manpage/program_inputs.h"
 #include "packaging/manpage/roff.h"
 
 namespace ml::manpage {
@@ -60,6 +61,7 @@ struct Fixture {
     root.AddCommand(std::move(group));
 
     inputs.version = "9.8.7";
+    inputs.date = "2001-02-03";
     inputs.bindings = {
         {.key = "api-url", .flag = nullptr, .env_vars = {"PROG_URL"}},
         {.key = "GetFlags.header", .flag = header, .env_vars = {"PROG_HEADER"}},
@@ -68,6 +70,7 @@ struct Fixture {
         {.key = "token", .flag = token, .env_vars = {"PROG_TOKEN"}},
     };
     inputs.key_texts["api-url"] = "Where the API is.";
+    inputs.other_variables["CI_SUMMARY"] = "Where the summary goes.";
     inputs.config_types = {"json", "yaml", "env"};
   }
 };
@@ -83,7 +86,7 @@ TEST(Manual, DescribesCommandsOptionsAndTheirOtherSources) {
   Fixture f;
   const std::string page = RenderManual(f.root, f.inputs);
 
-  EXPECT_THAT(page, HasSubstr(".TH \"PROG\" 1 \"\" \"prog 9.8.7\""));
+  EXPECT_THAT(page, HasSubstr(".TH \"PROG\" 1 \"2001-02-03\" \"prog 9.8.7\""));
   EXPECT_THAT(page, HasSubstr(".SH NAME\nprog \\- Does things\n"));
   EXPECT_THAT(page, HasSubstr("Does things.\n.br\n\\&.env files are read too.\n"));
   // A group has no usage line of its own, only the one for its subcommands.
@@ -112,6 +115,8 @@ TEST(Manual, ListsEveryVariableWithTheOptionsItFeeds) {
   EXPECT_THAT(environment, HasSubstr(".B PROG_URL\nWhere the API is.\n"));
   // The variable of a hidden option still works, so it is still listed.
   EXPECT_THAT(environment, HasSubstr(".B PROG_MODE\n"));
+  // Variables that feed no option are listed in the same order.
+  EXPECT_THAT(environment, HasSubstr(".TP\n.B CI_SUMMARY\nWhere the summary goes.\n.TP\n.B PROG_HEADER\n"));
 }
 
 TEST(Manual, ListsGlobalConfigurationKeysBeforeCommandKeys) {
@@ -168,10 +173,8 @@ TEST(Manual, CoversTheProgramsCommandTree) {
   std::unique_ptr<cli::Command> root = cmd::NewRootCommand();
   cmd::registerAllCommands(*root);
   root->BuildTree();
-  ManualInputs inputs;
-  inputs.version = cmd::kVersion;
-  inputs.bindings = flags::Store().Bindings();
-  const std::string page = RenderManual(*root, inputs);
+  const std::string page = RenderManual(*root, ProgramManualInputs());
+  EXPECT_THAT(page, ::testing::ContainsRegex("^\\.TH \"MARROWLAKE\\\\-CLI\" 1 \"[0-9]{4}-[0-9]{2}-[0-9]{2}\" "));
 
   const std::vector<cli::Command*> commands = VisibleCommands(*root);
   ASSERT_GE(commands.size(), 10u);
@@ -184,14 +187,14 @@ TEST(Manual, CoversTheProgramsCommandTree) {
     }
   }
   const std::string environment = Section(page, "ENVIRONMENT");
-  for (const char* env :
-       {"MARROWLAKE_API_TOKEN", "MARROWLAKE_API_URL", "MARROWLAKE_VERBOSE", "MARROWLAKE_ENVIRONMENT",
-        "MARROWLAKE_OUTPUT_FORMAT", "MARROWLAKE_OUTPUT_FIELDS", "MARROWLAKE_TEST_IDS", "MARROWLAKE_WAIT",
-        "MARROWLAKE_WAIT_TIMEOUT", "MARROWLAKE_POLL_INTERVAL", "MARROWLAKE_FAIL_FAST", "MARROWLAKE_JUNIT"}) {
+  for (const char* env : {"MARROWLAKE_API_TOKEN", "MARROWLAKE_API_URL", "MARROWLAKE_VERBOSE", "MARROWLAKE_ENVIRONMENT",
+                          "MARROWLAKE_OUTPUT_FORMAT", "MARROWLAKE_OUTPUT_FIELDS", "MARROWLAKE_TEST_IDS",
+                          "MARROWLAKE_WAIT", "MARROWLAKE_WAIT_TIMEOUT", "MARROWLAKE_POLL_INTERVAL",
+                          "MARROWLAKE_FAIL_FAST", "MARROWLAKE_JUNIT", "GITHUB_STEP_SUMMARY"}) {
     EXPECT_THAT(environment, HasSubstr(".B " + std::string(env) + "\n"));
   }
   const std::string exit_status = Section(page, "\"EXIT STATUS\"");
-  for (const char* status : {".B 0\n", ".B 1\n", ".B 2\n", ".B 3\n", ".B 130\n"}) {
+  for (const char* status : {".B 0\n", ".B 1\n", ".B 2\n", ".B 3\n", ".B 130\n", ".B 143\n"}) {
     EXPECT_THAT(exit_status, HasSubstr(status));
   }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace ml::manpage {
 namespace {
 
@@ -37,6 +39,23 @@ TEST(RoffParagraphs, KeepsLinesAndParagraphsAndGuardsControlCharacters) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Paragraphs(c.input), c.expected) << c.input;
+}
+
+TEST(RoffFilledLines, CutsLongLinesAtSingleBlanksOnly) {
+  const std::string word = "abcdefghi";  // nine letters: eight words and blanks fill 79 bytes
+  std::string eight = word;
+  for (int i = 1; i < 8; ++i) eight += " " + word;
+  const struct {
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"short", "short\n"},
+      {eight, eight + "\n"},
+      {eight + " .next", eight + "\n\\&.next\n"},
+      {eight + "  two blanks stay", eight.substr(0, 69) + "\n" + word + "  two blanks stay\n"},
+      {std::string(100, 'x'), std::string(100, 'x') + "\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FilledLines(c.input), c.expected) << c.input;
 }
 
 TEST(RoffVerbatim, KeepsEveryLineInNoFillMode) {

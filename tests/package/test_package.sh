@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a built build folder and checks it twice:
-# unpacked (anywhere), then installed with dpkg (only as root on a CI machine,
-# that is with CI or ML_PACKAGE_TEST=1 set), each time running the program,
-# completing a command line with the bash completion in a real bash, and
-# rendering the manual page without a single formatter warning. An install
-# made here is always removed again.
+# shellcheck disable=SC2317  # the functions run through check() and the EXIT trap are reachable
+# Builds the Debian package from a built build folder, lets lintian judge it
+# (when installed), and checks it twice: unpacked (anywhere), then installed
+# with dpkg (only as root on a CI machine, that is with CI or ML_PACKAGE_TEST=1
+# set), each time running the program, completing a command line with the bash
+# completion in a real bash, and rendering the manual page without a single
+# formatter warning. An install made here is always removed again.
 #   tests/package/test_package.sh <build-folder>
 set -euo pipefail
 
@@ -14,7 +15,9 @@ expected_files=(
   "/usr/bin/$name"
   "/usr/share/bash-completion/completions/$name"
   "/usr/share/fish/vendor_completions.d/$name.fish"
-  "/usr/share/man/man1/$name.1"
+  "/usr/share/doc/$name/changelog.gz"
+  "/usr/share/doc/$name/copyright"
+  "/usr/share/man/man1/$name.1.gz"
   "/usr/share/zsh/site-functions/_$name"
 )
 
@@ -32,7 +35,7 @@ check() {  # description, then the command that must succeed
 }
 summary() { echo "$passed passed, $failed failed"; }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps groff bash; do
+for tool in cpack dpkg-deb dpkg-shlibdeps groff bash gzip; do
   if ! command -v "$tool" >/dev/null; then
     echo "test_package: SKIPPED: $tool is not installed (scripts/install-deps.sh installs it)"
     exit 0
@@ -75,8 +78,20 @@ check "package version $version matches the program's '$program_version'" \
 depends=$(field Depends)
 echo "Depends: $depends"
 # Computed from the binary: the C library and the HTTP library it links.
-check "dependencies computed from the binary" \
-  bash -c '[[ "$1" == *libc6* && "$1" == *libcurl* ]]' bash "$depends"
+names_c_and_http_libraries() { [[ "$1" == *libc6* && "$1" == *libcurl* ]]; }
+check "dependencies computed from the binary" names_c_and_http_libraries "$depends"
+
+# Errors and warnings fail; pedantic and informational notes do not.
+if command -v lintian >/dev/null; then
+  if lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1; then
+    pass
+  else
+    fail "lintian:"
+    cat "$work/lintian.log"
+  fi
+else
+  echo "lintian not installed: not checked (scripts/install-deps.sh installs it)"
+fi
 
 packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sort)
 want=$(printf '%s\n' "${expected_files[@]}" | sort)
@@ -91,6 +106,7 @@ fi
 
 # Prints the candidates the installed bash completion offers for a command line.
 complete_line() {  # completion script, folder holding the program, command line
+  # shellcheck disable=SC2016  # expanded by the inner bash
   env -i PATH="$2:/usr/bin:/bin" HOME="$work" bash --norc --noprofile -c '
     source "$1" || exit 1
     spec=$(complete -p marrowlake-cli) || exit 1
@@ -107,15 +123,20 @@ complete_line() {  # completion script, folder holding the program, command line
   ' bash "$1" "$3"
 }
 
-# The program prints its scripts on standard error.
+# The program prints its scripts as its result, without a token.
 printed_script() {  # program, shell
-  env -i PATH=/usr/bin:/bin MARROWLAKE_API_TOKEN=completion-check "$1" completion "$2" 2>&1 >/dev/null
+  env -i PATH=/usr/bin:/bin "$1" completion "$2"
+}
+
+first_line_starts() {  # gzip file, text
+  local first
+  first=$(gzip -dc "$1" | sed -n 1p) && [[ "$first" == "$2"* ]]
 }
 
 check_tree() {  # root of the file tree ("" for the system), label
   local root=$1 label=$2
   local program=$root/usr/bin/$name
-  local page=$root/usr/share/man/man1/$name.1
+  local page=$root/usr/share/man/man1/$name.1.gz
   local bash_script=$root/usr/share/bash-completion/completions/$name
   echo "== $label"
 
@@ -139,7 +160,9 @@ check_tree() {  # root of the file tree ("" for the system), label
   check "$label: bash completes 'test get-r' to 'get-results' (got '$got')" test "$got" = "get-results"
 
   # -P-cbou: plain text, without bold or underline, on any grotty default.
-  if ! groff -man -Tutf8 -ww -P-cbou "$page" >"$work/page.txt" 2>"$work/warnings.txt"; then
+  if ! gzip -dc "$page" >"$work/page.1"; then
+    fail "$label: $page is not a gzip file"
+  elif ! groff -man -Tutf8 -ww -P-cbou "$work/page.1" >"$work/page.txt" 2>"$work/warnings.txt"; then
     fail "$label: groff failed on $page"
   elif [ -s "$work/warnings.txt" ]; then
     fail "$label: groff warned on $page:"
@@ -152,8 +175,12 @@ check_tree() {  # root of the file tree ("" for the system), label
     check "$label: manual page has the section $heading" grep -qx "$heading" "$work/page.txt"
   done
   if command -v man >/dev/null; then
-    check "$label: man -l renders the page" bash -c 'man -l -Tutf8 "$1" >/dev/null 2>&1' bash "$page"
+    check "$label: man -l renders the page" man -l -Tutf8 "$page" >/dev/null 2>&1
   fi
+  check "$label: the copyright file names the licence" \
+    grep -q "^License: Apache-2.0$" "$root/usr/share/doc/$name/copyright"
+  check "$label: the changelog's latest entry is version $version" \
+    first_line_starts "$root/usr/share/doc/$name/changelog.gz" "$name ($version)"
 }
 
 mkdir -p "$work/unpacked"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_tree.h"
+#include "internal/cli/completion.h"
+#include "internal/cli/values.h"
 
 namespace ml::cli {
 namespace {
@@ -29,6 +31,32 @@ TEST(CliComplete, AnswersRequestsOnTheNormalOutputStream) {
     auto tree = NewTree();
     ASSERT_TRUE(tree->root->Execute(c.args).ok());
     EXPECT_EQ(tree->out.str(), c.out) << ::testing::PrintToString(c.args);
+  }
+}
+
+// A list option that knows its names, as the enumeration-section list does.
+class ColorList : public StringSliceValue, public CompletionSource {
+ public:
+  std::vector<std::string> Completions() const override { return {"Red", "Green", "Blue"}; }
+};
+
+TEST(CliComplete, ListOptionsCompleteTheNameAfterTheLastComma) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string out;
+  };
+  std::vector<Case> cases = {
+      {{"--colors", ""}, "Red\nGreen\nBlue\n:4\n"},        {{"--colors", "Red,"}, "Red,Green\nRed,Blue\n:4\n"},
+      {{"--colors", "red,g"}, "red,Green\n:4\n"},          {{"--colors", "Blue,,RED,"}, "Blue,,RED,Green\n:4\n"},
+      {{"--colors=Green,b"}, "--colors=Green,Blue\n:4\n"}, {{"--colors", "Red,Green,Blue,"}, ":4\n"},
+  };
+  for (const Case& c : cases) {
+    auto tree = NewTree();
+    tree->leaf->LocalFlags().Add(testing::MakeFlag("colors", "", std::make_shared<ColorList>()));
+    std::vector<std::string> args = {"__completeNoDesc", "test", "get"};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    ASSERT_TRUE(tree->root->Execute(args).ok());
+    EXPECT_EQ(tree->out.str(), c.out) << ::testing::PrintToString(c.words);
   }
 }
 
