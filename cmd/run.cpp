@@ -7,6 +7,7 @@
 #include "cmd/test/register.h"
 #include "internal/log/logger.h"
 #include "internal/output/result_stream.h"
+#include "internal/types/command_outcome.h"
 #include "internal/types/input_errors.h"
 #include "internal/types/wait_ended.h"
 
@@ -58,6 +59,16 @@ void Run(const Executor& execute, const FinalMessageReader& final_message, std::
       out.put('\n');
       out.flush();
     }
+    return;
+  }
+  if (const auto* outcome = status.error().As<types::CommandOutcome>()) {
+    if (!outcome->Text().empty()) log::ErrorE(status.error());
+    if (!outcome->Output.empty()) {
+      out.write(outcome->Output.data(), static_cast<std::streamsize>(outcome->Output.size()));
+      out.put('\n');
+      out.flush();
+    }
+    exit(outcome->ExitStatus);
     return;
   }
   log::ErrorE(status.error());

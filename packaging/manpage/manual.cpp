@@ -126,6 +126,7 @@ std::string ExitStatusSection() {
          ".TP\n.B 3\nWith \\fB\\-\\-wait\\fR: the time set by \\fB\\-\\-wait\\-timeout\\fR ran out while nodes "
          "were still pending, and none had failed. With \\fB\\-\\-wait\\fR, status 1 means a node failed or an "
          "error ended the wait.\n"
+         ".TP\n.B 4\nWith \\fBtest plan \\-\\-detailed\\-exitcode\\fR: the plan has changes.\n"
          ".TP\n.B 130\nWith \\fB\\-\\-wait\\fR: the wait was interrupted (SIGINT or SIGTERM); what was known "
          "was still printed and reported.\n";
 }
