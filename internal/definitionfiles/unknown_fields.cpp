@@ -1,5 +1,6 @@
 #include "internal/definitionfiles/unknown_fields.h"
 
+#include "apiclient/model/json_rewrite.h"
 #include "apiclient/models.h"
 
 namespace ml::definitionfiles {

@@ -1,5 +1,6 @@
 #include "internal/usecase/testsascode/plan_maker.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -43,7 +44,9 @@ class planMakerImpl : public PlanMaker {
     for (const auto& [key, entry] : locked->tests) ids.push_back(entry.id);
     log::Info("Reading %d locked tests", ids.size());
     std::map<int64_t, jsonx::Value> live;
-    if (!ids.empty()) ML_ASSIGN_OR_RETURN(live, service_->GetTests(ctx, ids));
+    if (!ids.empty()) {
+      ML_ASSIGN_OR_RETURN(live, service_->GetTests(ctx, ids));
+    }
 
     plan::Plan result;
     result.folder = folder;

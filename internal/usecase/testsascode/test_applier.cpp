@@ -1,5 +1,6 @@
 #include "internal/usecase/testsascode/test_applier.h"
 
+#include <map>
 #include <utility>
 
 #include "internal/fmtx/sprintf.h"
@@ -15,6 +16,7 @@ namespace {
 
 using plan::Action;
 using plan::PlannedTest;
+using service::testsascode::PatchOperation;
 
 enum class ApplyResult { kCreated, kUpdated, kDeleted, kForgotten, kKept, kDropped, kRefused, kFailed };
 
