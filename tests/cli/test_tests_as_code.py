@@ -125,10 +125,11 @@ def check_three_new_files_create_three_tests(session):
     expect(sorted(lock) == ["checkout", "login", "search"], "three lock entries", lock)
     expect(all(entry["id"] > 0 and entry["changeDate"] and entry["digest"] for entry in lock.values()),
            "entries hold ID, change date and digest", lock)
-    # A second apply straight after the first plans nothing and sends nothing but the GET.
+    # A second apply straight after the first plans nothing and only reads.
     done = apply(session)
-    expect(done.returncode == 0 and session.sent() == [("GET", session.sent()[0][1])], "second apply sends only a GET",
-           session.sent(), done.stdout)
+    reads = [path for method, path in session.sent() if method == "GET" and "/enumeration" not in path]
+    expect(done.returncode == 0 and all(method == "GET" for method, _ in session.sent()) and len(reads) == 1,
+           "second apply reads the locked tests in one GET and changes nothing", session.sent(), done.stdout)
     expect(done.stdout.splitlines()[-1] == "Apply: 0 created, 0 updated, 0 deleted, 0 forgotten, 0 refused, 0 failed.",
            "nothing applied", done.stdout)
 

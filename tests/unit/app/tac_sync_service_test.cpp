@@ -18,7 +18,8 @@ using api::scheduledtest::SyncCall;
 using api::scheduledtest::TestPostResponse;
 
 struct Answer {
-  int status_code = 200;  // 0: no answer
+  Answer(int code = 200, std::string after = "") : status_code(code), retry_after(std::move(after)) {}
+  int status_code;  // 0: no answer
   std::string retry_after;
 };
 
