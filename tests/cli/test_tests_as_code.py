@@ -12,6 +12,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from checks import Runner, expect  # noqa: E402
@@ -65,6 +66,7 @@ class Session:
         self.log_mark = len(self.standin.log())
         done = subprocess.run([self.cli, "test", *args], capture_output=True, text=True, env=env, cwd=self.dir,
                               stdin=stdin, timeout=120)
+        time.sleep(0.3)  # the stand-in logs a request after answering it
         expect("AddressSanitizer" not in done.stderr and "runtime error:" not in done.stderr, "sanitizer report",
                done.stderr)
         return done
