@@ -10,6 +10,7 @@
 #include "cmd/test/register.h"
 #include "internal/log/logger.h"
 #include "internal/output/result_stream.h"
+#include "internal/types/command_outcome.h"
 #include "internal/types/input_errors.h"
 #include "internal/types/wait_ended.h"
 
@@ -98,6 +99,21 @@ void Run(const Executor& execute, const FinalMessageReader& final_message, std::
         exit(128 + (ended->Signal > 0 ? ended->Signal : SIGINT));
         return;
     }
+  }
+  // A command with output to print although it did not succeed (a plan with
+  // changes under --detailed-exitcode, an apply in which some tests failed).
+  if (const auto* outcome = status.error().As<types::CommandOutcome>()) {
+    if (!outcome->Output.empty()) {
+      checked.Write(outcome->Output);
+      checked.Write("\n");
+    }
+    if (!Delivered(checked)) {
+      exit(1);
+      return;
+    }
+    if (!outcome->Text().empty()) log::ErrorE(status.error());
+    exit(outcome->ExitStatus);
+    return;
   }
   log::ErrorE(status.error());
   if (const auto* input = status.error().As<types::InputErrors>()) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A short session with marrowlake-cli against the bundled stand-in service over HTTPS:
 # create tests from options and from a definition file, read them back, update, disable
-# and enable one, run instant tests, fetch results (and wait for them, where this build can) and delete the tests.
+# and enable one, run instant tests, fetch results (and wait for them, where this build can), keep the tests as
+# code (export them to files, edit one, plan and apply) and delete the tests.
 #   scripts/demo.sh              install dependencies, build into build/, run the session
 #   DEMO_SKIP_BUILD=1 scripts/demo.sh   use the binaries already in build/
 set -euo pipefail
@@ -146,6 +147,18 @@ fi
 
 say "Run an API check defined on the command line, without storing a test"
 cli test run --test-type API --test-script "pm.test('ok', () => true)" --node-ids 202
+
+say "Keep both tests as code: export them to a folder of YAML files with a lock file"
+cli test export --test-ids "$api_id,$web_id" --dir "$work/monitors" --file-format YAML
+ls "$work/monitors"
+
+say "Edit one file and review the plan: only the field that changed"
+sed -i 's/"Checkout journey"/"Checkout journey (EU)"/' "$work/monitors/checkout-journey.yaml"
+cli test plan --dir "$work/monitors"
+
+say "Apply it (one PATCH), then plan again: nothing left to do"
+cli test apply --dir "$work/monitors" --yes
+cli test plan --dir "$work/monitors"
 
 say "Delete both tests"
 cli test delete --test-ids "$api_id,$web_id"

@@ -8,7 +8,7 @@ namespace {
 
 using nlohmann::json;
 
-// {"match": "/api/v4/tests", "fault": "status=503", "times": 1, "method": "GET"}
+// {"match": "/api/v4/tests", "fault": "status=503", "times": 1, "method": "GET", "skip": 0}
 void ArmFault(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
   auto body = ParseJsonBody(req);
   if (!body.ok()) return WriteError(res, 400, "validation", {body.error().Message()});
@@ -20,11 +20,15 @@ void ArmFault(ServiceState& state, const httplib::Request& req, httplib::Respons
   const json match = body->value("match", json("/"));
   const json method = body->value("method", json(""));
   const json times = body->value("times", json(1));
+  const json skip = body->value("skip", json(0));
   if (!match.is_string() || !method.is_string() || !times.is_number_integer() || times.get<int>() == 0) {
     return WriteError(res, 400, "validation",
                       {"\"match\" and \"method\" must be texts and \"times\" a non-zero integer (negative: always)"});
   }
-  state.faults.Arm(match.get<std::string>(), method.get<std::string>(), *fault, times.get<int>());
+  if (!skip.is_number_integer() || skip.get<int>() < 0) {
+    return WriteError(res, 400, "validation", {"\"skip\" must be a non-negative integer"});
+  }
+  state.faults.Arm(match.get<std::string>(), method.get<std::string>(), *fault, times.get<int>(), skip.get<int>());
   WriteJson(res, 200, SuccessEnvelope({{"faults", state.faults.Describe()}}));
 }
 

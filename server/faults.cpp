@@ -95,9 +95,9 @@ ml::Result<Fault> ParseFault(std::string_view spec) {
   return fault;
 }
 
-void FaultBoard::Arm(std::string match, std::string method, Fault fault, int times) {
+void FaultBoard::Arm(std::string match, std::string method, Fault fault, int times, int skip) {
   std::lock_guard lock(mutex_);
-  armed_.push_back({std::move(match), std::move(method), std::move(fault), times});
+  armed_.push_back({std::move(match), std::move(method), std::move(fault), times, skip});
 }
 
 std::optional<Fault> FaultBoard::Take(std::string_view method, std::string_view path) {
@@ -105,6 +105,10 @@ std::optional<Fault> FaultBoard::Take(std::string_view method, std::string_view 
   for (auto it = armed_.begin(); it != armed_.end(); ++it) {
     if (path.substr(0, it->match.size()) != it->match) continue;
     if (!it->method.empty() && it->method != method) continue;
+    if (it->skip > 0) {
+      --it->skip;
+      continue;
+    }
     Fault fault = it->fault;
     if (it->remaining > 0 && --it->remaining == 0) armed_.erase(it);
     return fault;
@@ -121,8 +125,10 @@ nlohmann::json FaultBoard::Describe() const {
   std::lock_guard lock(mutex_);
   nlohmann::json list = nlohmann::json::array();
   for (const auto& armed : armed_) {
-    list.push_back(
-        {{"match", armed.match}, {"method", armed.method}, {"fault", armed.fault.Text()}, {"times", armed.remaining}});
+    nlohmann::json item = {
+        {"match", armed.match}, {"method", armed.method}, {"fault", armed.fault.Text()}, {"times", armed.remaining}};
+    if (armed.skip > 0) item["skip"] = armed.skip;
+    list.push_back(std::move(item));
   }
   return list;
 }

@@ -37,8 +37,9 @@ ml::Result<Fault> ParseFault(std::string_view spec);
 // Faults armed through the control endpoint, consumed by the requests they match.
 class FaultBoard {
  public:
-  // `match` is a path prefix; `method` empty matches every method; `times` < 0 never runs out.
-  void Arm(std::string match, std::string method, Fault fault, int times);
+  // `match` is a path prefix; `method` empty matches every method; `times` < 0 never runs out;
+  // the first `skip` matching requests pass untouched (to fail, say, the second POST).
+  void Arm(std::string match, std::string method, Fault fault, int times, int skip = 0);
   // The first armed fault matching this request, counting it as used.
   std::optional<Fault> Take(std::string_view method, std::string_view path);
   void Clear();
@@ -50,6 +51,7 @@ class FaultBoard {
     std::string method;
     Fault fault;
     int remaining;
+    int skip;
   };
   mutable std::mutex mutex_;
   std::vector<Armed> armed_;

@@ -1,5 +1,6 @@
 // Scheduled tests: get, create, update (JSON Patch), delete, and the status change.
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -15,13 +16,19 @@ namespace {
 
 using nlohmann::json;
 
+// To the millisecond, as the service keeps it: two changes within one second
+// must still read as two.
 std::string UtcNow() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm tm{};
-  gmtime_r(&now, &tm);
+  gmtime_r(&seconds, &tm);
   char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return text;
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+  char full[48];
+  std::snprintf(full, sizeof full, "%s.%03dZ", text, static_cast<int>(millis));
+  return full;
 }
 
 std::string NotFound(int64_t id) { return "Test " + std::to_string(id) + " was not found."; }

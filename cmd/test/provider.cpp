@@ -3,6 +3,7 @@
 #include "cmd/settings.h"
 #include "internal/componentfactory/instanttest/factory.h"
 #include "internal/componentfactory/scheduledtest/factory.h"
+#include "internal/componentfactory/testsascode/factory.h"
 
 namespace ml::cmd::test {
 
@@ -42,6 +43,18 @@ Provided<usecase::instanttest::InstantTestRunner> lazyTestDependencyProvider::Pr
 Provided<usecase::instanttest::InstantTestResultsGetter> lazyTestDependencyProvider::ProvideInstantTestResultsGetter(
     const Context& ctx) {
   return instantfactory::NewInstantTestResultsGetter(ctx, GetConfigFormatterType(), GetConfigOutputFields());
+}
+
+Provided<usecase::testsascode::TestExporter> lazyTestDependencyProvider::ProvideTestExporter(const Context& ctx) {
+  return componentfactory::testsascode::NewTestExporter(ctx, GetConfigFormatterType(), GetConfigOutputFields());
+}
+
+Provided<usecase::testsascode::TestPlanner> lazyTestDependencyProvider::ProvideTestPlanner(const Context& ctx) {
+  return componentfactory::testsascode::NewTestPlanner(ctx, GetConfigFormatterType(), GetConfigOutputFields());
+}
+
+Provided<usecase::testsascode::TestApplier> lazyTestDependencyProvider::ProvideTestApplier(const Context& ctx) {
+  return componentfactory::testsascode::NewTestApplier(ctx, GetConfigFormatterType(), GetConfigOutputFields());
 }
 
 std::shared_ptr<TestDependencyProvider> NewLazyTestDependencyProvider() {

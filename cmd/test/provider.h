@@ -15,6 +15,9 @@
 #include "internal/usecase/scheduledtest/test_getter.h"
 #include "internal/usecase/scheduledtest/test_status_patcher.h"
 #include "internal/usecase/scheduledtest/test_updater.h"
+#include "internal/usecase/testsascode/test_applier.h"
+#include "internal/usecase/testsascode/test_exporter.h"
+#include "internal/usecase/testsascode/test_planner.h"
 
 namespace ml::cmd::test {
 
@@ -33,6 +36,9 @@ class TestDependencyProvider {
   virtual Provided<usecase::instanttest::InstantTestRunner> ProvideInstantTestRunner(const Context& ctx) = 0;
   virtual Provided<usecase::instanttest::InstantTestResultsGetter> ProvideInstantTestResultsGetter(
       const Context& ctx) = 0;
+  virtual Provided<usecase::testsascode::TestExporter> ProvideTestExporter(const Context& ctx) = 0;
+  virtual Provided<usecase::testsascode::TestPlanner> ProvideTestPlanner(const Context& ctx) = 0;
+  virtual Provided<usecase::testsascode::TestApplier> ProvideTestApplier(const Context& ctx) = 0;
 };
 
 // Calls the component factories with the context and the output settings.
@@ -46,6 +52,9 @@ class lazyTestDependencyProvider : public TestDependencyProvider {
   Provided<usecase::scheduledtest::TestUpdater> ProvideTestUpdater(const Context& ctx) override;
   Provided<usecase::instanttest::InstantTestRunner> ProvideInstantTestRunner(const Context& ctx) override;
   Provided<usecase::instanttest::InstantTestResultsGetter> ProvideInstantTestResultsGetter(const Context& ctx) override;
+  Provided<usecase::testsascode::TestExporter> ProvideTestExporter(const Context& ctx) override;
+  Provided<usecase::testsascode::TestPlanner> ProvideTestPlanner(const Context& ctx) override;
+  Provided<usecase::testsascode::TestApplier> ProvideTestApplier(const Context& ctx) override;
 };
 
 std::shared_ptr<TestDependencyProvider> NewLazyTestDependencyProvider();

@@ -19,9 +19,18 @@ std::unique_ptr<cli::Command> buildCommands() {
   // Each command is built when it is named (or the commands are listed), with
   // its own lazily made dependencies.
   const std::pair<const char*, std::unique_ptr<cli::Command> (*)(Provider)> leaves[] = {
-      {"enable", buildEnableTestCommand}, {"disable", buildDisableTestCommand},    {"get-enums", buildGetEnumsCommand},
-      {"run", buildRunCommand},           {"get-results", buildGetResultsCommand}, {"get", buildGetCommand},
-      {"delete", buildDeleteCommand},     {"create", buildCreateTestCommand},      {"update", buildUpdateTestCommand},
+      {"enable", buildEnableTestCommand},
+      {"disable", buildDisableTestCommand},
+      {"get-enums", buildGetEnumsCommand},
+      {"run", buildRunCommand},
+      {"get-results", buildGetResultsCommand},
+      {"get", buildGetCommand},
+      {"delete", buildDeleteCommand},
+      {"create", buildCreateTestCommand},
+      {"update", buildUpdateTestCommand},
+      {"export", buildExportCommand},
+      {"plan", buildPlanCommand},
+      {"apply", buildApplyCommand},
   };
   for (const auto& [name, build] : leaves) {
     group->AddLazyCommand(name, [build = build] { return build(NewLazyTestDependencyProvider()); });

@@ -130,6 +130,7 @@ std::string ExitStatusSection() {
        "an unreadable configuration file or a request that fails validation."},
       {"3", wait + "the time set by \\fB\\-\\-wait\\-timeout\\fR ran out while nodes were still pending, and none "
                    "had failed."},
+      {"4", "With \\fBtest plan \\-\\-detailed\\-exitcode\\fR: the plan has changes."},
       {"130", wait + "the wait was interrupted with SIGINT (Ctrl+C); what was known was still printed and reported."},
       {"143", wait + "the wait was ended with SIGTERM; what was known was still printed and reported."},
   };

@@ -101,7 +101,7 @@ TEST(CmdRegistration, TestGroupIsAttachedOncePerRoot) {
   EXPECT_EQ(groups, 1);
 }
 
-TEST(CmdRegistration, TestGroupHoldsNineLeavesInBuildOrder) {
+TEST(CmdRegistration, TestGroupHoldsItsLeavesInBuildOrder) {
   auto group = test::buildCommands();
   std::vector<std::string> names;
   for (cli::Command* leaf : group->Commands()) {
@@ -110,7 +110,7 @@ TEST(CmdRegistration, TestGroupHoldsNineLeavesInBuildOrder) {
     EXPECT_TRUE(static_cast<bool>(leaf->args_check)) << leaf->Name();
   }
   EXPECT_EQ(names, (std::vector<std::string>{"enable", "disable", "get-enums", "run", "get-results", "get", "delete",
-                                             "create", "update"}));
+                                             "create", "update", "export", "plan", "apply"}));
 }
 
 // A structure whose options cannot register would ship a command that
