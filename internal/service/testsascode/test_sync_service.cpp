@@ -97,6 +97,11 @@ class testSyncServiceImpl : public TestSyncService {
 
 }  // namespace
 
+std::shared_ptr<TestSyncService> NewTestSyncService(std::shared_ptr<api::scheduledtest::TestSyncClient> client,
+                                                    RetryParts retry, size_t longest_ids_text) {
+  return std::make_shared<testSyncServiceImpl>(std::move(client), std::move(retry), longest_ids_text);
+}
+
 Result<jsonx::Value> TestAsJSON(const TestDefinition& test) {
   std::string json;
   ML_TRY(WriteJson(test, json));
