@@ -305,7 +305,7 @@ void APIClient::sendOperation(uint64_t key, const Context& ctx, const OperationC
     unsent_.emplace_back(key, std::move(failed));
     return;
   }
-  if (cfg_->Debug) log::Info("\n%s\n", SafeRequestDump(*request));
+  if (cfg_->Debug) log::Instance().WriteLines(log::Level::kInfo, "\n%s\n", SafeRequestDump(*request));
   streamClient().Send(key, std::move(*request));
 }
 
@@ -314,7 +314,8 @@ std::vector<std::pair<uint64_t, RawResult>> APIClient::receiveOperations(std::ch
   unsent_.clear();
   if (!out.empty()) at_most = std::chrono::nanoseconds(0);
   for (KeyedResponse& answer : streamClient().Receive(at_most)) {
-    if (answer.second.ok() && cfg_->Debug) log::Info("\n%s\n", SafeResponseDump(*answer.second));
+    if (answer.second.ok() && cfg_->Debug)
+      log::Instance().WriteLines(log::Level::kInfo, "\n%s\n", SafeResponseDump(*answer.second));
     RawResult raw;
     Settle(std::move(answer.second), raw);
     out.emplace_back(answer.first, std::move(raw));
