@@ -12,13 +12,14 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Command-line client for the Marrowlake mo
 set(CPACK_PACKAGE_DESCRIPTION "marrowlake-cli manages scheduled synthetic tests of the Marrowlake
 monitoring service (get, create, update, delete, enable, disable, list
 enumeration values) and runs instant tests on chosen monitoring nodes,
-fetching their result records. It prints the service's answers as sorted JSON or as a
-key/value listing, narrowed with jq queries, and keeps logs on standard error.
+fetching their result records. It prints the service's answers as sorted
+JSON or as a key/value listing, narrowed with jq queries, and keeps its
+logs on standard error.
 
-For CI pipelines, test run --wait waits for every node's result and ends with
-a status that says whether all passed; it can write a JUnit report and a step
-summary. The package includes a manual page and shell completion for bash, zsh
-and fish.")
+For CI pipelines, test run --wait waits for every node's result and ends
+with a status that says whether all passed; it can write a JUnit report and
+a step summary. The package includes a manual page and shell completion for
+bash, zsh and fish.")
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};cli;/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -160,7 +160,7 @@ std::string RenderManual(cli::Command& root, const ManualInputs& given) {
                     " \"User Commands\"\n";
   // Option names and keys must not be split at their hyphens.
   out += ".nh\n.ad l\n";
-  out += ".SH NAME\n" + Escape(name) + " \\- " + Escape(root.short_description) + "\n";
+  out += ".SH NAME\n" + FilledLines(Escape(name) + " \\- " + Escape(root.short_description));
   out += ".SH SYNOPSIS\n.B " + Escape(name) + "\n.RI [ global\\-options ]\n.I command\n.RI [ options ]\n";
   out +=
       ".SH DESCRIPTION\n" + Paragraphs(root.long_description.empty() ? root.short_description : root.long_description);

@@ -36,9 +36,10 @@ std::string EnvironmentSection(const ManualInputs& inputs, const TreeIndex& inde
     for (const std::string& env : binding.env_vars) uses[env].push_back(&binding);
   }
   std::string out =
-      ".SH ENVIRONMENT\n"
-      "Each variable gives the value of its option when the option is not on the command line; "
-      "an empty value counts as unset. A variable used by several commands applies to each of them.\n";
+      ".SH ENVIRONMENT\n" + FilledLines(
+                                "Each variable gives the value of its option when the option is not on the command "
+                                "line; an empty value counts as unset. A variable used by several commands applies to "
+                                "each of them.");
   for (const auto& [variable, text] : inputs.other_variables) {
     if (uses.count(variable) == 0) uses[variable] = {};
   }
@@ -54,9 +55,9 @@ std::string EnvironmentSection(const ManualInputs& inputs, const TreeIndex& inde
       first = false;
       std::string text = Escape(KeyText(*binding, inputs));
       if (binding->flag != nullptr) {
-        out += OptionReference(*binding->flag, index) + (text.empty() ? "" : ": " + text) + "\n";
+        out += FilledLines(OptionReference(*binding->flag, index) + (text.empty() ? "" : ": " + text));
       } else {
-        out += (text.empty() ? "Configuration key \\fB" + Escape(binding->key) + "\\fR." : text) + "\n";
+        out += FilledLines(text.empty() ? "Configuration key \\fB" + Escape(binding->key) + "\\fR." : text);
       }
     }
   }
@@ -69,14 +70,14 @@ std::string ConfigurationSection(const ManualInputs& inputs, const TreeIndex& in
     if (i > 0) types += i + 1 == inputs.config_types.size() ? " or " : ", ";
     types += "\\fB." + Escape(inputs.config_types[i]) + "\\fR";
   }
-  std::string out =
-      ".SH \"CONFIGURATION FILE\"\n"
-      "The file named by \\fB\\-\\-config\\-file\\fR gives the values of options that are neither on the "
-      "command line nor in the environment; without that option no file is read. Its extension selects the "
-      "format: " +
-      types +
-      ". Keys are compared without regard to case. The keys of a command's options are the name of its "
-      "option set, a dot and the long option name.\n";
+  std::string out = ".SH \"CONFIGURATION FILE\"\n" +
+                    FilledLines(
+                        "The file named by \\fB\\-\\-config\\-file\\fR gives the values of options that are "
+                        "neither on the command line nor in the environment; without that option no file is "
+                        "read. Its extension selects the format: " +
+                        types +
+                        ". Keys are compared without regard to case. The keys of a command's options are the "
+                        "name of its option set, a dot and the long option name.");
 
   std::vector<const flags::KeyBinding*> keys;
   for (const auto& binding : inputs.bindings) keys.push_back(&binding);
@@ -90,16 +91,17 @@ std::string ConfigurationSection(const ManualInputs& inputs, const TreeIndex& in
       sources += (sources.empty() ? "Environment \\fB" : ", environment \\fB") + Escape(env) + "\\fR";
     }
     std::string text = Escape(KeyText(*binding, inputs));
-    out += sources + (text.empty() || binding->flag != nullptr ? "" : ": " + text) + "\n";
+    out += FilledLines(sources + (text.empty() || binding->flag != nullptr ? "" : ": " + text));
     if (sectioned == nullptr && !IsGlobalKey(*binding)) sectioned = binding;
   }
   if (sectioned != nullptr) {
     const std::string& key = sectioned->key;
     const size_t dot = key.find('.');
-    out +=
-        ".PP\nIn JSON, YAML and TOML files the part before the dot may also be a section of its own; "
-        "in YAML, for example:\n" +
-        Verbatim(key.substr(0, dot) + ":\n  " + key.substr(dot + 1) + ": ...");
+    out += ".PP\n" +
+           FilledLines(
+               "In JSON, YAML and TOML files the part before the dot may also be a section of its own; in "
+               "YAML, for example:") +
+           Verbatim(key.substr(0, dot) + ":\n  " + key.substr(dot + 1) + ": ...");
   }
   return out;
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -122,7 +123,10 @@ TEST(Manual, ListsEveryVariableWithTheOptionsItFeeds) {
 TEST(Manual, ListsGlobalConfigurationKeysBeforeCommandKeys) {
   Fixture f;
   const std::string config = Section(RenderManual(f.root, f.inputs), "\"CONFIGURATION FILE\"");
-  EXPECT_THAT(config, HasSubstr("\\fB.json\\fR, \\fB.yaml\\fR or \\fB.env\\fR."));
+  // Filled text may be cut into lines anywhere between words.
+  std::string joined = config;
+  std::replace(joined.begin(), joined.end(), '\n', ' ');
+  EXPECT_THAT(joined, HasSubstr("\\fB.json\\fR, \\fB.yaml\\fR or \\fB.env\\fR."));
   const size_t token = config.find(".B token\n");
   const size_t url = config.find(".B api\\-url\n");
   const size_t id = config.find(".B GetFlags.id\n");
