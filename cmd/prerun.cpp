@@ -22,21 +22,11 @@ namespace ml::cmd {
 namespace {
 
 constexpr const char* kCompleteRequest = "__complete";
-constexpr const char* kCompletionGroup = "completion";
 constexpr const char* kTokenFlag = "api-token";
 
 bool IsCompletionRequest(cli::Command& command) {
   return command.Name() == kCompleteRequest ||
          command.CommandPath() == fmtx::Sprintf("%s %s", command.Root()->Name(), kCompleteRequest);
-}
-
-// `completion bash` and its siblings. Their script is their result, meant for
-// `source <(marrowlake-cli completion bash)`: printed among the log lines on
-// standard error, or refused for want of a token, it cannot be loaded as
-// written.
-bool IsCompletionScript(cli::Command& command) {
-  const cli::Command* parent = command.Parent();
-  return parent != nullptr && parent->Name() == kCompletionGroup && parent->Parent() == command.Root();
 }
 
 }  // namespace
@@ -97,8 +87,8 @@ Result<Context> setupAPIClientContext(cli::Command& command, std::shared_ptr<api
 }
 
 Status preRunCommand(cli::Command& command, const std::vector<std::string>&) {
-  if (IsCompletionRequest(command) || IsCompletionScript(command)) {
-    // Candidates and scripts are the command's result, so they belong on standard output.
+  if (IsCompletionRequest(command)) {
+    // The candidates are the command's result, so they belong on standard output.
     command.Root()->SetOut(&std::cout);
     return Status::Ok();
   }

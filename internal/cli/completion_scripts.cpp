@@ -24,7 +24,7 @@ std::string Identifier(const std::string& program) {
 // The directive bits (1 error, 2 no space, 4 no file names) match CompletionDirective.
 constexpr const char* kBash = R"SCRIPT(# bash completion for PROGRAM
 # Load it into the current shell with:
-#   source <(PROGRAM completion bash)
+#   source <(PROGRAM completion bash 2>&1)
 
 __IDENT_complete() {
     local line="${COMP_LINE:0:COMP_POINT}"
@@ -75,7 +75,7 @@ complete -F __IDENT_complete PROGRAM
 constexpr const char* kZsh = R"SCRIPT(#compdef PROGRAM
 # zsh completion for PROGRAM
 # Load it into the current shell (after compinit) with:
-#   source <(PROGRAM completion zsh)
+#   source <(PROGRAM completion zsh 2>&1)
 
 _IDENT() {
     local out line name description directive=0
@@ -115,7 +115,7 @@ fi
 
 constexpr const char* kFish = R"SCRIPT(# fish completion for PROGRAM
 # Load it into the current shell with:
-#   PROGRAM completion fish | source
+#   PROGRAM completion fish 2>&1 | source
 
 function __IDENT_complete
     set -l words (commandline -opc)
@@ -141,7 +141,7 @@ complete -c PROGRAM -f -a '(__IDENT_complete)'
 
 constexpr const char* kPowerShell = R"SCRIPT(# PowerShell completion for PROGRAM (PowerShell 7.3 or later)
 # Load it into the current session with:
-#   PROGRAM completion powershell | Out-String | Invoke-Expression
+#   PROGRAM completion powershell 2>&1 | Out-String | Invoke-Expression
 
 Register-ArgumentCompleter -Native -CommandName 'PROGRAM' -ScriptBlock {
     param($wordToComplete, $commandAst, $cursorPosition)

@@ -34,16 +34,20 @@ std::unique_ptr<Command> NewHelpCommand(const std::string& program) {
 
 std::string ScriptLongDescription(const std::string& shell, const std::string& program) {
   std::string load;
-  if (shell == "bash") load = fmtx::Sprintf("  source <(%s completion bash)", program);
-  if (shell == "zsh") load = fmtx::Sprintf("  source <(%s completion zsh)", program);
-  if (shell == "fish") load = fmtx::Sprintf("  %s completion fish | source", program);
-  if (shell == "powershell")
-    load = fmtx::Sprintf("  %s completion powershell | Out-String | Invoke-Expression", program);
+  if (shell == "bash") load = fmtx::Sprintf("  source <(%s --api-token none completion bash 2>&1)", program);
+  if (shell == "zsh") load = fmtx::Sprintf("  source <(%s --api-token none completion zsh 2>&1)", program);
+  if (shell == "fish") load = fmtx::Sprintf("  %s --api-token none completion fish 2>&1 | source", program);
+  if (shell == "powershell") {
+    load = fmtx::Sprintf("  %s --api-token none completion powershell 2>&1 | Out-String | Invoke-Expression", program);
+  }
   return fmtx::Sprintf(
       "Generate the autocompletion script for the %s shell.\n\n"
-      "The script is the command's result: it is written to standard output, and neither it nor the "
-      "completions it asks for need an API token. To load completions in your current shell session:\n\n%s",
-      shell, load);
+      "Like all help and log text of %s, the script is written to standard error, so that standard output "
+      "only ever carries command results; redirect it when loading it. To load completions in your current "
+      "shell session:\n\n%s\n\n"
+      "The command needs an API token like every other command (--api-token or MARROWLAKE_API_TOKEN), "
+      "although printing the script sends nothing, so any value does; the completions themselves need none.",
+      shell, program, load);
 }
 
 std::unique_ptr<Command> NewCompletionCommand(const std::string& program) {
@@ -60,7 +64,7 @@ std::unique_ptr<Command> NewCompletionCommand(const std::string& program) {
     script->long_description = ScriptLongDescription(shell, program);
     script->args_check = NoArgs;
     script->run = [shell](Command& command, const std::vector<std::string>&) -> Status {
-      std::ostream& out = command.OutOrStdout();
+      std::ostream& out = command.OutOrStderr();
       out << CompletionScript(shell, command.Root()->Name());
       out.flush();
       if (!out) return Error::New("failed to write the completion script");
