@@ -123,9 +123,9 @@ complete_line() {  # completion script, folder holding the program, command line
   ' bash "$1" "$3"
 }
 
-# The program prints its scripts as its result, without a token.
+# The program prints its scripts on standard error; it asks for some token.
 printed_script() {  # program, shell
-  env -i PATH=/usr/bin:/bin "$1" completion "$2"
+  env -i PATH=/usr/bin:/bin MARROWLAKE_API_TOKEN=completion-check "$1" completion "$2" 2>&1 >/dev/null
 }
 
 first_line_starts() {  # gzip file, text
