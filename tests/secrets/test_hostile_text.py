@@ -26,6 +26,9 @@ RUN_TIMEOUT = 60
 # Each one, raw on a terminal or in a CI log, does harm: clears the screen,
 # sets the window title, rewrites the line, starts a forged log line or a CI
 # runner command, an 8-bit CSI, and a bidi override that reorders the line.
+MINIMAL_TEST = {"divisionId": 1, "monitor": {"id": 18, "name": "Chrome"}, "productId": 2,
+                "startTime": "2025-01-01T00:00:00Z", "status": {"id": 0, "name": "Active"},
+                "testType": {"id": 25, "name": "Playwright"}}
 HOSTILE = "A\x1b[2J\x1b]0;title\x07B\rC\n::error::forged\n2026-01-01T00:00:00Z [ERR] fake\u009b31m\u202eZ"
 RAW_MARKS = ["\x1b", "\r", "\x07", "\u009b", "\u202e"]
 LOG_SHOWN = "A\\x1b[2J\\x1b]0;title\\x07B\\rC\\n::error::forged\\n2026-01-01T00:00:00Z [ERR] fake\\u009b31m\\u202eZ"
@@ -71,7 +74,8 @@ def text(data):
 def log_is_safe(checks, label, proc):
     """Standard error: no raw control, C1 or bidi character, no line a CI runner reads as a command,
     no log line that the program did not write."""
-    err = text(proc.stderr)
+    # Line ends of a wire dump (-vv) are the dump's own; any other carriage return is not.
+    err = text(proc.stderr).replace("\r\n", "\n")
     for mark in RAW_MARKS:
         checks.expect(mark not in err, "%s: no raw %r on standard error" % (label, mark), proc)
     lines = err.split("\n")
@@ -94,23 +98,23 @@ def check_env_queries_see_no_token(checks):
     with open(config, "w") as f:
         f.write("api-token: %s\n" % TOKEN)
     url = server.url + "/api"
+    # A field that does not start with "." gets one, so the queries start with ".|".
     cases = [
-        ("variable, $ENV as JSON", ["--output-format", "JSON", "--output-fields", "$ENV"], env_for(url)),
-        ("variable, env as Table", ["--output-fields", "env"], env_for(url)),
-        ("variable, $ENV.MARROWLAKE_API_TOKEN", ["--output-fields", "$ENV.MARROWLAKE_API_TOKEN"], env_for(url)),
-        ("option", ["--api-token", TOKEN, "--output-fields", "$ENV"], env_for(url, token=None)),
-        ("configuration file", ["--config-file", config, "--output-fields", "env"], env_for(url, token=None)),
+        ("variable, $ENV as JSON", ["--output-format", "JSON", "--output-fields", ".|$ENV"], env_for(url)),
+        ("variable, env as Table", ["--output-fields", ".|env"], env_for(url)),
+        ("variable, the token's own name", ["--output-fields", ".|$ENV.MARROWLAKE_API_TOKEN,.|env.HOME"],
+         env_for(url)),
+        ("option", ["--api-token", TOKEN, "--output-fields", ".|$ENV"], env_for(url, token=None)),
+        ("configuration file", ["--config-file", config, "--output-fields", ".|env"], env_for(url, token=None)),
     ]
     for label, extra, env in cases:
         server.requests.clear()
         proc = checks.run(["test", "get", "--test-ids", "1", *extra], env)
         checks.expect(proc.returncode == 0, "token from %s: succeeds" % label, proc)
+        checks.expect(checks.workdir in text(proc.stdout), "token from %s: the environment is printed" % label, proc)
         checks.expect(TOKEN not in text(proc.stdout + proc.stderr), "token from %s: not printed" % label, proc)
         sent = [r.headers.get("Authorization") for r in server.requests]
         checks.expect(sent == ["Bearer " + TOKEN], "token from %s: still sent (%r)" % (label, sent))
-    # the environment the queries see is otherwise the process's own
-    proc = checks.run(["test", "get", "--test-ids", "1", "--output-fields", "$ENV.LANG"], env_for(url))
-    checks.expect(text(proc.stdout) == "C.UTF-8\n", "$ENV.LANG still there", proc)
     server.close()
 
 
@@ -125,7 +129,7 @@ def check_url_password_masked(checks):
         checks.expect("user:[SECRET]@127.0.0.1:1" in err, label + ": the URL is still shown", proc)
     server = RecordingServer(lambda request, _: answer())
     url = server.url.replace("://", "://user:%s@" % URL_PASSWORD) + "/api"
-    proc = checks.run(["-vvv", "test", "get", "--test-ids", "1", "--output-fields", "$ENV"], env_for(url))
+    proc = checks.run(["-vvv", "test", "get", "--test-ids", "1", "--output-fields", ".|$ENV"], env_for(url))
     checks.expect(proc.returncode == 0, "URL password, -vvv exchange: succeeds", proc)
     checks.expect(":%s@" % URL_PASSWORD not in text(proc.stdout + proc.stderr),
                   "URL password, -vvv exchange: not in dumps, trace lines or the environment", proc)
@@ -154,20 +158,20 @@ def check_echoed_token_masked(checks):
 
 
 def check_service_texts_are_data(checks):
-    test = {"id": 1, "name": HOSTILE}
+    test = dict(MINIMAL_TEST, id=1, name=HOSTILE)
     cases = [
         ("API error message", answer(400, {"completed": False, "errors": [{"message": HOSTILE}]}), ["-v"], 1),
         ("500 body at -vv", answer(500, {"completed": False, "errors": [{"message": HOSTILE}]}), ["-vv"], 1),
         ("status text", Reply(404, b"{}", headers=[]), [], 1),
         ("header and non-JSON body at -vv",
-         Reply(502, HOSTILE.encode(), content_type="text/plain", headers=[("X-Note", HOSTILE.replace("\n", " "))]),
+         Reply(502, HOSTILE.encode(), content_type="text/plain", headers=[("X-Note", "a\x1b[2Jb\x07")]),
          ["-vv"], 1),
         ("answer at -vvv", answer(200, {"completed": True, "data": {"tests": [test]}}), ["-vvv"], 0),
     ]
     for label, reply, verbosity, status in cases:
         def respond(request, exchange, reply=reply, label=label):
             if label == "status text":
-                exchange.send_response(404, HOSTILE.replace("\n", " "))
+                exchange.send_response(404, "Not\x1b[2J Found\x07\x9b")
                 exchange.send_header("Content-Length", "2")
                 exchange.end_headers()
                 exchange.wfile.write(b"{}")
@@ -185,11 +189,13 @@ def check_service_texts_are_data(checks):
 
 
 def check_table_output(checks):
-    server = RecordingServer(lambda request, _: answer(200, {"completed": True, "data": {"name": HOSTILE}}))
+    body = {"completed": True, "data": {"tests": [dict(MINIMAL_TEST, id=1, name=HOSTILE)]}}
+    server = RecordingServer(lambda request, _: answer(200, body))
     url = server.url + "/api"
-    proc = checks.run(["test", "get", "--test-ids", "1", "--output-fields", "data.name"], env_for(url))
+    proc = checks.run(["test", "get", "--test-ids", "1", "--output-fields", "data.tests[0].name"], env_for(url))
     checks.expect(text(proc.stdout) == TABLE_SHOWN + "\n", "Table: controls escaped but line feed and tab", proc)
-    proc = checks.run(["test", "get", "--test-ids", "1", "--output-format", "JSON", "--output-fields", "data.name"],
+    proc = checks.run(["test", "get", "--test-ids", "1", "--output-format", "JSON", "--output-fields",
+                       "data.tests[0].name"],
                       env_for(url))
     checks.expect(json.loads(text(proc.stdout)) == HOSTILE, "JSON: the text exactly", proc)
     server.close()

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "internal/log/secret_mask.h"
+
 namespace ml::log {
 namespace {
 
@@ -37,6 +39,18 @@ TEST_F(StatusLineTest, RedrawnInPlaceBelowLogLinesAndClearedAtTheEnd) {
   Info("after");
   EXPECT_EQ(writes, (std::vector<std::string>{"\r\x1b[K1/2 done", "\r\x1b[K2/2 done", "\r\x1b[K", "Node 101: passed\n",
                                               "\r\x1b[K2/2 done", "\r\x1b[K", "after\n"}));
+}
+
+// Only the line's own sequences reach the terminal; a secret is masked before
+// the line is cut to the terminal's width, so no piece of it is left.
+TEST_F(StatusLineTest, TextIsShownEscapedAndMasked) {
+  Secrets().Add("status-secret-1");
+  {
+    StatusLine line(true);
+    line.Show("node\x1b[2J\rX status-secret-1");
+  }
+  Secrets().Clear();
+  EXPECT_EQ(writes, (std::vector<std::string>{"\r\x1b[Knode\\x1b[2J\\rX [SECRET]", "\r\x1b[K"}));
 }
 
 TEST_F(StatusLineTest, WritesNoControlSequenceWhenNotATerminal) {

@@ -133,7 +133,9 @@ TEST(TableFromWritten, ControlCharactersAreShownEscapedAsTheDocumentShowsThem) {
     EXPECT_EQ(Listed(c.json), c.want) << c.json;
     std::optional<std::string> written = FromWritten(c.json);
     ASSERT_EQ(written.has_value(), c.written) << c.json;
-    if (written) EXPECT_EQ(*written, c.want) << c.json;
+    if (written) {
+      EXPECT_EQ(*written, c.want) << c.json;
+    }
   }
 }
 
