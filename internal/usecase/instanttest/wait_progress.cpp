@@ -38,6 +38,15 @@ std::string Clock(std::chrono::nanoseconds elapsed) {
   return text;
 }
 
+// Whole seconds with every smaller unit written: "45s", "4m0s", "1h2m0s".
+std::string WholeElapsed(std::chrono::nanoseconds elapsed) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
+  std::string text;
+  if (seconds >= 3600) text += std::to_string(seconds / 3600) + "h";
+  if (seconds >= 60) text += std::to_string(seconds % 3600 / 60) + "m";
+  return text + std::to_string(seconds % 60) + "s";
+}
+
 class logWaitProgressImpl : public WaitProgress {
  public:
   explicit logWaitProgressImpl(bool interactive) : interactive_(interactive) {}
@@ -95,8 +104,7 @@ class logWaitProgressImpl : public WaitProgress {
   // reads as a hung job: one plain line a minute while nodes are pending.
   void NoteNow(const WaitProgressState& state) {
     if (state.finished >= state.nodes || state.elapsed < next_note_) return;
-    const auto whole = std::chrono::floor<std::chrono::seconds>(state.elapsed);
-    log::Info("%d of %d nodes done, %s elapsed", state.finished, state.nodes, timex::FormatDuration(whole));
+    log::Info("%d of %d nodes done, %s elapsed", state.finished, state.nodes, WholeElapsed(state.elapsed));
     next_note_ = std::chrono::floor<std::chrono::minutes>(state.elapsed) + kNoteInterval;
   }
 

@@ -143,11 +143,15 @@ TEST(CmdRun, InputErrorsTextListsEveryIssueIndented) {
 TEST(CmdRun, AWaitThatDidNotPassPrintsItsOutputAndEndsWithItsOwnStatus) {
   struct Case {
     types::WaitEnd end;
+    int signal;
     int status;
   };
-  for (const Case& c : {Case{types::WaitEnd::kFailed, 1}, Case{types::WaitEnd::kTimedOut, 3},
-                        Case{types::WaitEnd::kInterrupted, 130}}) {
-    Outcome outcome = RunWith(types::WaitEnded(c.end, "instant test 42 did not pass", "{\"result\":1}").ToError());
+  // Stopped: 128 + the signal, as a shell reports it; Ctrl-C when it is not known.
+  for (const Case& c : {Case{types::WaitEnd::kFailed, 0, 1}, Case{types::WaitEnd::kTimedOut, 0, 3},
+                        Case{types::WaitEnd::kInterrupted, 0, 130}, Case{types::WaitEnd::kInterrupted, 2, 130},
+                        Case{types::WaitEnd::kInterrupted, 15, 143}}) {
+    Outcome outcome =
+        RunWith(types::WaitEnded(c.end, "instant test 42 did not pass", "{\"result\":1}", c.signal).ToError());
     EXPECT_EQ(outcome.exits, std::vector<int>{c.status});
     EXPECT_EQ(outcome.out, "{\"result\":1}\n");
     EXPECT_EQ(outcome.log, "Error: instant test 42 did not pass\n");
