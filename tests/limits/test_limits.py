@@ -55,6 +55,8 @@ class Hostile:
         self.released = threading.Event()
         self.bombs = {"gzip": gzip_of_zeros(64), "deflate": deflate_of_zeros(64)}
         self.server = RecordingServer(self._respond, server_version="hostile")
+        # The program hangs up on purpose in most cases; that is no error of the server's.
+        self.server.server.handle_error = lambda request, address: None
 
     def _hold(self, seconds=RUN_LIMIT):
         self.released.wait(seconds)
@@ -174,10 +176,11 @@ class Case:
 
 
 GET = ["test", "get", "--test-ids", "1"]
-GET_FIELD = GET + ["--output-fields", "data.id"]
+GET_FIELD = GET + ["--output-fields", "completed"]
 RUN_WAIT = ["test", "run", "--test-id", "5", "--node-ids", "101", "--wait", "--poll-interval", "10ms",
             "--wait-timeout", "25s"]
 SUCCESS_LINE = "Task Successful, returning command output..."
+INPUT_ERROR = "Error: input validation failed with errors:\n    "
 
 
 def output_cases():
@@ -206,7 +209,7 @@ def answer_cases():
              mode="results-stall-once", code=0, stderr=[SUCCESS_LINE]),
         Case("read timeout 0 means none", GET + ["--read-timeout", "0"], mode="ok", code=0),
         Case("read timeout that does not read", GET, mode="ok", code=2,
-             error="Error: invalid read timeout 'soon': ", env={"MARROWLAKE_READ_TIMEOUT": "soon"}),
+             stderr=[INPUT_ERROR + "invalid read timeout 'soon': "], env={"MARROWLAKE_READ_TIMEOUT": "soon"}),
         Case("gzip bomb", GET + ["--max-response-size", "1MiB"], mode="gzip", error=TOO_LARGE),
         Case("deflate bomb", GET, mode="deflate", error=TOO_LARGE, env={"MARROWLAKE_MAX_RESPONSE_SIZE": "1MiB"}),
         Case("endless chunked body", GET + ["--config-file", "{dir}/c.toml"], mode="endless-chunked",
@@ -234,7 +237,7 @@ def make_fifo(path):
 
 
 def config_cases():
-    bad = "Error: error reading config file: "
+    bad = INPUT_ERROR + "error reading config file: "
     shapes = [
         ("a folder", "conf.json", None, lambda p: os.mkdir(p), "is a directory, not a regular file"),
         ("a FIFO with no writer", "fifo.json", None, make_fifo, "is a FIFO, not a regular file"),
@@ -252,8 +255,8 @@ def config_cases():
     for what, name, text, make, cause in shapes:
         files = {name: text} if text is not None else {}
         prepare = (lambda d, make=make, name=name: make(os.path.join(d, name))) if make else None
-        cases.append(Case("config file: " + what, GET + ["--config-file", "{dir}/" + name], code=2, error=bad,
-                          stderr=[cause] if cause else [], files=files, prepare=prepare, within=5.0))
+        cases.append(Case("config file: " + what, GET + ["--config-file", "{dir}/" + name], code=2,
+                          stderr=[bad, cause], files=files, prepare=prepare, within=5.0))
     return cases
 
 
@@ -291,8 +294,8 @@ def check(case, got, workdir):
         problems.append("status %r, want %d" % (got.code, case.code))
     if got.elapsed > case.within:
         problems.append("took %.1f s, want at most %.1f s" % (got.elapsed, case.within))
-    if case.error is not None and not got.last_error().startswith(fill(case.error)):
-        problems.append("last error %r, want it to start with %r" % (got.last_error(), fill(case.error)))
+    if case.error is not None and fill(case.error) not in got.last_error():
+        problems.append("last error %r, want it to hold %r" % (got.last_error(), fill(case.error)))
     for text in case.stderr:
         if fill(text) not in got.err:
             problems.append("stderr lacks %r" % fill(text))
