@@ -6,6 +6,7 @@
 #include "internal/defaults/request_defaulter.h"
 #include "internal/enrichment/scheduledtest/request_enricher.h"
 #include "internal/enums/enumeration_service.h"
+#include "internal/httpx/answer_limits.h"
 #include "internal/io/confirmation.h"
 #include "internal/io/filesystem.h"
 #include "internal/output/output_processor.h"
@@ -34,21 +35,26 @@ class syncComponentBuilder {
     ML_ASSIGN_OR_RETURN(auto output, buildOutput());
     ML_ASSIGN_OR_RETURN(auto service, buildService());
     ML_ASSIGN_OR_RETURN(auto desired, buildDesired());
-    return uc::NewTestPlanner(uc::NewPlanMaker(std::make_shared<io::OSFilesystem>(), service, desired),
-                              std::move(output));
+    return uc::NewTestPlanner(uc::NewPlanMaker(buildFilesystem(), service, desired), std::move(output));
   }
 
   Result<std::shared_ptr<uc::TestApplier>> buildTestApplier() {
     ML_ASSIGN_OR_RETURN(auto output, buildOutput());
     ML_ASSIGN_OR_RETURN(auto service, buildService());
     ML_ASSIGN_OR_RETURN(auto desired, buildDesired());
-    auto filesystem = std::make_shared<io::OSFilesystem>();
+    auto filesystem = buildFilesystem();
     uc::TestApplierParts parts{uc::NewPlanMaker(filesystem, service, desired), service, desired,
                                io::NewTerminalConfirmation(), filesystem};
     return uc::NewTestApplier(std::move(parts), std::move(output));
   }
 
  private:
+  // Definition files are read as --from-file reads them: regular files no
+  // larger than the answer ceiling.
+  std::shared_ptr<io::Filesystem> buildFilesystem() {
+    return std::make_shared<io::OSFilesystem>(httpx::AnswerLimitsFrom(ctx_).max_response_size);
+  }
+
   Result<uc::SyncOutput> buildOutput() {
     ML_ASSIGN_OR_RETURN(auto processor, output::NewOutputProcessor(format_, fields_));
     return uc::SyncOutput(format_, fields_, processor);
