@@ -125,7 +125,7 @@ complete_line() {  # completion script, folder holding the program, command line
 
 # The program prints its scripts on standard error; it asks for some token.
 printed_script() {  # program, shell
-  env -i PATH=/usr/bin:/bin MARROWLAKE_API_TOKEN=completion-check "$1" completion "$2" 2>&1 >/dev/null
+  { env -i PATH=/usr/bin:/bin MARROWLAKE_API_TOKEN=completion-check "$1" completion "$2" >/dev/null; } 2>&1
 }
 
 first_line_starts() {  # gzip file, text
