@@ -6,19 +6,34 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+started=$(date +%s)
+phase_start=$started
+# Prints how long the phase that just ended took, so that a CI log shows
+# where the time goes.
+phase_done() {
+  local now
+  now=$(date +%s)
+  echo "== $1: $((now - phase_start)) s (total $((now - started)) s) =="
+  phase_start=$now
+}
+
 bash scripts/install-deps.sh
+phase_done "dependencies"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== formatting =="
 bash scripts/check-format.sh
+phase_done "formatting"
 
 run_suite() {
   local dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j "$jobs"
+  phase_done "build $dir"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+  phase_done "tests $dir"
 }
 
 echo "== normal build =="
@@ -36,4 +51,5 @@ if [ "${1:-}" != "--quick" ]; then
   # (scripts/fuzz.sh 60) have gone through beforehand.
   echo "== fuzzing (5 s per target, seed ${ML_FUZZ_SEED:-1}) =="
   ML_FUZZ_SEED=${ML_FUZZ_SEED:-1} bash scripts/fuzz.sh 5
+  phase_done "fuzzing"
 fi

@@ -32,4 +32,11 @@ inline const Cancellation* CancellationOf(const Context& ctx) {
   return held != nullptr ? held->get() : nullptr;
 }
 
+// The cancellation the context carries, shared, for code that keeps it after
+// letting the context go; null when there is none.
+inline std::shared_ptr<const Cancellation> SharedCancellationOf(const Context& ctx) {
+  const auto* held = ctx.Value<std::shared_ptr<const Cancellation>>(CancellationKey());
+  return held != nullptr ? *held : nullptr;
+}
+
 }  // namespace ml

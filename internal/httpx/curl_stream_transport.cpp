@@ -88,6 +88,8 @@ void CurlStreamTransport::Send(uint64_t key, HttpRequest request) {
     done_.emplace_back(key, prepared.error());
     return;
   }
+  transfer->cancellation = SharedCancellationOf(transfer->request.context);
+  transfer->request.context = Context();
   // Over https the first connection tells (by ALPN) whether it multiplexes:
   // later requests wait for that rather than each opening a connection.
   if (transfer->exchange->tls) curl_->easy_setopt(handle, CURLOPT_PIPEWAIT, 1L);
@@ -143,7 +145,7 @@ std::vector<apiclient::KeyedResponse> CurlStreamTransport::Receive(std::chrono::
     if (!done_.empty() || transfers_.empty()) return std::exchange(done_, {});
     const Cancellation* cancellation = nullptr;
     for (const auto& transfer : transfers_) {
-      if ((cancellation = CancellationOf(transfer->request.context)) != nullptr) break;
+      if ((cancellation = transfer->cancellation.get()) != nullptr) break;
     }
     if (cancellation != nullptr && cancellation->Cancelled()) return {};
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Steady::now());

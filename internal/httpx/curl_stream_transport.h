@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apiclient/http.h"
+#include "internal/context/cancellation.h"
 #include "internal/httpx/curl_exchange.h"
 #include "internal/httpx/curl_multi_transport.h"
 
@@ -30,10 +31,15 @@ class CurlStreamTransport : public apiclient::StreamRoundTripper {
 
  private:
   // A request on its way. Kept where it was made: the transfer's callbacks
-  // hold the exchange's address, and the body is sent from the request.
+  // hold the exchange's address, and the body is sent from the request. The
+  // request's context is let go once the transfer is set up, keeping only its
+  // cancellation: a context may hold the very client that holds this
+  // transport, and a transfer abandoned at the end of a wait would otherwise
+  // keep the two alive for each other.
   struct Transfer {
     uint64_t key = 0;
     apiclient::HttpRequest request;
+    std::shared_ptr<const Cancellation> cancellation;
     std::unique_ptr<CurlExchange> exchange;
   };
 

@@ -73,18 +73,15 @@ class Result:
 
 
 def invoke(cli, args, responder, h2=False, env=None, interrupt_after=None, timeout=30, stop=signal.SIGINT,
-           folder=None, ends_in_flight=False):
+           folder=None):
     """interrupt_after: send `stop` once the stub has seen that many result requests. folder: the working folder,
-    made and removed by the caller. ends_in_flight: the program exits while result requests are still on their
-    way; in a sanitizer build their transfers are still held at exit, so the leak scan is left out there."""
+    made and removed by the caller."""
     stub = Stub(responder, h2=h2)
     folder = folder or tempfile.mkdtemp(prefix="ml-wait-")
     try:
         full_env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": folder, "LANG": "C.UTF-8",
                     "MARROWLAKE_API_TOKEN": TOKEN}
         full_env.update(stub.env())
-        if ends_in_flight:
-            full_env["ASAN_OPTIONS"] = "detect_leaks=0"
         full_env.update(env or {})
         args = [a.replace("{dir}", folder) for a in args]
         proc = subprocess.Popen([cli] + args, env=full_env, cwd=folder, stdout=subprocess.PIPE,
@@ -351,7 +348,7 @@ def case_interrupted(cli):
     # As a shell reports a process the signal ended: 128 + its number.
     for stop, status in [(signal.SIGINT, 130), (signal.SIGTERM, 143)]:
         r = invoke(cli, RUN + ["--wait", "--junit", "{dir}/report.xml"] + FAST + JSON_OUT,
-                   scripted({101: [queued()], 102: [queued()]}), interrupt_after=4, stop=stop, ends_in_flight=True)
+                   scripted({101: [queued()], 102: [queued()]}), interrupt_after=4, stop=stop)
         problems += summary_is(r, "interrupted", [(101, "pending"), (102, "pending")])
         if r.exit != status:
             problems.append("%s: exit %d" % (stop.name, r.exit))
@@ -371,7 +368,7 @@ def case_interrupted_mid_request(cli):
     # The signal comes while the answers are still on their way: no waiting them out.
     start = time.monotonic()
     r = invoke(cli, RUN + ["--wait"] + FAST + JSON_OUT, scripted({101: [queued(delay=5)], 102: [queued(delay=5)]}),
-               interrupt_after=2, ends_in_flight=True)
+               interrupt_after=2)
     took = time.monotonic() - start
     problems = summary_is(r, "interrupted", [(101, "pending"), (102, "pending")])
     if r.exit != 130 or took > 3 + startup(cli):  # the answers would take 5 s
@@ -388,7 +385,7 @@ def case_a_stalled_request_holds_back_no_other(cli):
             (["--fail-fast"], [queued(), done(error="boom")], "failed", 1)]:
         start = time.monotonic()
         r = invoke(cli, RUN + ["--wait", "--wait-timeout", "2s"] + extra + FAST + JSON_OUT,
-                   scripted({101: [queued(delay=8)], 102: script_102}), ends_in_flight=True)
+                   scripted({101: [queued(delay=8)], 102: script_102}))
         took = time.monotonic() - start
         problems += summary_is(r, wait_result, [(101, "pending"), (102, wait_result if status == 1 else "passed")])
         if r.exit != status:
