@@ -208,24 +208,22 @@ Result<HttpRequest> APIClient::prepareRequest(const Context& ctx, const std::str
 }
 
 Result<HttpResponse> APIClient::callAPI(HttpRequest& request) {
-  if (cfg_->Debug) log::Instance().WriteLines(log::Level::kInfo, "\n%s\n", SafeRequestDump(request));
+  if (cfg_->Debug) log::InfoLines("\n%s\n", SafeRequestDump(request));
   std::shared_ptr<HttpClient> client = cfg_->HTTPClient ? cfg_->HTTPClient : std::make_shared<HttpClient>();
   Result<HttpResponse> response = client->Do(request);
-  if (response.ok() && cfg_->Debug)
-    log::Instance().WriteLines(log::Level::kInfo, "\n%s\n", SafeResponseDump(*response));
+  if (response.ok() && cfg_->Debug) log::InfoLines("\n%s\n", SafeResponseDump(*response));
   return response;
 }
 
 std::vector<Result<HttpResponse>> APIClient::callAPIAll(std::vector<HttpRequest>& requests) {
   if (cfg_->Debug) {
-    for (const HttpRequest& request : requests)
-      log::Instance().WriteLines(log::Level::kInfo, "\n%s\n", SafeRequestDump(request));
+    for (const HttpRequest& request : requests) log::InfoLines("\n%s\n", SafeRequestDump(request));
   }
   std::shared_ptr<HttpClient> client = cfg_->HTTPClient ? cfg_->HTTPClient : std::make_shared<HttpClient>();
   std::vector<Result<HttpResponse>> responses = client->DoAll(requests);
   if (cfg_->Debug) {
     for (const Result<HttpResponse>& response : responses) {
-      if (response.ok()) log::Instance().WriteLines(log::Level::kInfo, "\n%s\n", SafeResponseDump(*response));
+      if (response.ok()) log::InfoLines("\n%s\n", SafeResponseDump(*response));
     }
   }
   return responses;
@@ -305,7 +303,7 @@ void APIClient::sendOperation(uint64_t key, const Context& ctx, const OperationC
     unsent_.emplace_back(key, std::move(failed));
     return;
   }
-  if (cfg_->Debug) log::Instance().WriteLines(log::Level::kInfo, "\n%s\n", SafeRequestDump(*request));
+  if (cfg_->Debug) log::InfoLines("\n%s\n", SafeRequestDump(*request));
   streamClient().Send(key, std::move(*request));
 }
 
@@ -314,8 +312,7 @@ std::vector<std::pair<uint64_t, RawResult>> APIClient::receiveOperations(std::ch
   unsent_.clear();
   if (!out.empty()) at_most = std::chrono::nanoseconds(0);
   for (KeyedResponse& answer : streamClient().Receive(at_most)) {
-    if (answer.second.ok() && cfg_->Debug)
-      log::Instance().WriteLines(log::Level::kInfo, "\n%s\n", SafeResponseDump(*answer.second));
+    if (answer.second.ok() && cfg_->Debug) log::InfoLines("\n%s\n", SafeResponseDump(*answer.second));
     RawResult raw;
     Settle(std::move(answer.second), raw);
     out.emplace_back(answer.first, std::move(raw));

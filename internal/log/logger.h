@@ -92,6 +92,9 @@ void Trace(std::string_view format, const A&... args) {
   if (!Instance().TraceEnabled()) return;
   Instance().WriteTrace(format, {fmtx::DescribeAny(args)...});
 }
+inline void InfoLines(std::string_view format, const Lines& lines) {
+  Instance().WriteLines(Level::kInfo, format, lines);
+}
 inline void DebugLines(std::string_view format, const Lines& lines) {
   if (!Instance().DebugEnabled()) return;
   Instance().WriteLines(Level::kDebug, format, lines);
