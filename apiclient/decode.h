@@ -86,10 +86,12 @@ ApiResult<T> ExecuteAndDecode(APIClient& client, const Context& ctx, const Opera
   return DecodeRaw<T>(client.executeOperation(ctx, call), written_form);
 }
 
-// A body writer for one model; an absent model is written as null.
+// A body writer for one model; an absent model is written as null. The writer
+// refers to the model rather than copying it (a definition may hold a million
+// nodes): the model must outlive the call that sends it.
 template <class T>
 BodyWriter ModelBody(const std::optional<T>& model) {
-  return [model](std::string& out) -> Status {
+  return [&model](std::string& out) -> Status {
     if (!model) {
       out += "null";
       return Status::Ok();
@@ -98,10 +100,11 @@ BodyWriter ModelBody(const std::optional<T>& model) {
   };
 }
 
-// A body writer for a list of models; an absent list is written as null.
+// A body writer for a list of models; an absent list is written as null. As
+// with ModelBody, the list must outlive the call.
 template <class T>
 BodyWriter ListBody(const std::optional<std::vector<T>>& list) {
-  return [list](std::string& out) -> Status {
+  return [&list](std::string& out) -> Status {
     if (!list) {
       out += "null";
       return Status::Ok();

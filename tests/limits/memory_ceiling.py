@@ -65,10 +65,11 @@ CASES = [
      {"def.json": json.dumps(many_headers(30 * MIB))}, "ok", 300),
     ("create --from-file, 30 MB script text", ["test", "create", "--from-file", "{dir}/def.json"],
      {"def.json": json.dumps(long_script(30 * MIB))}, "ok", 260),
-    # A million node models, copied on their way to the request body: bound by
-    # the models rather than the file, and the next to make lean.
+    # A million node models, handed on to the request body without a copy:
+    # bound by the models (about 180 bytes for each 30-byte node) and the
+    # document they are read from, not by the file.
     ("run --from-file, 30 MB of nodes", ["test", "run", "--from-file", "{dir}/def.json"],
-     {"def.json": json.dumps(instant_many_nodes(30 * MIB))}, "ok", 1200),
+     {"def.json": json.dumps(instant_many_nodes(30 * MIB))}, "ok", 520),
     ("512 MB gzip bomb, 64 MiB ceiling", ["test", "get", "--test-ids", "1", "--max-response-size", "64MiB"],
      {}, "bomb", 200),
     ("config: YAML aliases 9 levels", ["test", "get", "--test-ids", "1", "--config-file", "{dir}/c.yaml"],

@@ -26,8 +26,8 @@ class instantTestServiceImpl : public InstantTestService {
     return formatRunResponse(envelope);
   }
 
-  Result<std::string> RunFromDefinition(const Context& ctx, const FullInstantTestRequest& definition) override {
-    ML_ASSIGN_OR_RETURN(std::optional<RunResponse> envelope, sendDefinition(ctx, definition));
+  Result<std::string> RunFromDefinition(const Context& ctx, FullInstantTestRequest definition) override {
+    ML_ASSIGN_OR_RETURN(std::optional<RunResponse> envelope, sendDefinition(ctx, std::move(definition)));
     return formatRunResponse(envelope);
   }
 
@@ -37,8 +37,8 @@ class instantTestServiceImpl : public InstantTestService {
     return startedRun(std::move(envelope));
   }
 
-  Result<RunResponse> StartFromDefinition(const Context& ctx, const FullInstantTestRequest& definition) override {
-    ML_ASSIGN_OR_RETURN(std::optional<RunResponse> envelope, sendDefinition(ctx, definition));
+  Result<RunResponse> StartFromDefinition(const Context& ctx, FullInstantTestRequest definition) override {
+    ML_ASSIGN_OR_RETURN(std::optional<RunResponse> envelope, sendDefinition(ctx, std::move(definition)));
     return startedRun(std::move(envelope));
   }
 
@@ -66,9 +66,9 @@ class instantTestServiceImpl : public InstantTestService {
     return std::move(answer.envelope);
   }
 
-  Result<std::optional<RunResponse>> sendDefinition(const Context& ctx, const FullInstantTestRequest& definition) {
+  Result<std::optional<RunResponse>> sendDefinition(const Context& ctx, FullInstantTestRequest definition) {
     ML_TRY(validator_->ValidateFullInstantTestPostRequest(definition));
-    auto answer = instantTestClient_->RunFullInstantTest(ctx, definition);
+    auto answer = instantTestClient_->RunFullInstantTest(ctx, std::move(definition));
     if (answer.error) return wrap("failed to run instant test from definition", answer.error);
     return std::move(answer.envelope);
   }

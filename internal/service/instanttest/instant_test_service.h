@@ -24,14 +24,14 @@ class InstantTestService {
   virtual ~InstantTestService() = default;
   virtual Result<std::string> RunFromScheduledTest(const Context& ctx, types::Int test_id,
                                                    ScheduledInstantTestRequest request) = 0;
-  virtual Result<std::string> RunFromDefinition(const Context& ctx, const FullInstantTestRequest& definition) = 0;
+  virtual Result<std::string> RunFromDefinition(const Context& ctx, FullInstantTestRequest definition) = 0;
   virtual Result<std::string> GetInstantTestResults(const Context& ctx, const types::GetTestResultSetting& setting) = 0;
   // The same runs as above, with the same checks, calls, log lines and errors,
   // returning the started run's answer instead of printing it: for code that
   // goes on to wait for its results.
   virtual Result<RunResponse> StartFromScheduledTest(const Context& ctx, types::Int test_id,
                                                      ScheduledInstantTestRequest request) = 0;
-  virtual Result<RunResponse> StartFromDefinition(const Context& ctx, const FullInstantTestRequest& definition) = 0;
+  virtual Result<RunResponse> StartFromDefinition(const Context& ctx, FullInstantTestRequest definition) = 0;
 };
 
 // The checks GetInstantTestResults makes of a setting before it sends anything.

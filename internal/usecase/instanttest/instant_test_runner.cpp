@@ -92,9 +92,12 @@ class instantTestRunnerImpl : public InstantTestRunner {
     if (hasFileContent || hasTestType) {
       log::Trace("Running instant test from full definition");
       ML_ASSIGN_OR_RETURN(FullInstantTestRequest body, prepareFullRequest(ctx, *request));
-      if (!wait) return service_->RunFromDefinition(ctx, body);
-      ML_ASSIGN_OR_RETURN(auto started, service_->StartFromDefinition(starting, body));
-      return waiter_->ExecuteWaitForRun(ctx, started, askedNodes(body), withSubject(waiting, body));
+      // The definition is handed on, not copied: it may hold a million nodes.
+      if (!wait) return service_->RunFromDefinition(ctx, std::move(body));
+      std::vector<AskedNode> asked = askedNodes(body);
+      RunWaitOptions subject = withSubject(waiting, body);
+      ML_ASSIGN_OR_RETURN(auto started, service_->StartFromDefinition(starting, std::move(body)));
+      return waiter_->ExecuteWaitForRun(ctx, started, asked, subject);
     }
     return types::NewInputError(
         nullptr, "invalid configuration, either specify an existing test-id or a full test definition must be provided",

@@ -104,7 +104,7 @@ class fakeService : public service::instanttest::InstantTestService {
     journal_->push_back("run scheduled " + std::to_string(test_id));
     return std::string("scheduled output");
   }
-  Result<std::string> RunFromDefinition(const Context&, const FullInstantTestRequest&) override {
+  Result<std::string> RunFromDefinition(const Context&, FullInstantTestRequest) override {
     journal_->push_back("run definition");
     return std::string("definition output");
   }
@@ -117,7 +117,7 @@ class fakeService : public service::instanttest::InstantTestService {
     journal_->push_back("start scheduled " + std::to_string(test_id));
     return started;
   }
-  Result<api::instanttest::RunResponse> StartFromDefinition(const Context&, const FullInstantTestRequest&) override {
+  Result<api::instanttest::RunResponse> StartFromDefinition(const Context&, FullInstantTestRequest) override {
     journal_->push_back("start definition");
     return started;
   }
