@@ -29,10 +29,16 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ML_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Runtime dependencies are read off the binary by dpkg-shlibdeps (package dpkg-dev).
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libcurl and libjq are opened at run time, so the binary does not name them: say it here.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.74.0), libjq1 (>= 1.6)")
+if(ML_STATIC)
+  # The self-contained program needs no library; HTTPS needs certificates.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates")
+else()
+  # Runtime dependencies are read off the binary by dpkg-shlibdeps (package dpkg-dev).
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # libcurl and libjq are opened at run time, so the binary does not name them: say it here.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.74.0), libjq1 (>= 1.6)")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 
 include(CPack)

@@ -5,17 +5,22 @@
 # code (export them to files, edit one, plan and apply) and delete the tests.
 #   scripts/demo.sh              install dependencies, build into build/, run the session
 #   DEMO_SKIP_BUILD=1 scripts/demo.sh   use the binaries already in build/
+#   DEMO_CLI=dist/marrowlake-cli DEMO_ROOT=<root> ...   another program, run with
+#                chroot in <root>, which must reach this script's temporary folder
+#                (TMPDIR) under the same path (tests/systems/run.sh sets that up)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=${DEMO_BUILD_DIR:-build}
 if [ -z "${DEMO_SKIP_BUILD:-}" ]; then
   bash scripts/install-deps.sh
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build_dir" --target marrowlake-cli marrowlake-standin -j "${DEMO_JOBS:-2}"
 fi
-cli_bin=$PWD/$build_dir/marrowlake-cli
-standin=$PWD/$build_dir/server/marrowlake-standin
+cli_bin=${DEMO_CLI:-$PWD/$build_dir/marrowlake-cli}
+cli_cmd=("$cli_bin")
+if [ -n "${DEMO_ROOT:-}" ]; then cli_cmd=(chroot "$DEMO_ROOT" "$cli_bin"); fi
+standin=${DEMO_STANDIN:-$PWD/$build_dir/server/marrowlake-standin}
 
 work=$(mktemp -d)
 standin_pid=
@@ -63,12 +68,12 @@ show() {
 # Runs the client, printing the command and its output; stops the demo when it fails.
 cli() {
   show "$@"
-  "$cli_bin" "$@"
+  "${cli_cmd[@]}" "$@"
 }
 # Like cli, but also keeps standard output in $out for the next steps.
 cli_keep() {
   show "$@"
-  out=$("$cli_bin" "$@")
+  out=$("${cli_cmd[@]}" "$@")
   printf '%s\n' "$out"
 }
 
@@ -133,7 +138,7 @@ cli test get-results --instant-test-id "$run_id" --node-id 103 --step-id 2 --out
   --output-fields 'data.instantTestRecord.testResult.transactionData.transactionSteps.transactionSteps'
 
 # Older builds cannot wait for results; the demo then skips that step.
-run_help=$("$cli_bin" test run --help 2>&1 || true)
+run_help=$("${cli_cmd[@]}" test run --help 2>&1 || true)
 if [[ $run_help == *--wait* ]]; then
   say "Run it again and wait for the results, as a CI job would; the stand-in takes 2 s for this run"
   # A fault armed for the next run's start: its nodes stay Queued for 1 s, Running for 1 s, then complete.
@@ -165,7 +170,7 @@ cli test delete --test-ids "$api_id,$web_id"
 
 say "They are gone: getting one now fails with status 1"
 show test get --test-ids "$api_id"
-if "$cli_bin" test get --test-ids "$api_id"; then
+if "${cli_cmd[@]}" test get --test-ids "$api_id"; then
   echo "unexpected: the deleted test was found" >&2
   exit 1
 else

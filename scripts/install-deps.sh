@@ -74,6 +74,8 @@ packages=(
   gojq time
   clang $clang_packages clang-format
   libc6-dbg
+  ccache
+  autoconf automake libtool debootstrap podman fuse-overlayfs
 )
 
 missing=()

@@ -22,6 +22,12 @@ phase_done "dependencies"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# A compiler cache for this checkout: the release build (scripts/release.sh)
+# compiles what the normal build just compiled, with the same flags.
+export CCACHE_DIR=${CCACHE_DIR:-$PWD/build-ccache}
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+
 echo "== formatting =="
 bash scripts/check-format.sh
 phase_done "formatting"
@@ -37,7 +43,16 @@ run_suite() {
 }
 
 echo "== normal build =="
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build -DCMAKE_BUILD_TYPE=Release
+
+if [ "${1:-}" != "--quick" ]; then
+  # The release files, and the self-contained program tried on other systems.
+  echo "== release files and other systems =="
+  bash scripts/release.sh --image
+  phase_done "release files"
+  bash tests/systems/run.sh
+  phase_done "other systems"
+fi
 
 if [ "${1:-}" != "--quick" ]; then
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="

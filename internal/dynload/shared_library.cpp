@@ -19,7 +19,11 @@ std::string LacksFunction(const char* soname) { return std::string(soname) + " l
 
 bool LazyLibrary::Load(std::string* why) {
   std::call_once(once_, [this] {
+#if defined(ML_LINK_DIRECT)
+    void* handle = this;  // linked in: there is nothing to open
+#else
     void* handle = Open(soname_, error_);
+#endif
     if (handle == nullptr) return;
     error_ = bind_(handle);
     ok_ = error_.empty();

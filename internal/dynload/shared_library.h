@@ -29,8 +29,14 @@ bool Bind(void* handle, const char* symbol, Fn& target) {
 // with ML_DYNLOAD_ENTRY(member, symbol): a pointer of the function's own type
 // per function; its binder fills the table with ML_DYNLOAD_BIND, chained with
 // && after `true`, with `handle` and `library` (the table) in scope.
+// In a self-contained build (ML_LINK_DIRECT) the libraries are linked in:
+// the table is filled with the functions' own addresses and nothing is opened.
 #define ML_DYNLOAD_ENTRY(member, symbol) decltype(&::symbol) member = nullptr;
+#if defined(ML_LINK_DIRECT)
+#define ML_DYNLOAD_BIND(member, symbol) &&((void)handle, library.member = &::symbol, true)
+#else
 #define ML_DYNLOAD_BIND(member, symbol) &&::ml::dynload::Bind(handle, #symbol, library.member)
+#endif
 
 // The reason given when the library lacks a function the program calls.
 std::string LacksFunction(const char* soname);

@@ -25,10 +25,15 @@ API_SCRIPT = "pm.test('status', () => pm.response.to.have.status(200))"
 
 
 class Cli:
-    def __init__(self, binary, standin, workdir):
+    def __init__(self, binary, standin, workdir, root=None):
         self.binary = binary
         self.standin = standin
         self.workdir = workdir
+        self.root = root  # run the program with chroot there; every path must read the same inside
+
+    def enter_root(self):
+        os.chroot(self.root)
+        os.chdir(self.workdir)
 
     def env(self, token=None):
         env = {k: v for k, v in os.environ.items()
@@ -43,7 +48,8 @@ class Cli:
         started = time.time()
         try:
             done = subprocess.run([self.binary, *args], capture_output=True, text=True, env=self.env(token),
-                                  cwd=self.workdir, timeout=RUN_TIMEOUT)
+                                  cwd=self.workdir, timeout=RUN_TIMEOUT,
+                                  preexec_fn=self.enter_root if self.root else None)
         except subprocess.TimeoutExpired:
             raise AssertionError("marrowlake-cli %s did not finish within %d s" % (" ".join(args), RUN_TIMEOUT))
         result = Result(args, done.returncode, done.stdout, done.stderr, time.time() - started)
@@ -225,6 +231,15 @@ def check_run_scheduled_and_results(cli):
     expect(wrong.code == 1 and "did not run instant test" in wrong.stderr, "a node outside the run", wrong)
 
 
+def check_run_wait(cli):
+    test_id = create_api_test(cli)
+    cli.standin.arm("progress=1000", match="/api/v4/instanttests", method="POST", times=1)
+    waited = cli.ok_json("test", "run", "--test-id", str(test_id), "--node-ids", "101,103", "--wait",
+                         "--poll-interval", "200ms", "--wait-timeout", "1m")
+    expect(waited["result"] == "passed" and [n["result"] for n in waited["nodes"]] == ["passed", "passed"],
+           "every node's result waited for", waited)
+
+
 def check_run_definition(cli):
     run = cli.ok_json("test", "run", "--test-type", "Playwright", "--node-ids", "202",
                       "--test-script", "await page.goto('https://shop.example.org')")
@@ -306,10 +321,11 @@ def main():
     parser.add_argument("--cli", required=True)
     parser.add_argument("--standin", required=True)
     parser.add_argument("-k", default="", help="run only checks whose name contains this text")
+    parser.add_argument("--root", help="run the program with chroot in this folder (tests/systems/run.sh)")
     args = parser.parse_args()
     runner = Runner()
     with Standin(args.standin) as standin, tempfile.TemporaryDirectory(prefix="e2e-") as workdir:
-        cli = Cli(os.path.abspath(args.cli), standin, workdir)
+        cli = Cli(os.path.abspath(args.cli), standin, workdir, root=args.root)
         for name, func in [(n, f) for n, f in globals().items() if n.startswith("check_")]:
             if args.k in name:
                 runner.run(name[len("check_"):], func, cli)
