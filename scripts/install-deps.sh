@@ -51,7 +51,22 @@ check_tomlplusplus() {
   esac
 }
 
+# The code is C++20 as g++ 12 compiles it; older releases (Debian 11 has
+# g++ 10, with simdjson 0.7 and no toml++) use the self-contained program
+# of scripts/release.sh instead.
+check_compiler() {
+  local candidate major
+  candidate=$(apt-cache policy g++ 2>/dev/null | sed -n 's/^ *Candidate: //p')
+  major=$(echo "$candidate" | sed -n 's/^\([0-9]*:\)\{0,1\}\([0-9][0-9]*\)\..*/\2/p')
+  if [ -z "$major" ] || [ "$major" -lt 12 ]; then
+    echo "install-deps: this release's g++ is ${candidate:-missing}; building needs g++ 12 or later" \
+      "(Debian 12 or 13); the release files of scripts/release.sh run here" >&2
+    return 1
+  fi
+}
+
 available clang || update_once
+check_compiler
 clang_packages=$(clang_runtime)
 check_tomlplusplus
 
