@@ -6,8 +6,8 @@
 #include "request_parsing.h"
 #include "result_records.h"
 #include "routes.h"
+#include "scheduled_rules.h"
 #include "schema_check.h"
-#include "test_rules.h"
 
 namespace standin {
 namespace {

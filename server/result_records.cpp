@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "test_rules.h"
+#include "scheduled_rules.h"
 
 namespace standin {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "internal/errors/error.h"
 #include "nodes.h"
-#include "test_store.h"
+#include "scheduled_store.h"
 
 namespace standin {
 

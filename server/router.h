@@ -8,7 +8,7 @@
 
 #include "faults.h"
 #include "run_progress.h"
-#include "test_store.h"
+#include "scheduled_store.h"
 
 namespace standin {
 

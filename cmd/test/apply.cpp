@@ -3,8 +3,8 @@
 #include <string>
 
 #include "cmd/test/register.h"
-#include "internal/flags/scheduledtest/test_apply_flags.h"
-#include "internal/usecase/testsascode/test_applier.h"
+#include "internal/flags/scheduledtest/apply_flags.h"
+#include "internal/usecase/testsascode/applier.h"
 
 namespace ml::cmd::test {
 

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "cmd/test/register.h"
-#include "internal/flags/scheduledtest/test_create_flags.h"
-#include "internal/usecase/scheduledtest/test_creator.h"
+#include "internal/flags/scheduledtest/create_flags.h"
+#include "internal/usecase/scheduledtest/creator.h"
 
 namespace ml::cmd::test {
 

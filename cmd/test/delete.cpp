@@ -1,7 +1,7 @@
 // `test delete`: removes scheduled tests by their IDs.
 #include "cmd/test/register.h"
-#include "internal/flags/scheduledtest/test_delete_flags.h"
-#include "internal/usecase/scheduledtest/test_deleter.h"
+#include "internal/flags/scheduledtest/delete_flags.h"
+#include "internal/usecase/scheduledtest/deleter.h"
 
 namespace ml::cmd::test {
 

@@ -1,7 +1,7 @@
 // `test disable`: turns scheduled tests off by their IDs.
 #include "cmd/test/register.h"
-#include "internal/flags/scheduledtest/test_disable_flags.h"
-#include "internal/usecase/scheduledtest/test_status_patcher.h"
+#include "internal/flags/scheduledtest/disable_flags.h"
+#include "internal/usecase/scheduledtest/status_patcher.h"
 
 namespace ml::cmd::test {
 

@@ -1,7 +1,7 @@
 // `test enable`: turns scheduled tests on by their IDs.
 #include "cmd/test/register.h"
-#include "internal/flags/scheduledtest/test_enable_flags.h"
-#include "internal/usecase/scheduledtest/test_status_patcher.h"
+#include "internal/flags/scheduledtest/enable_flags.h"
+#include "internal/usecase/scheduledtest/status_patcher.h"
 
 namespace ml::cmd::test {
 

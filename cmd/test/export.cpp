@@ -3,8 +3,8 @@
 #include <string>
 
 #include "cmd/test/register.h"
-#include "internal/flags/scheduledtest/test_export_flags.h"
-#include "internal/usecase/testsascode/test_exporter.h"
+#include "internal/flags/scheduledtest/export_flags.h"
+#include "internal/usecase/testsascode/exporter.h"
 
 namespace ml::cmd::test {
 

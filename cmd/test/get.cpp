@@ -1,7 +1,7 @@
 // `test get`: the details of scheduled tests by their IDs.
 #include "cmd/test/register.h"
-#include "internal/flags/scheduledtest/test_get_flags.h"
-#include "internal/usecase/scheduledtest/test_getter.h"
+#include "internal/flags/scheduledtest/get_flags.h"
+#include "internal/usecase/scheduledtest/getter.h"
 
 namespace ml::cmd::test {
 

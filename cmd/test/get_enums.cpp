@@ -1,6 +1,6 @@
 // `test get-enums`: the service's enumeration values, all sections or the ones named.
 #include "cmd/test/register.h"
-#include "internal/flags/scheduledtest/test_get_enums_flags.h"
+#include "internal/flags/scheduledtest/get_enums_flags.h"
 #include "internal/usecase/scheduledtest/enum_getter.h"
 
 namespace ml::cmd::test {

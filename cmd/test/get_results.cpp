@@ -1,6 +1,6 @@
 // `test get-results`: the result records of one node of an instant test.
 #include "cmd/test/register.h"
-#include "internal/flags/instanttest/test_get_results_flags.h"
+#include "internal/flags/instanttest/get_results_flags.h"
 #include "internal/usecase/instanttest/instant_test_results_getter.h"
 
 namespace ml::cmd::test {

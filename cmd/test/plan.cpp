@@ -3,8 +3,8 @@
 #include <string>
 
 #include "cmd/test/register.h"
-#include "internal/flags/scheduledtest/test_plan_flags.h"
-#include "internal/usecase/testsascode/test_planner.h"
+#include "internal/flags/scheduledtest/plan_flags.h"
+#include "internal/usecase/testsascode/planner.h"
 
 namespace ml::cmd::test {
 

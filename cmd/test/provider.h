@@ -9,15 +9,15 @@
 #include "internal/errors/error.h"
 #include "internal/usecase/instanttest/instant_test_results_getter.h"
 #include "internal/usecase/instanttest/instant_test_runner.h"
+#include "internal/usecase/scheduledtest/creator.h"
+#include "internal/usecase/scheduledtest/deleter.h"
 #include "internal/usecase/scheduledtest/enum_getter.h"
-#include "internal/usecase/scheduledtest/test_creator.h"
-#include "internal/usecase/scheduledtest/test_deleter.h"
-#include "internal/usecase/scheduledtest/test_getter.h"
-#include "internal/usecase/scheduledtest/test_status_patcher.h"
-#include "internal/usecase/scheduledtest/test_updater.h"
-#include "internal/usecase/testsascode/test_applier.h"
-#include "internal/usecase/testsascode/test_exporter.h"
-#include "internal/usecase/testsascode/test_planner.h"
+#include "internal/usecase/scheduledtest/getter.h"
+#include "internal/usecase/scheduledtest/status_patcher.h"
+#include "internal/usecase/scheduledtest/updater.h"
+#include "internal/usecase/testsascode/applier.h"
+#include "internal/usecase/testsascode/exporter.h"
+#include "internal/usecase/testsascode/planner.h"
 
 namespace ml::cmd::test {
 

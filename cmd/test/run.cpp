@@ -2,7 +2,7 @@
 #include <string>
 
 #include "cmd/test/register.h"
-#include "internal/flags/instanttest/test_run_flags.h"
+#include "internal/flags/instanttest/run_flags.h"
 #include "internal/usecase/instanttest/instant_test_runner.h"
 
 namespace ml::cmd::test {

@@ -1,7 +1,7 @@
 // `test update`: one field of a scheduled test changed by a JSON Patch.
 #include "cmd/test/register.h"
-#include "internal/flags/scheduledtest/test_update_flags.h"
-#include "internal/usecase/scheduledtest/test_updater.h"
+#include "internal/flags/scheduledtest/update_flags.h"
+#include "internal/usecase/scheduledtest/updater.h"
 
 namespace ml::cmd::test {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "internal/api/scheduledtest/client.h"
 #include "internal/api/scheduledtest/enumeration_section.h"
-#include "internal/api/scheduledtest/test_client.h"
 #include "internal/context/context.h"
 #include "internal/errors/error.h"
 

@@ -9,7 +9,7 @@
 #include "apiclient/api_instanttest.h"
 #include "apiclient/models.h"
 #include "internal/api/client_provider.h"
-#include "internal/api/scheduledtest/test_client.h"
+#include "internal/api/scheduledtest/client.h"
 #include "internal/context/context.h"
 #include "internal/errors/error.h"
 #include "internal/types/get_test_result_setting.h"

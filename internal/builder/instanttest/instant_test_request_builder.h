@@ -6,7 +6,7 @@
 
 #include "internal/builder/instanttest/instant_test_request.h"
 #include "internal/errors/error.h"
-#include "internal/flags/instanttest/test_run_flags.h"
+#include "internal/flags/instanttest/run_flags.h"
 #include "internal/io/filesystem.h"
 
 namespace ml::builder::instanttest {

@@ -5,7 +5,7 @@
 #include "internal/api/client_provider.h"
 #include "internal/api/instanttest/instant_test_client.h"
 #include "internal/api/instanttest/results_poller.h"
-#include "internal/api/scheduledtest/test_client.h"
+#include "internal/api/scheduledtest/client.h"
 #include "internal/builder/instanttest/instant_test_request_builder.h"
 #include "internal/defaults/request_defaulter.h"
 #include "internal/enrichment/instanttest/instant_test_request_enricher.h"

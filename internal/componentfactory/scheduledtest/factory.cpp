@@ -1,8 +1,8 @@
 #include "internal/componentfactory/scheduledtest/factory.h"
 
 #include "internal/api/client_provider.h"
-#include "internal/builder/scheduledtest/test_request_builder.h"
-#include "internal/builder/scheduledtest/test_status_request_builder.h"
+#include "internal/builder/scheduledtest/request_builder.h"
+#include "internal/builder/scheduledtest/status_request_builder.h"
 #include "internal/defaults/request_defaulter.h"
 #include "internal/enrichment/scheduledtest/request_enricher.h"
 #include "internal/enums/enumeration_service.h"
@@ -10,9 +10,9 @@
 #include "internal/io/filesystem.h"
 #include "internal/output/output_processor.h"
 #include "internal/output/result_stream.h"
-#include "internal/service/scheduledtest/test_service.h"
+#include "internal/service/scheduledtest/service.h"
 #include "internal/timex/clock.h"
-#include "internal/validation/scheduledtest/test_validator.h"
+#include "internal/validation/scheduledtest/validator.h"
 
 namespace ml::componentfactory::scheduledtest {
 namespace {

@@ -9,12 +9,12 @@
 #include "internal/context/context.h"
 #include "internal/enums/formatter_type.h"
 #include "internal/errors/error.h"
+#include "internal/usecase/scheduledtest/creator.h"
+#include "internal/usecase/scheduledtest/deleter.h"
 #include "internal/usecase/scheduledtest/enum_getter.h"
-#include "internal/usecase/scheduledtest/test_creator.h"
-#include "internal/usecase/scheduledtest/test_deleter.h"
-#include "internal/usecase/scheduledtest/test_getter.h"
-#include "internal/usecase/scheduledtest/test_status_patcher.h"
-#include "internal/usecase/scheduledtest/test_updater.h"
+#include "internal/usecase/scheduledtest/getter.h"
+#include "internal/usecase/scheduledtest/status_patcher.h"
+#include "internal/usecase/scheduledtest/updater.h"
 
 namespace ml::componentfactory::scheduledtest {
 

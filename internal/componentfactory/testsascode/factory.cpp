@@ -1,8 +1,8 @@
 #include "internal/componentfactory/testsascode/factory.h"
 
 #include "internal/api/client_provider.h"
-#include "internal/api/scheduledtest/test_client.h"
-#include "internal/api/scheduledtest/test_sync_client.h"
+#include "internal/api/scheduledtest/client.h"
+#include "internal/api/scheduledtest/sync_client.h"
 #include "internal/defaults/request_defaulter.h"
 #include "internal/enrichment/scheduledtest/request_enricher.h"
 #include "internal/enums/enumeration_service.h"
@@ -10,10 +10,10 @@
 #include "internal/io/confirmation.h"
 #include "internal/io/filesystem.h"
 #include "internal/output/output_processor.h"
-#include "internal/service/testsascode/test_sync_service.h"
+#include "internal/service/testsascode/sync_service.h"
 #include "internal/timex/clock.h"
 #include "internal/usecase/instanttest/backoff.h"
-#include "internal/validation/scheduledtest/test_validator.h"
+#include "internal/validation/scheduledtest/validator.h"
 
 namespace ml::componentfactory::testsascode {
 namespace {

@@ -9,9 +9,9 @@
 #include "internal/context/context.h"
 #include "internal/enums/formatter_type.h"
 #include "internal/errors/error.h"
-#include "internal/usecase/testsascode/test_applier.h"
-#include "internal/usecase/testsascode/test_exporter.h"
-#include "internal/usecase/testsascode/test_planner.h"
+#include "internal/usecase/testsascode/applier.h"
+#include "internal/usecase/testsascode/exporter.h"
+#include "internal/usecase/testsascode/planner.h"
 
 namespace ml::componentfactory::testsascode {
 

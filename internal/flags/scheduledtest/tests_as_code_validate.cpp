@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "internal/flags/scheduledtest/test_apply_flags.h"
-#include "internal/flags/scheduledtest/test_export_flags.h"
-#include "internal/flags/scheduledtest/test_plan_flags.h"
+#include "internal/flags/scheduledtest/apply_flags.h"
+#include "internal/flags/scheduledtest/export_flags.h"
+#include "internal/flags/scheduledtest/plan_flags.h"
 #include "internal/types/input_errors.h"
 
 namespace ml::flags::scheduledtest {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "internal/api/scheduledtest/test_sync_client.h"
+#include "internal/api/scheduledtest/sync_client.h"
 #include "internal/httpx/retry_after.h"
 #include "internal/log/logger.h"
 #include "internal/report/wait_report.h"

@@ -9,7 +9,7 @@
 #include "internal/defaults/request_defaulter.h"
 #include "internal/enrichment/instanttest/instant_test_request_enricher.h"
 #include "internal/errors/error.h"
-#include "internal/flags/instanttest/test_run_flags.h"
+#include "internal/flags/instanttest/run_flags.h"
 #include "internal/service/instanttest/instant_test_service.h"
 #include "internal/usecase/instanttest/instant_test_waiter.h"
 

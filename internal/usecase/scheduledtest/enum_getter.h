@@ -6,8 +6,8 @@
 
 #include "internal/context/context.h"
 #include "internal/errors/error.h"
-#include "internal/flags/scheduledtest/test_get_enums_flags.h"
-#include "internal/service/scheduledtest/test_service.h"
+#include "internal/flags/scheduledtest/get_enums_flags.h"
+#include "internal/service/scheduledtest/service.h"
 
 namespace ml::usecase::scheduledtest {
 

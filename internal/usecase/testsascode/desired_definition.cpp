@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "internal/builder/scheduledtest/test_request.h"
-#include "internal/service/testsascode/test_sync_service.h"
+#include "internal/builder/scheduledtest/request.h"
+#include "internal/service/testsascode/sync_service.h"
 
 namespace ml::usecase::testsascode {
 namespace {

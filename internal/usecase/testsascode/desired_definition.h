@@ -5,14 +5,14 @@
 
 #include <memory>
 
-#include "internal/api/scheduledtest/test_client.h"
+#include "internal/api/scheduledtest/client.h"
 #include "internal/context/context.h"
 #include "internal/defaults/request_defaulter.h"
 #include "internal/enrichment/scheduledtest/request_enricher.h"
 #include "internal/errors/error.h"
 #include "internal/jsonx/value.h"
 #include "internal/timex/clock.h"
-#include "internal/validation/scheduledtest/test_validator.h"
+#include "internal/validation/scheduledtest/validator.h"
 
 namespace ml::usecase::testsascode {
 

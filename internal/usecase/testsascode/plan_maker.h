@@ -9,7 +9,7 @@
 #include "internal/errors/error.h"
 #include "internal/io/filesystem.h"
 #include "internal/plan/plan.h"
-#include "internal/service/testsascode/test_sync_service.h"
+#include "internal/service/testsascode/sync_service.h"
 #include "internal/usecase/testsascode/desired_definition.h"
 
 namespace ml::usecase::testsascode {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "internal/builder/request_settings.h"
-#include "internal/builder/scheduledtest/test_request_builder.h"
+#include "internal/builder/scheduledtest/request_builder.h"
 #include "internal/timex/time.h"
 #include "internal/types/input_errors.h"
 #include "unit/fixed_clock.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/api/scheduledtest/test_client.h"
+#include "internal/api/scheduledtest/client.h"
 #include "internal/enums/enumeration_service.h"
 
 namespace ml::testing_support {

@@ -7,13 +7,13 @@
 
 #include "internal/api/scheduledtest/enumeration_switch.h"
 #include "internal/cli/command.h"
-#include "internal/flags/scheduledtest/test_create_flags.h"
-#include "internal/flags/scheduledtest/test_delete_flags.h"
-#include "internal/flags/scheduledtest/test_disable_flags.h"
-#include "internal/flags/scheduledtest/test_enable_flags.h"
-#include "internal/flags/scheduledtest/test_get_enums_flags.h"
-#include "internal/flags/scheduledtest/test_get_flags.h"
-#include "internal/flags/scheduledtest/test_update_flags.h"
+#include "internal/flags/scheduledtest/create_flags.h"
+#include "internal/flags/scheduledtest/delete_flags.h"
+#include "internal/flags/scheduledtest/disable_flags.h"
+#include "internal/flags/scheduledtest/enable_flags.h"
+#include "internal/flags/scheduledtest/get_enums_flags.h"
+#include "internal/flags/scheduledtest/get_flags.h"
+#include "internal/flags/scheduledtest/update_flags.h"
 #include "internal/types/input_errors.h"
 
 namespace ml::flags::scheduledtest {

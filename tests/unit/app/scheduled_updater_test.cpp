@@ -5,7 +5,7 @@
 #include <string>
 
 #include "internal/jsonx/value.h"
-#include "internal/usecase/scheduledtest/test_updater.h"
+#include "internal/usecase/scheduledtest/updater.h"
 #include "scheduled_fakes.h"
 
 namespace ml::usecase::scheduledtest {

@@ -4,17 +4,17 @@
 #include <memory>
 #include <string>
 
-#include "internal/builder/scheduledtest/test_status_request_builder.h"
-#include "internal/flags/scheduledtest/test_disable_flags.h"
-#include "internal/flags/scheduledtest/test_enable_flags.h"
+#include "internal/builder/scheduledtest/status_request_builder.h"
+#include "internal/flags/scheduledtest/disable_flags.h"
+#include "internal/flags/scheduledtest/enable_flags.h"
 #include "internal/types/input_errors.h"
+#include "internal/usecase/scheduledtest/creator.h"
+#include "internal/usecase/scheduledtest/deleter.h"
 #include "internal/usecase/scheduledtest/enum_getter.h"
-#include "internal/usecase/scheduledtest/test_creator.h"
-#include "internal/usecase/scheduledtest/test_deleter.h"
-#include "internal/usecase/scheduledtest/test_getter.h"
-#include "internal/usecase/scheduledtest/test_status_patcher.h"
-#include "internal/usecase/scheduledtest/test_updater.h"
-#include "internal/validation/scheduledtest/test_validator.h"
+#include "internal/usecase/scheduledtest/getter.h"
+#include "internal/usecase/scheduledtest/status_patcher.h"
+#include "internal/usecase/scheduledtest/updater.h"
+#include "internal/validation/scheduledtest/validator.h"
 #include "scheduled_fakes.h"
 #include "unit/fixed_clock.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "internal/types/input_errors.h"
-#include "internal/validation/scheduledtest/test_validator.h"
+#include "internal/validation/scheduledtest/validator.h"
 
 namespace ml::validation::scheduledtest {
 namespace {

@@ -11,7 +11,7 @@
 #include "internal/lockfile/lock_file.h"
 #include "internal/plan/plan.h"
 #include "internal/plan/plan_review.h"
-#include "internal/usecase/testsascode/test_exporter.h"
+#include "internal/usecase/testsascode/exporter.h"
 
 namespace ml::definitionfiles {
 namespace {

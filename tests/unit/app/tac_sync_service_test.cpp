@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/service/testsascode/test_sync_service.h"
+#include "internal/service/testsascode/sync_service.h"
 #include "unit/fixed_clock.h"
 
 namespace ml::service::testsascode {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "internal/cli/command.h"
-#include "internal/flags/instanttest/test_get_results_flags.h"
-#include "internal/flags/instanttest/test_run_flags.h"
+#include "internal/flags/instanttest/get_results_flags.h"
+#include "internal/flags/instanttest/run_flags.h"
 #include "internal/types/input_errors.h"
 
 namespace ml::flags::instanttest {
