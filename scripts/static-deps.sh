@@ -38,7 +38,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 # Source packages need a deb-src entry; one is added beside the binary
 # entries of the machine's own Debian release when there is none.
 if ! apt-get source --print-uris -qq "${pins[0]%% *}" >/dev/null 2>&1; then
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  codename=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
   echo "static-deps: adding source entries for $codename"
   $SUDO tee /etc/apt/sources.list.d/marrowlake-src.sources >/dev/null <<EOF
 Types: deb-src
