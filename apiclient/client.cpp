@@ -7,6 +7,7 @@
 #include "apiclient/api_instanttest.h"
 #include "apiclient/api_scheduledtest.h"
 #include "apiclient/dump.h"
+#include "internal/fmtx/equal_fold.h"
 #include "internal/log/logger.h"
 #include "internal/redact/redact.h"
 
@@ -24,14 +25,9 @@ const std::regex& XMLCheck() {
   return re;
 }
 
-bool EqualFold(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 bool ContainsJSON(const std::vector<std::string>& items) {
-  return std::any_of(items.begin(), items.end(), [](const std::string& s) { return EqualFold(s, "application/json"); });
+  return std::any_of(items.begin(), items.end(),
+                     [](const std::string& s) { return fmtx::EqualFold(s, "application/json"); });
 }
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {

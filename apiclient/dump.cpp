@@ -3,21 +3,17 @@
 #include <algorithm>
 #include <cctype>
 
+#include "internal/fmtx/equal_fold.h"
+
 namespace ml::apiclient {
 
 namespace {
 
-bool EqualFold(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // Header fields in a stable, readable order: User-Agent first, then by name.
 Headers DumpOrder(Headers headers) {
   std::stable_sort(headers.begin(), headers.end(), [](const auto& a, const auto& b) {
-    bool a_ua = EqualFold(a.first, "User-Agent");
-    bool b_ua = EqualFold(b.first, "User-Agent");
+    bool a_ua = fmtx::EqualFold(a.first, "User-Agent");
+    bool b_ua = fmtx::EqualFold(b.first, "User-Agent");
     if (a_ua != b_ua) return a_ua;
     return a.first < b.first;
   });

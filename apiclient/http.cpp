@@ -4,37 +4,30 @@
 #include <cctype>
 #include <cstring>
 
+#include "internal/fmtx/equal_fold.h"
 #include "internal/fmtx/sprintf.h"
 
 namespace ml::apiclient {
 
-namespace {
-
-bool EqualFold(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string HeaderValue(const Headers& headers, std::string_view name) {
   for (const auto& [key, value] : headers) {
-    if (EqualFold(key, name)) return value;
+    if (fmtx::EqualFold(key, name)) return value;
   }
   return "";
 }
 
 bool HasHeader(const Headers& headers, std::string_view name) {
-  return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return EqualFold(h.first, name); });
+  return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return fmtx::EqualFold(h.first, name); });
 }
 
 void DelHeader(Headers& headers, std::string_view name) {
-  std::erase_if(headers, [&](const auto& h) { return EqualFold(h.first, name); });
+  std::erase_if(headers, [&](const auto& h) { return fmtx::EqualFold(h.first, name); });
 }
 
 void SetHeader(Headers& headers, std::string name, std::string value) {
-  auto it = std::find_if(headers.begin(), headers.end(), [&](const auto& h) { return EqualFold(h.first, name); });
+  auto it = std::find_if(headers.begin(), headers.end(), [&](const auto& h) { return fmtx::EqualFold(h.first, name); });
   if (it == headers.end()) {
     headers.emplace_back(std::move(name), std::move(value));
     return;
@@ -42,7 +35,7 @@ void SetHeader(Headers& headers, std::string name, std::string value) {
   it->second = std::move(value);
   // Later fields of the same name would otherwise still be sent.
   auto rest = std::next(it);
-  headers.erase(std::remove_if(rest, headers.end(), [&](const auto& h) { return EqualFold(h.first, name); }),
+  headers.erase(std::remove_if(rest, headers.end(), [&](const auto& h) { return fmtx::EqualFold(h.first, name); }),
                 headers.end());
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "internal/fmtx/sprintf.h"
+#include "internal/fmtx/trim.h"
 #include "internal/fsx/byte_size.h"
 #include "internal/httpx/ca_certificates.h"
 
@@ -37,14 +38,6 @@ std::string SchemeOf(const std::string& url) {
   return scheme;
 }
 
-std::string Trim(std::string_view text) {
-  size_t b = 0;
-  size_t e = text.size();
-  while (b < e && (text[b] == ' ' || text[b] == '\t' || text[b] == '\r' || text[b] == '\n')) ++b;
-  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t' || text[e - 1] == '\r' || text[e - 1] == '\n')) --e;
-  return std::string(text.substr(b, e - b));
-}
-
 // Status line "HTTP/1.1 404 Not Found" or "HTTP/2 200".
 void ParseStatusLine(const std::string& line, HttpResponse& response) {
   response.headers.clear();  // an interim (1xx) or proxy answer came first
@@ -56,7 +49,8 @@ void ParseStatusLine(const std::string& line, HttpResponse& response) {
   std::string rest = first_space == std::string::npos ? "" : line.substr(first_space + 1);
   auto second_space = rest.find(' ');
   std::string code_text = rest.substr(0, second_space);
-  std::string reason = second_space == std::string::npos ? "" : Trim(rest.substr(second_space + 1));
+  std::string reason =
+      second_space == std::string::npos ? "" : std::string(fmtx::TrimSpace(rest.substr(second_space + 1)));
   response.status_code = std::atoi(code_text.c_str());
   if (reason.empty()) reason = apiclient::StatusText(response.status_code);
   response.status = reason.empty() ? code_text : code_text + " " + reason;
@@ -79,7 +73,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<CurlExchange*>(user);
   NoteActivity(*exchange);
   size_t n = size * count;
-  std::string line = Trim(std::string_view(data, n));
+  std::string line(fmtx::TrimSpace(std::string_view(data, n)));
   if (line.empty()) return n;
   if (line.rfind("HTTP/", 0) == 0) {
     ParseStatusLine(line, exchange->response);
@@ -88,8 +82,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   }
   auto colon = line.find(':');
   if (colon == std::string::npos) return n;
-  exchange->response.headers.emplace_back(apiclient::CanonicalHeaderKey(Trim(line.substr(0, colon))),
-                                          Trim(line.substr(colon + 1)));
+  exchange->response.headers.emplace_back(apiclient::CanonicalHeaderKey(fmtx::TrimSpace(line.substr(0, colon))),
+                                          fmtx::TrimSpace(line.substr(colon + 1)));
   return n;
 }
 
@@ -300,8 +294,8 @@ Result<HttpResponse> FinishExchange(CurlExchange& exchange, const HttpRequest& r
                                                fsx::FormatByteSize(exchange.answer_limits.max_response_size)));
   }
   if (code != CURLE_OK) {
-    std::string why =
-        exchange.error_buffer[0] != '\0' ? Trim(exchange.error_buffer) : exchange.curl->easy_strerror(code);
+    std::string why(exchange.error_buffer[0] != '\0' ? fmtx::TrimSpace(exchange.error_buffer)
+                                                     : std::string_view(exchange.curl->easy_strerror(code)));
     return RequestError(request, why);
   }
   if (!exchange.saw_status) return RequestError(request, "no response from server");

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "internal/fmtx/trim.h"
+
 namespace ml::httpx {
 
 namespace {
@@ -13,12 +15,6 @@ constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr"
                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 // Longer than any wait worth honouring; keeps the arithmetic far from overflow.
 constexpr int64_t kLongestSeconds = int64_t{1} << 32;
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 bool AllDigits(std::string_view text) {
   if (text.empty()) return false;
@@ -110,7 +106,7 @@ std::optional<Seconds> HTTPDate(std::string_view text) {
 
 std::optional<std::chrono::nanoseconds> ParseRetryAfter(std::string_view value,
                                                         std::chrono::system_clock::time_point now) {
-  value = Trim(value);
+  value = fmtx::TrimSpace(value);
   if (AllDigits(value)) {
     int64_t seconds = 0;
     for (char c : value) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "internal/fmtx/equal_fold.h"
+
 namespace ml::redact {
 
 const std::vector<std::string> kRedactedRequestHeaders = {"Authorization", "Cookie"};
@@ -12,16 +14,10 @@ namespace {
 
 constexpr const char* kMask = "REDACTED";
 
-bool EqualFold(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 }  // namespace
 
 bool isSensitiveKey(std::string_view key, const std::vector<std::string>& sensitive) {
-  return std::any_of(sensitive.begin(), sensitive.end(), [&](const std::string& s) { return EqualFold(key, s); });
+  return std::any_of(sensitive.begin(), sensitive.end(), [&](const std::string& s) { return fmtx::EqualFold(key, s); });
 }
 
 void redactRecursive(jsonx::Value& value, const std::vector<std::string>& sensitive) {
