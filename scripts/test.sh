@@ -25,7 +25,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # A compiler cache for this checkout: the release build (scripts/release.sh)
 # compiles what the normal build just compiled, with the same flags.
 export CCACHE_DIR=${CCACHE_DIR:-$PWD/build-ccache}
-export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+# Depend mode hashes the sources and the headers the compiler reports, so a
+# cold cache costs no second pass of the preprocessor.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
 export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 
 echo "== formatting =="
