@@ -69,7 +69,10 @@ cp Containerfile "$dist/image/"
 cp "$dist/marrowlake-cli" "$dist/image/"
 cp /etc/ssl/certs/ca-certificates.crt "$dist/image/"
 if [ "$image" = 1 ]; then
-  podman build -q -t "marrowlake-cli:$version" "$dist/image" >/dev/null
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  # The roots of tests/systems/run.sh are made as root, so the image is too.
+  $SUDO podman build -q -t "marrowlake-cli:$version" "$dist/image" >/dev/null
   echo "release: image marrowlake-cli:$version"
 fi
 

@@ -20,7 +20,8 @@ logs=$PWD/build-static/systems
 mkdir -p "$logs"
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "systems: chroot needs root" >&2
+  if sudo -n true 2>/dev/null; then exec sudo -E bash "$0" "$@"; fi
+  echo "systems: chroot and debootstrap need root (or sudo without a password)" >&2
   exit 1
 fi
 for needed in "$standin" "$program"; do
