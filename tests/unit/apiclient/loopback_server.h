@@ -21,7 +21,7 @@ namespace ml::testing {
 struct RecordedRequest {
   std::string method;
   std::string target;  // raw path and query, as sent
-  std::multimap<std::string, std::string, httplib::detail::ci> headers;
+  httplib::Headers headers;  // names compared without regard to case
   std::string body;
 
   std::string Header(const std::string& name) const {
