@@ -71,8 +71,10 @@ Status Parse(std::string_view json, bool padded, simdjson::dom::element& root) {
   }
   const std::string_view read = mended.empty() ? json : std::string_view(mended);
   const simdjson::error_code error = result.error();
-  if (error == simdjson::STRING_ERROR || error == simdjson::NUMBER_ERROR ||
-      (error == simdjson::SUCCESS && MayHoldNegativeZero(read))) {
+  // Any refusal may be one of the forms mended below: simdjson names an
+  // integer beyond 64 bits NUMBER_ERROR in some versions and BIGINT_ERROR in
+  // later ones. Text that holds none of them is left as it is.
+  if ((error != simdjson::SUCCESS && error != simdjson::EMPTY) || MayHoldNegativeZero(read)) {
     if (std::optional<std::string> repaired = RepairForParser(read)) {
       mended = std::move(*repaired);
       result = state.parser.parse_into_document(state.document, mended.data(), mended.size(), true);

@@ -101,8 +101,9 @@ def closed_port():
 
 
 # name, fault, how to reach the service, expected status, texts stderr must hold
+# libcurl words it "Couldn't connect to server" up to 7.x and "Could not connect to server" from 8.x.
 CASES = [
-    ("connection refused", "", "refused", 1, ["Error: ", "Couldn't connect to server"]),
+    ("connection refused", "", "refused", 1, ["Error: ", "connect to server"]),
     ("unresolvable host", "", "unresolvable", 1, ["Error: ", "resolve"]),
     ("closed before the answer", "close-before-answer", "stub", 1, ["Error: "]),
     ("closed mid-body", "close-mid-body", "stub", 1, ["Error: "]),
