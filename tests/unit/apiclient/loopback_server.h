@@ -20,7 +20,7 @@ namespace ml::testing {
 
 struct RecordedRequest {
   std::string method;
-  std::string target;  // raw path and query, as sent
+  std::string target;        // raw path and query, as sent
   httplib::Headers headers;  // names compared without regard to case
   std::string body;
 
