@@ -9,8 +9,6 @@
 
 namespace ml::apiclient {
 
-namespace {}  // namespace
-
 std::string HeaderValue(const Headers& headers, std::string_view name) {
   for (const auto& [key, value] : headers) {
     if (fmtx::EqualFold(key, name)) return value;
