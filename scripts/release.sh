@@ -46,13 +46,10 @@ stamp=$(date -u -d "$release_date" +%s)
 name=marrowlake-cli-$version-linux-x86_64
 stage=$build/stage/$name
 rm -rf "$build/stage"
-mkdir -p "$stage/bin" "$stage/share/man/man1" "$stage/share/bash-completion/completions" \
-  "$stage/share/zsh/site-functions" "$stage/share/fish/vendor_completions.d"
-install -m 755 "$dist/marrowlake-cli" "$stage/bin/"
-install -m 644 "$build/packaging/man/marrowlake-cli.1.gz" "$stage/share/man/man1/"
-install -m 644 "$build/packaging/completions/bash/marrowlake-cli" "$stage/share/bash-completion/completions/"
-install -m 644 "$build/packaging/completions/zsh/_marrowlake-cli" "$stage/share/zsh/site-functions/"
-install -m 644 "$build/packaging/completions/fish/marrowlake-cli.fish" "$stage/share/fish/vendor_completions.d/"
+# The files an installation holds, laid out as the install rules lay them
+# out (the package's lintian overrides apart), and the README and licence.
+cmake --install "$build" --component cli --prefix "$stage" --strip >/dev/null
+rm -rf "$stage/share/lintian"
 install -m 644 README.md LICENSE "$stage/"
 tar -C "$build/stage" --sort=name --mtime="@$stamp" --owner=0 --group=0 --numeric-owner -cf - "$name" |
   gzip -9n >"$dist/$name.tar.gz"
