@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer, replays the saved regression inputs, then runs
-# each target for a bounded time on a copy of its seed corpus.
+# each target for a bounded time on a copy of its seed corpus, two at a time.
 #   scripts/fuzz.sh [SECONDS]     seconds per target (default 10)
+# ML_FUZZ_LONG_SECONDS gives the targets that guard the written-text path
+# (answers rewritten into their written form, re-indenting, the output
+# processor reading written text) a longer run of their own.
 # ML_FUZZ_SEED fixes libFuzzer's seed, so that a short run (as in CI) tries
 # the same inputs every time and does not fail on one run and pass on the next.
 # Exit status 1 when any target found a crash, leak, hang or sanitizer report;
@@ -13,7 +16,10 @@ cd "$(dirname "$0")/.." || exit
 seconds=${1:-10}
 build=${ML_FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${ML_FUZZ_JOBS:-2}
-targets=(fuzz_answer fuzz_definition fuzz_config fuzz_values fuzz_patch_value fuzz_reindent fuzz_output)
+long_seconds=${ML_FUZZ_LONG_SECONDS:-$seconds}
+long_targets=(fuzz_answer fuzz_reindent fuzz_output)
+# The long runs first, so that the short ones fill the other core meanwhile.
+targets=("${long_targets[@]}" fuzz_definition fuzz_config fuzz_values fuzz_patch_value)
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan-suppressions.txt
@@ -27,29 +33,35 @@ cmake -S . -B "$build" -G Ninja \
   -DML_FUZZ=ON -DML_BUILD_TESTS=OFF -DML_BUILD_SERVER=OFF >/dev/null || exit 1
 cmake --build "$build" -j "$jobs" --target "${targets[@]}" || exit 1
 
-status=0
-rows=()
-for t in "${targets[@]}"; do
-  bin="$build/fuzz/$t"
-  findings="$build/findings/$t"
-  corpus="$build/corpus/$t"
-  rm -rf "$findings" && mkdir -p "$findings" "$corpus"
+# Runs one target; its table row goes to <target>.row, and <target>.failed
+# is left when it found a problem.
+run_target() {
+  local t=$1
+  local bin="$build/fuzz/$t"
+  local findings="$build/findings/$t"
+  local corpus="$build/corpus/$t"
+  local log="$build/findings/$t.log"
+  local time_limit=$seconds
+  local l
+  for l in "${long_targets[@]}"; do [ "$l" = "$t" ] && time_limit=$long_seconds; done
+  rm -rf "$findings" "$log" "$build/findings/$t.row" "$build/findings/$t.failed"
+  mkdir -p "$findings" "$corpus"
   cp -n fuzz/corpus/"$t"/* "$corpus"/ 2>/dev/null || true
-  log="$build/findings/$t.log"
 
   # Inputs that once failed must keep passing.
-  regressions=(fuzz/regressions/"$t"/*)
+  local regressions=(fuzz/regressions/"$t"/*)
   if [ -e "${regressions[0]}" ]; then
     if ! ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0" "$bin" -timeout=10 -rss_limit_mb=2048 "${regressions[@]}" >"$log.replay" 2>&1; then
       echo "fuzz: $t fails on a saved regression input (see $log.replay)" >&2
-      status=1
+      touch "$build/findings/$t.failed"
     fi
   fi
 
-  unwind=""
+  local unwind="" s
   for s in "${slow_unwind[@]}"; do [ "$s" = "$t" ] && unwind=":fast_unwind_on_malloc=0"; done
+  local start rc elapsed execs found
   start=$(date +%s)
-  ASAN_OPTIONS="$ASAN_OPTIONS$unwind" "$bin" "$corpus" fuzz/corpus/"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  ASAN_OPTIONS="$ASAN_OPTIONS$unwind" "$bin" "$corpus" fuzz/corpus/"$t" -max_total_time="$time_limit" -timeout=10 -rss_limit_mb=2048 \
     -max_len=8192 -print_final_stats=1 -artifact_prefix="$findings/" ${ML_FUZZ_SEED:+-seed="$ML_FUZZ_SEED"} >"$log" 2>&1
   rc=$?
   elapsed=$(( $(date +%s) - start ))
@@ -58,10 +70,30 @@ for t in "${targets[@]}"; do
     -o -name 'oom-*' -o -name 'slow-unit-*' \) | wc -l)
   if [ "$rc" -ne 0 ] && [ "$found" -eq 0 ]; then found=1; fi
   if [ "$found" -ne 0 ]; then
-    status=1
     echo "fuzz: $t found a problem (see $log)" >&2
+    touch "$build/findings/$t.failed"
   fi
-  rows+=("$(printf '%-18s %12s %8s %9s' "$t" "${execs:-?}" "$elapsed" "$found")")
+  printf '%-18s %12s %8s %9s\n' "$t" "${execs:-?}" "$elapsed" "$found" >"$build/findings/$t.row"
+}
+
+mkdir -p "$build/findings"
+running=0
+for t in "${targets[@]}"; do
+  run_target "$t" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+done
+wait
+
+status=0
+rows=()
+for t in "${targets[@]}"; do
+  [ -e "$build/findings/$t.failed" ] && status=1
+  rows+=("$(cat "$build/findings/$t.row" 2>/dev/null || printf '%-18s %12s' "$t" "no result")")
+  [ -e "$build/findings/$t.row" ] || status=1
 done
 
 printf '%-18s %12s %8s %9s\n' target executions seconds findings

@@ -64,9 +64,9 @@ if [ "${1:-}" != "--quick" ]; then
 fi
 
 if [ "${1:-}" != "--quick" ]; then
-  # A fixed seed: the same inputs on every run, which longer local runs
-  # (scripts/fuzz.sh 60) have gone through beforehand.
-  echo "== fuzzing (5 s per target, seed ${ML_FUZZ_SEED:-1}) =="
-  ML_FUZZ_SEED=${ML_FUZZ_SEED:-1} bash scripts/fuzz.sh 5
+  # A fixed seed, so that the short runs try the same inputs every time; the
+  # targets that guard the written-text path get a minute each.
+  echo "== fuzzing (60 s for the written-text targets, 5 s for the others, seed ${ML_FUZZ_SEED:-1}) =="
+  ML_FUZZ_SEED=${ML_FUZZ_SEED:-1} ML_FUZZ_LONG_SECONDS=60 bash scripts/fuzz.sh 5
   phase_done "fuzzing"
 fi

@@ -90,7 +90,9 @@ class Schema:
             return t
         if kind == 'nullable':
             return 'ml::apiclient::Nullable<%s>' % t
-        if (m['name'], f['json']) in self.boxed:
+        if f['type'] in self.by_name:
+            # Optional nested models live on the heap: absent, they cost a
+            # pointer (see box.h).
             return 'ml::apiclient::Box<%s>' % t
         return 'std::optional<%s>' % t
 

@@ -1,9 +1,12 @@
-// An optional value kept on the heap, for the few models that contain
-// themselves (directly or through another model), where std::optional cannot
-// hold an incomplete type. Copies are deep; the API mirrors std::optional.
+// An optional value kept on the heap. Models hold their optional nested
+// models this way: an absent one then costs a pointer instead of its whole
+// size (a definition may hold a million nodes, each with two optional
+// records that are mostly absent), and a model may contain itself, which
+// std::optional cannot hold. Copies are deep; the API mirrors std::optional.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "internal/fmtx/describe.h"
@@ -16,7 +19,8 @@ class Box {
   Box() = default;
   Box(const Box& other) : ptr_(other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr) {}
   Box(Box&&) noexcept = default;
-  explicit Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}
+  Box(std::nullopt_t) {}  // NOLINT(google-explicit-constructor): as std::optional
+  Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT(google-explicit-constructor)
   Box& operator=(const Box& other) {
     if (this != &other) ptr_ = other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr;
     return *this;
@@ -24,6 +28,10 @@ class Box {
   Box& operator=(Box&&) noexcept = default;
   Box& operator=(T value) {
     ptr_ = std::make_unique<T>(std::move(value));
+    return *this;
+  }
+  Box& operator=(std::nullopt_t) {
+    ptr_.reset();
     return *this;
   }
 
@@ -41,11 +49,13 @@ class Box {
     return *ptr_;
   }
   void reset() { ptr_.reset(); }
+  T value_or(T fallback) const { return ptr_ ? *ptr_ : std::move(fallback); }
 
   bool operator==(const Box& other) const {
     if (!ptr_ || !other.ptr_) return !ptr_ && !other.ptr_;
     return *ptr_ == *other.ptr_;
   }
+  bool operator==(std::nullopt_t) const { return ptr_ == nullptr; }
 
  private:
   std::unique_ptr<T> ptr_;

@@ -15,42 +15,45 @@ template <class T>
 class Nullable {
  public:
   Nullable() = default;  // unset
-  explicit Nullable(T value) : is_set_(true), value_(std::move(value)) {}
+  explicit Nullable(T value) : value_(std::move(value)), state_(State::kValue) {}
 
-  bool IsSet() const { return is_set_; }
+  bool IsSet() const { return state_ != State::kUnset; }
   // Set, but holding no value (written as null).
-  bool IsNull() const { return is_set_ && !value_.has_value(); }
+  bool IsNull() const { return state_ == State::kNull; }
   // The value, or null when unset or set to null.
-  const T* Get() const { return value_ ? &*value_ : nullptr; }
-  T* Get() { return value_ ? &*value_ : nullptr; }
+  const T* Get() const { return state_ == State::kValue ? &value_ : nullptr; }
+  T* Get() { return state_ == State::kValue ? &value_ : nullptr; }
   // The value, or the zero value when unset or null.
-  T GetOrZero() const { return value_ ? *value_ : T{}; }
+  T GetOrZero() const { return state_ == State::kValue ? value_ : T{}; }
 
   void Set(T value) {
-    is_set_ = true;
     value_ = std::move(value);
+    state_ = State::kValue;
   }
   void SetNull() {
-    is_set_ = true;
-    value_.reset();
+    value_ = T{};
+    state_ = State::kNull;
   }
   void Unset() {
-    is_set_ = false;
-    value_.reset();
+    value_ = T{};
+    state_ = State::kUnset;
   }
   // Marks the wrapper set without touching its value; the reader needs this
   // because a wrapper counts as set even when reading its value then fails.
   T& Emplace() {
-    is_set_ = true;
-    if (!value_) value_.emplace();
-    return *value_;
+    state_ = State::kValue;
+    return value_;
   }
 
   bool operator==(const Nullable& other) const = default;
 
  private:
-  bool is_set_ = false;
-  std::optional<T> value_;
+  enum class State : uint8_t { kUnset, kNull, kValue };
+  // The value is kept in place rather than in a std::optional, which would
+  // add a word to every field of the large lists in definition files; it is
+  // the zero value whenever there is none, so that comparing stays exact.
+  T value_{};
+  State state_ = State::kUnset;
 };
 
 template <class T>

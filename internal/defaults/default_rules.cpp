@@ -38,7 +38,7 @@ T* As(const std::any& request) {
 }
 
 template <class Lookup>
-bool HasNoId(const std::optional<Lookup>& lookup) {
+bool HasNoId(const apiclient::Box<Lookup>& lookup) {
   return !lookup.has_value() || !lookup->Id.has_value();
 }
 

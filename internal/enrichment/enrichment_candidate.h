@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "apiclient/model/box.h"
 #include "internal/api/scheduledtest/enumeration_section.h"
 #include "internal/enrichment/enrichable.h"
 
@@ -35,7 +36,7 @@ class CandidateList {
     candidates_.push_back({MakeEnrichable(field), api::scheduledtest::EnumerationSection(section)});
   }
   template <class Lookup>
-  void Add(std::optional<Lookup>& field, const char* section) {
+  void Add(apiclient::Box<Lookup>& field, const char* section) {
     Add(field ? &*field : static_cast<Lookup*>(nullptr), section);
   }
   std::vector<EnrichmentCandidate>& Candidates() { return candidates_; }

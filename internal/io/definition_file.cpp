@@ -2,6 +2,7 @@
 
 #include "internal/fmtx/sprintf.h"
 #include "internal/log/logger.h"
+#include "internal/memory/large_data.h"
 
 namespace ml::io {
 
@@ -26,6 +27,7 @@ Result<std::string> ReadDefinitionFile(const Filesystem& filesystem, const std::
   const fsx::FileKind kind = filesystem.KindOf(path);
   if (kind == fsx::FileKind::kMissing) return missing(path);
   if (kind != fsx::FileKind::kRegular) return notRegular(path, kind);
+  memory::ReturnLargeBlocks();
   Result<std::string> content = filesystem.ReadAllText(path);
   if (!content.ok()) {
     // The path may have changed between the look and the read.

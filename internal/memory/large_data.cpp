@@ -59,6 +59,16 @@ void ExpectLargeData(size_t bytes) {
 #endif
 }
 
+void ReturnLargeBlocks() {
+#ifndef ML_OWN_ALLOCATOR
+  if (prepared != 0) return;
+  // A threshold given explicitly is kept: the C library no longer raises it
+  // each time a mapped block is freed, which would send the next blocks of
+  // up to 32 MiB to the heap, where freed ones are not handed back.
+  (void)mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeData));
+#endif
+}
+
 size_t LargeDataRoom() { return prepared; }
 
 }  // namespace ml::memory

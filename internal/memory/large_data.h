@@ -17,6 +17,14 @@ inline constexpr size_t kLargeData = size_t{1} << 20;
 // does nothing. A no-op when another allocator serves the program.
 void ExpectLargeData(size_t bytes);
 
+// Called before a definition file is read and decoded. For a large one its
+// text, its parsed form and the model each live for a part of the way only,
+// so blocks of kLargeData bytes or more get mappings of their own and go back
+// to the system when freed, instead of the C library keeping them in its heap
+// after the first one. Leaves room made by ExpectLargeData as it is; a no-op
+// under another allocator.
+void ReturnLargeBlocks();
+
 // The room ExpectLargeData made ready, 0 when none: what handing freed memory
 // back leaves in place, so that the room keeps its huge pages.
 size_t LargeDataRoom();

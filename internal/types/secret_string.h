@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "internal/errors/error.h"
 #include "internal/fmtx/describe.h"
@@ -22,6 +23,8 @@ class SecretString {
     return Status::Ok();
   }
   const std::string& Value() const { return value_; }
+  // Hands the text over, leaving the secret empty.
+  std::string Take() { return std::exchange(value_, std::string()); }
   bool IsNullOrEmpty() const { return value_.empty(); }
   // The help text shows the mask only when there is something to hide.
   std::string String() const { return value_.empty() ? "" : "[SECRET]"; }

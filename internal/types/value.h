@@ -47,6 +47,9 @@ class Value {
   // The held value, whether set or not.
   const T& Get() const { return value_; }
   bool IsSet() const { return set_; }
+  // Hands the held value over, leaving its zero value (still marked set): for
+  // large values read once, such as a definition file's text.
+  T Take() { return std::exchange(value_, T{}); }
   void Set(T value) {
     value_ = std::move(value);
     set_ = true;

@@ -62,14 +62,15 @@ YAML_LAUGHS = "a: &a [x, x, x, x, x, x, x, x, x, x]\n" + "".join(
 # name, arguments ({dir}: the work folder), files, service answer, ceiling in MiB
 CASES = [
     ("create --from-file, 30 MB of small values", ["test", "create", "--from-file", "{dir}/def.json"],
-     {"def.json": json.dumps(many_headers(30 * MIB))}, "ok", 300),
+     {"def.json": json.dumps(many_headers(30 * MIB))}, "ok", 200),
     ("create --from-file, 30 MB script text", ["test", "create", "--from-file", "{dir}/def.json"],
-     {"def.json": json.dumps(long_script(30 * MIB))}, "ok", 260),
+     {"def.json": json.dumps(long_script(30 * MIB))}, "ok", 130),
     # A million node models, handed on to the request body without a copy:
-    # bound by the models (about 180 bytes for each 30-byte node) and the
-    # document they are read from, not by the file.
+    # bound by the models (about 110 bytes for each 30-byte node) and the
+    # document they are read from while they are made; the file's text goes
+    # once it is parsed.
     ("run --from-file, 30 MB of nodes", ["test", "run", "--from-file", "{dir}/def.json"],
-     {"def.json": json.dumps(instant_many_nodes(30 * MIB))}, "ok", 520),
+     {"def.json": json.dumps(instant_many_nodes(30 * MIB))}, "ok", 250),
     ("512 MB gzip bomb, 64 MiB ceiling", ["test", "get", "--test-ids", "1", "--max-response-size", "64MiB"],
      {}, "bomb", 200),
     ("config: YAML aliases 9 levels", ["test", "get", "--test-ids", "1", "--config-file", "{dir}/c.yaml"],

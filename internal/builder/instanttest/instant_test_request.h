@@ -22,10 +22,12 @@ class InstantTestRequest {
   virtual const types::Value<types::SecretString>& GetFromFileContent() const = 0;
   virtual types::Value<enums::TestType> GetTestType() const = 0;
 
-  // The body that runs an existing scheduled test on chosen nodes.
-  virtual Result<ScheduledInstantTestRequest> BuildScheduledTestRequest() const = 0;
+  // The body that runs an existing scheduled test on chosen nodes. A request
+  // builds one body, once: the definition file's text is handed to the
+  // reader and let go.
+  virtual Result<ScheduledInstantTestRequest> BuildScheduledTestRequest() = 0;
   // A complete test definition that the service runs once without storing it.
-  virtual Result<FullInstantTestRequest> BuildFullTestRequest() const = 0;
+  virtual Result<FullInstantTestRequest> BuildFullTestRequest() = 0;
 };
 
 }  // namespace ml::builder::instanttest

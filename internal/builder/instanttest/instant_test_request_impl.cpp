@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "apiclient/model/decode_text.h"
 #include "internal/builder/identity_record.h"
 #include "internal/builder/request_settings.h"
 #include "internal/fmtx/sprintf.h"
@@ -57,10 +58,12 @@ std::string stripEnclosingQuotes(const std::string& script) {
   return script;
 }
 
+// The file's text is read once: it goes as soon as it is parsed, before the
+// (much larger) models are made from it.
 template <class Body>
-Result<Body> decodeDefinitionFile(const types::Value<types::SecretString>& content) {
+Result<Body> decodeDefinitionFile(types::Value<types::SecretString>& content) {
   if (!content.IsSet()) return Body{};
-  auto decoded = apiclient::Decode<Body>(content.Get().Value());
+  auto decoded = apiclient::DecodeConsuming<Body>(content.Take().Take());
   if (!decoded.ok()) {
     return inputError({fmtx::Sprintf("failed to parse test definition file: %s", decoded.error().Message())});
   }
@@ -88,7 +91,7 @@ Status validateFullRequestStructure(const FullInstantTestRequest* body) {
 
 }  // namespace
 
-Result<ScheduledInstantTestRequest> instantTestRequestImpl::BuildScheduledTestRequest() const {
+Result<ScheduledInstantTestRequest> instantTestRequestImpl::BuildScheduledTestRequest() {
   if (!TestID.IsSet() || TestID.Get() == 0) {
     return inputError({"to run a scheduled test, define a test ID with --test-id"});
   }
@@ -113,7 +116,7 @@ Result<ScheduledInstantTestRequest> instantTestRequestImpl::BuildScheduledTestRe
   return body;
 }
 
-Result<FullInstantTestRequest> instantTestRequestImpl::BuildFullTestRequest() const {
+Result<FullInstantTestRequest> instantTestRequestImpl::BuildFullTestRequest() {
   if (TestID.IsSet()) log::Warn("the TestID cannot be set for a full post request; ignoring");
   ML_TRY(checkInt32Fields(TokenIDs, PasswordIDs, CertificateIDs));
   ML_ASSIGN_OR_RETURN(FullInstantTestRequest body, decodeDefinitionFile<FullInstantTestRequest>(FromFileContent));

@@ -17,8 +17,8 @@ class instantTestRequestImpl : public InstantTestRequest {
   const types::Value<types::SecretString>& GetFromFileContent() const override { return FromFileContent; }
   types::Value<enums::TestType> GetTestType() const override { return TestType; }
 
-  Result<ScheduledInstantTestRequest> BuildScheduledTestRequest() const override;
-  Result<FullInstantTestRequest> BuildFullTestRequest() const override;
+  Result<ScheduledInstantTestRequest> BuildScheduledTestRequest() override;
+  Result<FullInstantTestRequest> BuildFullTestRequest() override;
 
   // Each is marked set exactly when its option was given, whatever its value.
   types::Value<types::Int> TestID;

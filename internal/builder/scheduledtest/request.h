@@ -27,14 +27,15 @@ class TestRequest {
  public:
   virtual ~TestRequest() = default;
   // The definition from the file (if any) with the options laid over it; fails
-  // with an InputErrors when the result lacks a required part.
-  virtual Result<ScheduledTestRequest> BuildScheduledTestRequest() const = 0;
+  // with an InputErrors when the result lacks a required part. Builds once:
+  // the file's text is handed to the reader and let go.
+  virtual Result<ScheduledTestRequest> BuildScheduledTestRequest() = 0;
 };
 
 class testRequestImpl : public TestRequest {
  public:
   explicit testRequestImpl(std::shared_ptr<timex::Clock> clock) : clock(std::move(clock)) {}
-  Result<ScheduledTestRequest> BuildScheduledTestRequest() const override;
+  Result<ScheduledTestRequest> BuildScheduledTestRequest() override;
 
   // Each is marked set exactly when its option was given.
   types::Value<enums::TestType> TestType;
@@ -67,8 +68,9 @@ class testRequestImpl : public TestRequest {
 };
 
 // Reads a definition file's text into the model, with the skeleton of required
-// keys (the start time being the clock's now) laid under it.
-Result<ScheduledTestRequest> loadTestModelFromFileContent(const std::string& content, const timex::Clock& clock);
+// keys (the start time being the clock's now) laid under it. The text goes as
+// soon as it is parsed.
+Result<ScheduledTestRequest> loadTestModelFromFileContent(std::string content, const timex::Clock& clock);
 // Writes the file's object with the skeleton laid under it; a file value
 // always wins. Written straight from the parsed file, in the generic writer's
 // form (sorted keys, the last of repeated keys).

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "apiclient/model/decode_text.h"
 #include "internal/builder/identity_record.h"
 #include "internal/builder/request_settings.h"
 #include "internal/builder/scheduledtest/request.h"
@@ -68,25 +69,27 @@ Status mergeDefaults(jsonx::DomElement file, const jsonx::Value& skeleton, std::
   return Status::Ok();
 }
 
-Result<ScheduledTestRequest> loadTestModelFromFileContent(const std::string& content, const timex::Clock& clock) {
+Result<ScheduledTestRequest> loadTestModelFromFileContent(std::string content, const timex::Clock& clock) {
   jsonx::DomElement parsed;
-  if (Status read = jsonx::ParseDomInPlace(content, parsed); !read.ok()) {
-    return fmtx::Wrapf("failed to parse file content: %w", read.error());
-  }
+  Status read = jsonx::ParseDomInPlace(content, parsed);
+  // The parsed document holds its own copy of the text.
+  const size_t size = content.size();
+  std::string().swap(content);
+  if (!read.ok()) return fmtx::Wrapf("failed to parse file content: %w", read.error());
   if (!parsed.is_object()) {
     Error cause = Error::New("the definition is not a JSON object");
     return fmtx::Wrapf("failed to parse file content: %w", cause);
   }
   std::string json;
-  json.reserve(content.size() + 256);
+  json.reserve(size + 256);
   Status written = mergeDefaults(parsed, DefinitionSkeleton(clock), json);
   if (!written.ok()) {
     return fmtx::Wrapf("failed to marshal modified JSON: %w", written.error());
   }
   // The file's document is no longer needed; its memory goes before the
-  // merged text is read into the model.
+  // merged text is read into the model, and the text goes once it is parsed.
   jsonx::ReleaseParser();
-  Result<ScheduledTestRequest> model = apiclient::Decode<ScheduledTestRequest>(json);
+  Result<ScheduledTestRequest> model = apiclient::DecodeConsuming<ScheduledTestRequest>(std::move(json));
   if (!model.ok()) {
     return fmtx::Wrapf("failed to unmarshal into model: %w", model.error());
   }
@@ -155,11 +158,11 @@ ml::Status testRequestImpl::checkInt32Fields() const {
   return types::InputErrors(nullptr, std::move(issues), false).ToError();
 }
 
-Result<ScheduledTestRequest> testRequestImpl::BuildScheduledTestRequest() const {
+Result<ScheduledTestRequest> testRequestImpl::BuildScheduledTestRequest() {
   ML_TRY(checkInt32Fields());
   ScheduledTestRequest model;
   if (FromFileContent.IsSet()) {
-    ML_ASSIGN_OR_RETURN(model, loadTestModelFromFileContent(FromFileContent.Get().Value(), *clock));
+    ML_ASSIGN_OR_RETURN(model, loadTestModelFromFileContent(FromFileContent.Take().Take(), *clock));
   }
   // A copied definition must not name an existing test.
   if (model.Id.has_value()) model.Id = 0;

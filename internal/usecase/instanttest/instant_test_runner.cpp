@@ -107,14 +107,14 @@ class instantTestRunnerImpl : public InstantTestRunner {
  private:
   // Names are resolved to IDs before defaults are applied, because several
   // defaults depend on the test type's ID.
-  Result<ScheduledInstantTestRequest> prepareScheduledRequest(const Context& ctx, const InstantTestRequest& request) {
+  Result<ScheduledInstantTestRequest> prepareScheduledRequest(const Context& ctx, InstantTestRequest& request) {
     ML_ASSIGN_OR_RETURN(ScheduledInstantTestRequest body, request.BuildScheduledTestRequest());
     ML_TRY(enricher_->EnrichScheduledRequest(ctx, &body));
     ML_TRY(defaulter_->ApplyDefaults(&body));
     return body;
   }
 
-  Result<FullInstantTestRequest> prepareFullRequest(const Context& ctx, const InstantTestRequest& request) {
+  Result<FullInstantTestRequest> prepareFullRequest(const Context& ctx, InstantTestRequest& request) {
     ML_ASSIGN_OR_RETURN(FullInstantTestRequest body, request.BuildFullTestRequest());
     ML_TRY(enricher_->EnrichFullRequest(ctx, &body));
     ML_TRY(defaulter_->ApplyDefaults(&body));

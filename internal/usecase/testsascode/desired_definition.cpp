@@ -32,7 +32,7 @@ class desiredDefinitionsImpl : public DesiredDefinitions {
     std::string text;
     ML_TRY(jsonx::Write(file, text));
     ML_ASSIGN_OR_RETURN(TestDefinition model,
-                        builder::scheduledtest::loadTestModelFromFileContent(text, *parts_.clock));
+                        builder::scheduledtest::loadTestModelFromFileContent(std::move(text), *parts_.clock));
     ML_TRY(parts_.enricher->EnrichRequest(ctx, &model));
     return model;
   }

@@ -11,7 +11,7 @@ namespace {
 
 // An identity object without an ID counts as unknown, like a missing one.
 template <class Record>
-int idOrUnknown(const std::optional<Record>& record) {
+int idOrUnknown(const apiclient::Box<Record>& record) {
   if (!record || !record->Id) return -1;
   return static_cast<int>(*record->Id);
 }

@@ -33,12 +33,12 @@ class fakeRequest : public builder::instanttest::InstantTestRequest {
   types::Value<types::Int> GetTestID() const override { return testID; }
   const types::Value<types::SecretString>& GetFromFileContent() const override { return content; }
   types::Value<enums::TestType> GetTestType() const override { return testType; }
-  Result<ScheduledInstantTestRequest> BuildScheduledTestRequest() const override {
+  Result<ScheduledInstantTestRequest> BuildScheduledTestRequest() override {
     journal_->push_back("build scheduled");
     if (buildError) return buildError;
     return ScheduledInstantTestRequest{};
   }
-  Result<FullInstantTestRequest> BuildFullTestRequest() const override {
+  Result<FullInstantTestRequest> BuildFullTestRequest() override {
     journal_->push_back("build full");
     if (buildError) return buildError;
     return FullInstantTestRequest{};
