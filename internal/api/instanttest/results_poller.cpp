@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "internal/api/error_handling.h"
+#include "internal/httpx/retry_after.h"
 #include "internal/log/logger.h"
 
 namespace ml::api::instanttest {
@@ -13,13 +14,14 @@ T valueOrZero(const types::Value<T>& value) {
   return value.IsSet() ? value.Get() : T{};
 }
 
-ResultsPoll toPoll(apiclient::ApiResult<ResultsResponse> result) {
+ResultsPoll toPoll(apiclient::ApiResult<ResultsResponse> result, const timex::Clock& clock) {
   ResultsPoll poll;
   poll.error = std::move(result.error);
   if (result.response) {
     poll.status_code = result.response->status_code;
     poll.status = result.response->status;
     poll.retry_after = apiclient::HeaderValue(result.response->headers, "Retry-After");
+    if (!poll.retry_after.empty()) poll.asked_pause = httpx::ParseRetryAfter(poll.retry_after, clock.WallNow());
     poll.answer_bytes = result.response->body.size();
   }
   if (!poll.error) {
@@ -32,7 +34,8 @@ ResultsPoll toPoll(apiclient::ApiResult<ResultsResponse> result) {
 
 class instantTestResultsPollerImpl : public InstantTestResultsPoller {
  public:
-  explicit instantTestResultsPollerImpl(std::shared_ptr<apiclient::InstantTestAPI> api) : api_(std::move(api)) {}
+  instantTestResultsPollerImpl(std::shared_ptr<apiclient::InstantTestAPI> api, std::shared_ptr<timex::Clock> clock)
+      : api_(std::move(api)), clock_(std::move(clock)) {}
 
   void Send(const Context& ctx, size_t key, const types::GetTestResultSetting& setting) override {
     const int64_t run_id = valueOrZero(setting.InstantTestID);
@@ -49,13 +52,14 @@ class instantTestResultsPollerImpl : public InstantTestResultsPoller {
   std::vector<KeyedPoll> Receive(std::chrono::nanoseconds at_most) override {
     std::vector<KeyedPoll> polls;
     for (auto& [key, result] : api_->V4InstanttestsInstantTestIdGetReceive(at_most)) {
-      polls.push_back(KeyedPoll{static_cast<size_t>(key), toPoll(std::move(result))});
+      polls.push_back(KeyedPoll{static_cast<size_t>(key), toPoll(std::move(result), *clock_)});
     }
     return polls;
   }
 
  private:
   std::shared_ptr<apiclient::InstantTestAPI> api_;
+  std::shared_ptr<timex::Clock> clock_;
 };
 
 }  // namespace
@@ -72,14 +76,15 @@ CallResult<ResultsResponse> ReportPollFailure(const ResultsPoll& poll) {
 }
 
 std::shared_ptr<InstantTestResultsPoller> NewInstantTestResultsPollerFromAPI(
-    std::shared_ptr<apiclient::InstantTestAPI> api) {
-  return std::make_shared<instantTestResultsPollerImpl>(std::move(api));
+    std::shared_ptr<apiclient::InstantTestAPI> api, std::shared_ptr<timex::Clock> clock) {
+  return std::make_shared<instantTestResultsPollerImpl>(std::move(api), std::move(clock));
 }
 
 Result<std::shared_ptr<InstantTestResultsPoller>> NewInstantTestResultsPoller(const Context& ctx,
-                                                                              const api::APIClientProvider& provider) {
+                                                                              const api::APIClientProvider& provider,
+                                                                              std::shared_ptr<timex::Clock> clock) {
   ML_ASSIGN_OR_RETURN(std::shared_ptr<apiclient::APIClient> client, provider.GetAPIClient(ctx));
-  return NewInstantTestResultsPollerFromAPI(client->InstantTestAPI());
+  return NewInstantTestResultsPollerFromAPI(client->InstantTestAPI(), std::move(clock));
 }
 
 }  // namespace ml::api::instanttest

@@ -18,6 +18,7 @@
 #include "internal/api/instanttest/instant_test_client.h"
 #include "internal/context/context.h"
 #include "internal/errors/error.h"
+#include "internal/timex/clock.h"
 #include "internal/types/get_test_result_setting.h"
 
 namespace ml::api::instanttest {
@@ -27,6 +28,8 @@ struct ResultsPoll {
   int status_code = 0;                      // 0 when no answer came
   std::string status;                       // "503 Service Unavailable"
   std::string retry_after;                  // the answer's Retry-After header, as sent
+  // How long that header asks to wait, when it says (a past date: no wait).
+  std::optional<std::chrono::nanoseconds> asked_pause;
   size_t answer_bytes = 0;
   Error error;
   // The whole answer of a failure, for reporting it.
@@ -57,11 +60,13 @@ class InstantTestResultsPoller {
 // with it, if any.
 CallResult<ResultsResponse> ReportPollFailure(const ResultsPoll& poll);
 
+// `clock` tells the time a Retry-After date is measured from.
 std::shared_ptr<InstantTestResultsPoller> NewInstantTestResultsPollerFromAPI(
-    std::shared_ptr<apiclient::InstantTestAPI> api);
+    std::shared_ptr<apiclient::InstantTestAPI> api, std::shared_ptr<timex::Clock> clock);
 
 // Takes the API client from the provider; the provider's error is returned as is.
 Result<std::shared_ptr<InstantTestResultsPoller>> NewInstantTestResultsPoller(const Context& ctx,
-                                                                              const api::APIClientProvider& provider);
+                                                                              const api::APIClientProvider& provider,
+                                                                              std::shared_ptr<timex::Clock> clock);
 
 }  // namespace ml::api::instanttest

@@ -39,12 +39,10 @@ struct instantTestParts {
 Result<std::shared_ptr<usecase::instanttest::InstantTestWaiter>> buildInstantTestWaiter(
     const Context& ctx, std::shared_ptr<output::OutputProcessor> processor) {
   auto provider = api::NewAPIClientProvider();
-  ML_ASSIGN_OR_RETURN(std::shared_ptr<api::instanttest::InstantTestResultsPoller> poller,
-                      api::instanttest::NewInstantTestResultsPoller(ctx, *provider));
   std::shared_ptr<signals::InterruptListener> stop = signals::NewInterruptListener();
   usecase::instanttest::ResultWaiterParts parts;
-  parts.poller = std::move(poller);
   parts.clock = signals::NewInterruptibleClock(timex::SystemClock(), stop);
+  ML_ASSIGN_OR_RETURN(parts.poller, api::instanttest::NewInstantTestResultsPoller(ctx, *provider, parts.clock));
   parts.jitter = usecase::instanttest::NewRandomJitter();
   parts.stop = stop;
   parts.progress = usecase::instanttest::NewLogWaitProgress(log::StderrIsInteractive());

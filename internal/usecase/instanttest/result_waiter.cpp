@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "internal/context/request_timeout.h"
-#include "internal/httpx/retry_after.h"
 #include "internal/log/logger.h"
 #include "internal/timex/duration.h"
 #include "internal/usecase/instanttest/node_outcome.h"
+#include "internal/usecase/instanttest/poll_verdict.h"
 
 namespace ml::usecase::instanttest {
 
@@ -256,44 +256,44 @@ class resultWaiterImpl : public ResultWaiter {
     title_only.name = request.nodes[index].name;
     const std::string title = report::NodeTitle(title_only);
 
-    if (!poll.error) {
-      node.failures = 0;
-      node.outcome = ClassifyNodeResult(poll.envelope);
-      node.result_link = ResultLink(poll.envelope);
-      node.last = NodeAnswer{std::move(poll.envelope), poll.answer_bytes};
-      log::Debug("%s: %s", title, node.outcome.instant_test_status.value_or("no status"));
-      if (!node.Finished()) {
-        Reschedule(node, after, request.poll_interval, false, schedule);
+    const PollReading reading = ReadPoll(poll, request.not_found_is_pending);
+    switch (reading.verdict) {
+      case PollVerdict::kPending:
+      case PollVerdict::kPassed:
+      case PollVerdict::kFailed:
+        node.failures = 0;
+        if (poll.error) {
+          // No result yet: the run has only just started.
+          log::Debug("%s: no result yet (%s)", title, poll.status);
+          Reschedule(node, after, request.poll_interval, false, schedule);
+          return true;
+        }
+        node.outcome = reading.outcome;
+        node.result_link = ResultLink(poll.envelope);
+        node.last = NodeAnswer{std::move(poll.envelope), poll.answer_bytes};
+        log::Debug("%s: %s", title, node.outcome.instant_test_status.value_or("no status"));
+        if (reading.verdict == PollVerdict::kPending) {
+          Reschedule(node, after, request.poll_interval, false, schedule);
+          return true;
+        }
+        node.elapsed = after - schedule.start;
+        parts_.progress->NodeFinished(NodeReportOf(request, index, node, node.elapsed, false));
         return true;
-      }
-      node.elapsed = after - schedule.start;
-      parts_.progress->NodeFinished(NodeReportOf(request, index, node, node.elapsed, false));
-      return true;
-    }
-    if (poll.status_code == 404 && request.not_found_is_pending) {
-      log::Debug("%s: no result yet (%s)", title, poll.status);
-      node.failures = 0;
-      Reschedule(node, after, request.poll_interval, false, schedule);
-      return true;
-    }
-    if (!IsTransientStatus(poll.status_code)) {
-      // The ordinary report of a failed call: the service's messages, then
-      // the error itself once the command ends.
-      (void)api::instanttest::ReportPollFailure(poll);
-      error = poll.error;
-      return false;
+      case PollVerdict::kStop:
+        // The ordinary report of a failed call: the service's messages, then
+        // the error itself once the command ends.
+        (void)api::instanttest::ReportPollFailure(poll);
+        error = poll.error;
+        return false;
+      case PollVerdict::kRetry:
+        break;
     }
     ++node.failures;
     nanoseconds pause = BackoffPause(node.failures, request.poll_interval, parts_.jitter());
-    bool asked_by_service = false;
+    const bool asked_by_service = reading.asked_pause && *reading.asked_pause > pause;
+    if (asked_by_service) pause = *reading.asked_pause;
     std::string cause = poll.status_code != 0 ? poll.status : poll.error.Message();
-    if (!poll.retry_after.empty()) {
-      if (auto asked = httpx::ParseRetryAfter(poll.retry_after, parts_.clock->WallNow()); asked && *asked > pause) {
-        pause = *asked;
-        asked_by_service = true;
-      }
-      cause += " (Retry-After: " + poll.retry_after + ")";
-    }
+    if (!poll.retry_after.empty()) cause += " (Retry-After: " + poll.retry_after + ")";
     Reschedule(node, after, pause, asked_by_service, schedule);
     if (node.Askable(schedule)) {
       log::Warn("Could not get the result of %s, asking again in %s: %s", title,

@@ -14,6 +14,7 @@
 #include "apiclient/generic_error.h"
 #include "internal/api/instanttest/results_poller.h"
 #include "internal/context/request_timeout.h"
+#include "internal/httpx/retry_after.h"
 #include "internal/signals/stop_signal.h"
 #include "internal/timex/clock.h"
 #include "internal/usecase/instanttest/wait_progress.h"
@@ -113,6 +114,10 @@ class ScriptedPoller : public api::instanttest::InstantTestResultsPoller {
       if (it->due > clock_.Elapsed()) {
         ++it;
         continue;
+      }
+      // As the real poller does, a Retry-After is read when the answer comes.
+      if (!it->poll.retry_after.empty()) {
+        it->poll.asked_pause = httpx::ParseRetryAfter(it->poll.retry_after, clock_.WallNow());
       }
       answers.push_back(api::instanttest::KeyedPoll{it->key, std::move(it->poll)});
       it = in_flight_.erase(it);

@@ -5,6 +5,7 @@
 
 #include "internal/usecase/instanttest/backoff.h"
 #include "internal/usecase/instanttest/node_outcome.h"
+#include "internal/usecase/instanttest/poll_verdict.h"
 
 namespace ml::usecase::instanttest {
 namespace {
@@ -91,6 +92,51 @@ TEST(BackoffTest, DoublesFromTheIntervalUpToAMinuteWithJitter) {
 TEST(BackoffTest, TransientStatuses) {
   for (int code : {0, 429, 500, 502, 503, 504}) EXPECT_TRUE(IsTransientStatus(code)) << code;
   for (int code : {200, 400, 401, 403, 404, 409, 501, 505}) EXPECT_FALSE(IsTransientStatus(code)) << code;
+}
+
+// The wait's table: what each kind of answer means for the node.
+TEST(PollVerdictTest, ReadsEveryKindOfAnswer) {
+  auto answered = [](const char* data) {
+    api::instanttest::ResultsPoll poll;
+    poll.envelope = Answer(data);
+    poll.status_code = 200;
+    return poll;
+  };
+  auto failed = [](int code, std::optional<std::chrono::nanoseconds> asked = std::nullopt) {
+    api::instanttest::ResultsPoll poll;
+    poll.status_code = code;
+    poll.error = Error::New(code == 0 ? "connection refused" : "failed");
+    poll.asked_pause = asked;
+    return poll;
+  };
+  struct Case {
+    const char* name;
+    api::instanttest::ResultsPoll poll;
+    bool not_found_is_pending;
+    PollVerdict verdict;
+  };
+  const Case cases[] = {
+      {"pending status", answered(R"({"instantTestStatus":"Running"})"), false, PollVerdict::kPending},
+      {"no record yet", answered(R"({"instantTestStatus":"Completed"})"), false, PollVerdict::kPending},
+      {"passed", answered(R"({"instantTestStatus":"Completed","instantTestRecord":{"id":1}})"), false,
+       PollVerdict::kPassed},
+      {"error message", answered(R"({"instantTestRecord":{"id":1,"errorMessage":"down"}})"), false,
+       PollVerdict::kFailed},
+      {"failed status", answered(R"({"instantTestStatus":"Timeout"})"), false, PollVerdict::kFailed},
+      {"404 after a start", failed(404), true, PollVerdict::kPending},
+      {"404 otherwise", failed(404), false, PollVerdict::kStop},
+      {"no answer", failed(0), false, PollVerdict::kRetry},
+      {"503", failed(503), false, PollVerdict::kRetry},
+      {"401", failed(401), true, PollVerdict::kStop},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadPoll(c.poll, c.not_found_is_pending).verdict, c.verdict) << c.name;
+  }
+  const PollReading asked = ReadPoll(failed(429, 40s), false);
+  EXPECT_EQ(asked.verdict, PollVerdict::kRetry);
+  EXPECT_EQ(asked.asked_pause, std::optional<std::chrono::nanoseconds>(40s));
+  EXPECT_EQ(ReadPoll(answered(R"({"instantTestRecord":{"id":1,"errorMessage":"down"}})"), false).outcome.failure_reason,
+            "down");
 }
 
 }  // namespace
