@@ -1,4 +1,3 @@
-#include <csignal>
 #include <iostream>
 #include <mutex>
 #include <set>
@@ -10,9 +9,9 @@
 #include "cmd/test/register.h"
 #include "internal/log/logger.h"
 #include "internal/output/result_stream.h"
+#include "internal/report/wait_ended.h"
 #include "internal/types/command_outcome.h"
 #include "internal/types/input_errors.h"
-#include "internal/types/wait_ended.h"
 
 namespace ml::cmd {
 namespace {
@@ -77,7 +76,7 @@ void Run(const Executor& execute, const FinalMessageReader& final_message, std::
   // A wait that did not pass still prints what it found, before the error
   // that says why, so the error is the last word; how it ended tells a
   // pipeline "failed" from "still running" from "stopped".
-  if (const auto* ended = status.error().As<types::WaitEnded>()) {
+  if (const auto* ended = status.error().As<report::WaitEnded>()) {
     if (!ended->Output.empty()) {
       checked.Write(ended->Output);
       checked.Write("\n");
@@ -87,18 +86,8 @@ void Run(const Executor& execute, const FinalMessageReader& final_message, std::
       return;
     }
     log::ErrorE(status.error());
-    switch (ended->End) {
-      case types::WaitEnd::kFailed:
-        exit(1);
-        return;
-      case types::WaitEnd::kTimedOut:
-        exit(3);
-        return;
-      case types::WaitEnd::kInterrupted:
-        // As a shell reports a process the signal ended: 130 for Ctrl-C, 143 for SIGTERM.
-        exit(128 + (ended->Signal > 0 ? ended->Signal : SIGINT));
-        return;
-    }
+    exit(report::ExitStatus(ended->Result, ended->Signal));
+    return;
   }
   // A command with output to print although it did not succeed (a plan with
   // changes under --detailed-exitcode, an apply in which some tests failed).

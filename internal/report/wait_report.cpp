@@ -1,5 +1,6 @@
 #include "internal/report/wait_report.h"
 
+#include <csignal>
 #include <cstdio>
 
 namespace ml::report {
@@ -14,6 +15,20 @@ std::string_view NodeResultText(NodeResult result) {
       return "pending";
   }
   return "pending";
+}
+
+int ExitStatus(WaitResult result, int signal) {
+  switch (result) {
+    case WaitResult::kPassed:
+      return 0;
+    case WaitResult::kFailed:
+      return 1;
+    case WaitResult::kTimedOut:
+      return 3;
+    case WaitResult::kInterrupted:
+      return 128 + (signal > 0 ? signal : SIGINT);
+  }
+  return 1;
 }
 
 std::string_view WaitResultText(WaitResult result) {

@@ -29,6 +29,11 @@ enum class WaitStop {
 std::string_view NodeResultText(NodeResult result);
 // "passed", "failed", "timedOut", "interrupted"
 std::string_view WaitResultText(WaitResult result);
+// The program's exit status after a wait that ended so: 0 passed, 1 failed,
+// 3 timed out, and for a stop 128 + the signal that asked for it, as a shell
+// reports a process the signal ended (130 for Ctrl-C, also when unknown; 143
+// for SIGTERM).
+int ExitStatus(WaitResult result, int signal);
 
 struct NodeReport {
   int64_t id = 0;

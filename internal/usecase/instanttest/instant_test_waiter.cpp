@@ -10,10 +10,10 @@
 #include "internal/report/junit_report.h"
 #include "internal/report/step_summary.h"
 #include "internal/report/wait_document.h"
+#include "internal/report/wait_ended.h"
 #include "internal/service/instanttest/instant_test_service.h"
 #include "internal/timex/duration.h"
 #include "internal/types/input_errors.h"
-#include "internal/types/wait_ended.h"
 
 namespace ml::usecase::instanttest {
 
@@ -34,15 +34,15 @@ Error Ended(const report::WaitReport& report, std::chrono::nanoseconds timeout, 
     case WaitResult::kPassed:
       break;
     case WaitResult::kFailed:
-      return types::WaitEnded(types::WaitEnd::kFailed,
-                              fmtx::Sprintf("instant test %d failed on %d of %d nodes", report.instant_test_id,
-                                            Count(report, report::NodeResult::kFailed), nodes),
-                              std::move(output))
+      return report::WaitEnded(report::WaitResult::kFailed,
+                               fmtx::Sprintf("instant test %d failed on %d of %d nodes", report.instant_test_id,
+                                             Count(report, report::NodeResult::kFailed), nodes),
+                               std::move(output))
           .ToError();
     case WaitResult::kTimedOut:
       if (report.stop == report::WaitStop::kNoMoreAsks) {
-        return types::WaitEnded(
-                   types::WaitEnd::kTimedOut,
+        return report::WaitEnded(
+                   report::WaitResult::kTimedOut,
                    fmtx::Sprintf("stopped waiting for instant test %d after %s: %d of %d nodes still pending, and the "
                                  "service asked not to be asked again before the %s timeout is up",
                                  report.instant_test_id, report::Seconds(report.elapsed),
@@ -50,17 +50,17 @@ Error Ended(const report::WaitReport& report, std::chrono::nanoseconds timeout, 
                    std::move(output))
             .ToError();
       }
-      return types::WaitEnded(types::WaitEnd::kTimedOut,
-                              fmtx::Sprintf("timed out after %s waiting for instant test %d: %d of %d nodes still "
-                                            "pending",
-                                            timex::FormatDuration(timeout), report.instant_test_id,
-                                            Count(report, report::NodeResult::kPending), nodes),
-                              std::move(output))
+      return report::WaitEnded(report::WaitResult::kTimedOut,
+                               fmtx::Sprintf("timed out after %s waiting for instant test %d: %d of %d nodes still "
+                                             "pending",
+                                             timex::FormatDuration(timeout), report.instant_test_id,
+                                             Count(report, report::NodeResult::kPending), nodes),
+                               std::move(output))
           .ToError();
     case WaitResult::kInterrupted:
-      return types::WaitEnded(types::WaitEnd::kInterrupted,
-                              fmtx::Sprintf("interrupted while waiting for instant test %d", report.instant_test_id),
-                              std::move(output), report.stop_signal)
+      return report::WaitEnded(report::WaitResult::kInterrupted,
+                               fmtx::Sprintf("interrupted while waiting for instant test %d", report.instant_test_id),
+                               std::move(output), report.stop_signal)
           .ToError();
   }
   return Error();
@@ -145,7 +145,7 @@ class instantTestWaiterImpl : public InstantTestWaiter {
     if (outcome.report.result == WaitResult::kPassed) {
       if (!report_error) return text;
       // What the wait found is printed all the same.
-      return types::WaitEnded(types::WaitEnd::kFailed, report_error.Message(), std::move(*text)).ToError();
+      return report::WaitEnded(report::WaitResult::kFailed, report_error.Message(), std::move(*text)).ToError();
     }
     if (report_error) log::ErrorE(report_error);
     return Ended(outcome.report, request.timeout, std::move(*text));

@@ -5,8 +5,8 @@
 #include "cmd/root.h"
 #include "internal/log/logger.h"
 #include "internal/output/result_stream.h"
+#include "internal/report/wait_ended.h"
 #include "internal/types/input_errors.h"
-#include "internal/types/wait_ended.h"
 
 namespace ml::cmd {
 namespace {
@@ -142,22 +142,22 @@ TEST(CmdRun, InputErrorsTextListsEveryIssueIndented) {
 
 TEST(CmdRun, AWaitThatDidNotPassPrintsItsOutputAndEndsWithItsOwnStatus) {
   struct Case {
-    types::WaitEnd end;
+    report::WaitResult end;
     int signal;
     int status;
   };
   // Stopped: 128 + the signal, as a shell reports it; Ctrl-C when it is not known.
-  for (const Case& c : {Case{types::WaitEnd::kFailed, 0, 1}, Case{types::WaitEnd::kTimedOut, 0, 3},
-                        Case{types::WaitEnd::kInterrupted, 0, 130}, Case{types::WaitEnd::kInterrupted, 2, 130},
-                        Case{types::WaitEnd::kInterrupted, 15, 143}}) {
+  for (const Case& c : {Case{report::WaitResult::kFailed, 0, 1}, Case{report::WaitResult::kTimedOut, 0, 3},
+                        Case{report::WaitResult::kInterrupted, 0, 130}, Case{report::WaitResult::kInterrupted, 2, 130},
+                        Case{report::WaitResult::kInterrupted, 15, 143}}) {
     Outcome outcome =
-        RunWith(types::WaitEnded(c.end, "instant test 42 did not pass", "{\"result\":1}", c.signal).ToError());
+        RunWith(report::WaitEnded(c.end, "instant test 42 did not pass", "{\"result\":1}", c.signal).ToError());
     EXPECT_EQ(outcome.exits, std::vector<int>{c.status});
     EXPECT_EQ(outcome.out, "{\"result\":1}\n");
     EXPECT_EQ(outcome.log, "Error: instant test 42 did not pass\n");
   }
   // Wrapped, and without output.
-  Error wrapped = Error::Wrap("step: x", types::WaitEnded(types::WaitEnd::kTimedOut, "x", "").ToError());
+  Error wrapped = Error::Wrap("step: x", report::WaitEnded(report::WaitResult::kTimedOut, "x", "").ToError());
   Outcome outcome = RunWith(wrapped);
   EXPECT_EQ(outcome.exits, std::vector<int>{3});
   EXPECT_EQ(outcome.out, "");

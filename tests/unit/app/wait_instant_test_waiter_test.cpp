@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "instant_log_capture.h"
+#include "internal/report/wait_ended.h"
 #include "internal/types/input_errors.h"
-#include "internal/types/wait_ended.h"
 #include "internal/usecase/instanttest/instant_test_waiter.h"
 #include "wait_fakes.h"
 
@@ -107,21 +107,21 @@ TEST_F(InstantTestWaiterTest, AnEndingOtherThanPassedCarriesTheOutputAndItsKind)
   struct Case {
     WaitResult result;
     std::vector<report::NodeReport> nodes;
-    types::WaitEnd end;
+    report::WaitResult end;
     const char* text;
   };
   const Case cases[] = {
       {WaitResult::kFailed,
        {Node(1, NodeResult::kFailed), Node(2, NodeResult::kPassed)},
-       types::WaitEnd::kFailed,
+       report::WaitResult::kFailed,
        "instant test 42 failed on 1 of 2 nodes"},
       {WaitResult::kTimedOut,
        {Node(1, NodeResult::kPending), Node(2, NodeResult::kPassed)},
-       types::WaitEnd::kTimedOut,
+       report::WaitResult::kTimedOut,
        "timed out after 10m waiting for instant test 42: 1 of 2 nodes still pending"},
       {WaitResult::kInterrupted,
        {Node(1, NodeResult::kPending)},
-       types::WaitEnd::kInterrupted,
+       report::WaitResult::kInterrupted,
        "interrupted while waiting for instant test 42"},
   };
   for (const Case& c : cases) {
@@ -129,9 +129,9 @@ TEST_F(InstantTestWaiterTest, AnEndingOtherThanPassedCarriesTheOutputAndItsKind)
     auto got = Waiter()->ExecuteWaitForRun(Context::Background(), Started(R"({"id":42,"instantTestNodes":[{"id":1}]})"),
                                            {}, options);
     ASSERT_FALSE(got.ok());
-    const auto* ended = got.error().As<types::WaitEnded>();
+    const auto* ended = got.error().As<report::WaitEnded>();
     ASSERT_NE(ended, nullptr) << c.text;
-    EXPECT_EQ(ended->End, c.end);
+    EXPECT_EQ(ended->Result, c.end);
     EXPECT_EQ(got.error().Message(), c.text);
     EXPECT_EQ(ended->Output.rfind("OUT {\"instantTestId\":42", 0), 0u) << ended->Output;
   }
@@ -150,7 +150,7 @@ TEST_F(InstantTestWaiterTest, ReportsAreWrittenHoweverTheWaitEnds) {
   ::unsetenv("GITHUB_STEP_SUMMARY");
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error().Message(), "401 Unauthorized");  // the ordinary error, no output
-  EXPECT_EQ(got.error().As<types::WaitEnded>(), nullptr);
+  EXPECT_EQ(got.error().As<report::WaitEnded>(), nullptr);
   EXPECT_TRUE(std::filesystem::exists(junit));
   EXPECT_TRUE(std::filesystem::exists(summary));
 
@@ -167,9 +167,9 @@ TEST_F(InstantTestWaiterTest, ReportsAreWrittenHoweverTheWaitEnds) {
   EXPECT_EQ(got.error().Message().rfind("failed to write the JUnit report: the folder ", 0), 0u)
       << got.error().Message();
   // What the wait found is printed all the same, and the status is 1.
-  const auto* ended = got.error().As<types::WaitEnded>();
+  const auto* ended = got.error().As<report::WaitEnded>();
   ASSERT_NE(ended, nullptr);
-  EXPECT_EQ(ended->End, types::WaitEnd::kFailed);
+  EXPECT_EQ(ended->Result, report::WaitResult::kFailed);
   EXPECT_EQ(ended->Output.rfind("OUT {\"instantTestId\":42", 0), 0u) << ended->Output;
 }
 
@@ -205,8 +205,8 @@ TEST_F(InstantTestWaiterTest, AWaitStoppedBySIGTERMSaysSo) {
   auto got = Waiter()->ExecuteWaitForRun(Context::Background(), Started(R"({"id":42,"instantTestNodes":[{"id":1}]})"),
                                          {}, options);
   ASSERT_FALSE(got.ok());
-  ASSERT_NE(got.error().As<types::WaitEnded>(), nullptr);
-  EXPECT_EQ(got.error().As<types::WaitEnded>()->Signal, 15);
+  ASSERT_NE(got.error().As<report::WaitEnded>(), nullptr);
+  EXPECT_EQ(got.error().As<report::WaitEnded>()->Signal, 15);
 }
 
 TEST_F(InstantTestWaiterTest, WaitingForOneNodePrintsItsLastAnswer) {
@@ -228,8 +228,8 @@ TEST_F(InstantTestWaiterTest, WaitingForOneNodePrintsItsLastAnswer) {
   canned->outcome.answers = {{std::nullopt, 0}};
   got = Waiter()->ExecuteWaitForResults(Context::Background(), setting, 1min, 1s);
   ASSERT_FALSE(got.ok());
-  ASSERT_NE(got.error().As<types::WaitEnded>(), nullptr);
-  EXPECT_EQ(got.error().As<types::WaitEnded>()->Output, "");
+  ASSERT_NE(got.error().As<report::WaitEnded>(), nullptr);
+  EXPECT_EQ(got.error().As<report::WaitEnded>()->Output, "");
 
   setting.NodeID = types::Value<int32_t>();
   got = Waiter()->ExecuteWaitForResults(Context::Background(), setting, 1min, 1s);

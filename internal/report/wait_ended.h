@@ -1,30 +1,26 @@
 // How a wait for results ended when it did not end in success: the output
-// that is still to be printed and the kind of ending, from which the entry
-// chooses the exit status.
+// that is still to be printed and the wait's result, from which the entry
+// takes the exit status (ExitStatus in wait_report.h).
 #pragma once
 
 #include <string>
 #include <utility>
 
 #include "internal/errors/error.h"
+#include "internal/report/wait_report.h"
 
-namespace ml::types {
-
-enum class WaitEnd {
-  kFailed,       // a node failed
-  kTimedOut,     // the time ran out with nodes still pending
-  kInterrupted,  // a stop was requested
-};
+namespace ml::report {
 
 class WaitEnded : public ErrorPayload {
  public:
-  WaitEnded(WaitEnd end, std::string text, std::string output, int signal = 0)
-      : End(end), Output(std::move(output)), Signal(signal), text_(std::move(text)) {}
+  WaitEnded(WaitResult result, std::string text, std::string output, int signal = 0)
+      : Result(result), Output(std::move(output)), Signal(signal), text_(std::move(text)) {}
 
   std::string Text() const override { return text_; }
   Error ToError() const { return Error::FromPayload(*this); }
 
-  WaitEnd End;
+  // kFailed, kTimedOut or kInterrupted.
+  WaitResult Result;
   // What the command prints on standard output all the same; may be empty.
   std::string Output;
   // For kInterrupted: the signal that asked to stop, 0 when unknown.
@@ -34,4 +30,4 @@ class WaitEnded : public ErrorPayload {
   std::string text_;
 };
 
-}  // namespace ml::types
+}  // namespace ml::report
