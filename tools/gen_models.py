@@ -45,7 +45,6 @@ class Schema:
             for f in m['fields']:
                 if f['type'] not in SCALARS and f['type'] not in self.by_name:
                     fail('%s.%s: unknown type %s' % (m['name'], f['json'], f['type']))
-        self.boxed = set()
         self.order = self._order()
 
     def qualified(self, name):
@@ -55,8 +54,8 @@ class Schema:
 
     def _order(self):
         """Definition order: a model whose value another model holds comes
-        first. A value that would close a cycle is held in a Box instead; a
-        list of a model does not need the model complete."""
+        first. Optional models are held in a Box and lists of a model do not
+        need the model complete, so a model may contain itself through them."""
         order, state = [], {}
 
         def visit(name):
@@ -66,9 +65,7 @@ class Schema:
                 t = f['type']
                 if t not in self.by_name or f['container'] != 'none':
                     continue
-                if state.get(t) == 1:
-                    self.boxed.add((name, f['json']))
-                elif t not in state:
+                if t not in state:
                     visit(t)
             state[name] = 2
             order.append(name)
