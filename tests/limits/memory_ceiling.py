@@ -66,7 +66,7 @@ CASES = [
     ("create --from-file, 30 MB script text", ["test", "create", "--from-file", "{dir}/def.json"],
      {"def.json": json.dumps(long_script(30 * MIB))}, "ok", 130),
     # A million node models, handed on to the request body without a copy:
-    # bound by the models (about 110 bytes for each 30-byte node) and the
+    # bound by the models (112 bytes for each 30-byte node) and the
     # document they are read from while they are made; the file's text goes
     # once it is parsed.
     ("run --from-file, 30 MB of nodes", ["test", "run", "--from-file", "{dir}/def.json"],
