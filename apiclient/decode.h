@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "apiclient/client.h"
+#include "apiclient/model/decode_text.h"
 #include "apiclient/model/json_rewrite.h"
 #include "apiclient/models.h"
 #include "internal/jsonx/dom.h"
-#include "internal/jsonx/from_dom.h"
 #include "internal/memory/large_data.h"
 
 namespace ml::apiclient {
@@ -25,14 +25,8 @@ Status decode(std::optional<T>& target, const std::string& body, std::string_vie
     // Answers that came without a length get the allocator ready here (the
     // others did in RoomForAnnouncedBody).
     memory::ExpectLargeData(body.size());
-    jsonx::DomElement root;
-    ML_TRY(jsonx::ParseDomInPlace(body, root));
-    T& model = target.emplace();
-    Status read = ReadJson(root, model, false);
-    // The model owns copies of everything it needs from the document.
-    jsonx::ReleaseParser();
-    if (!read.ok()) target.reset();
-    return read;
+    ML_ASSIGN_OR_RETURN(target, DecodeInPlace<T>(body));
+    return Status::Ok();
   }
   return Error::New("undefined response type");
 }
