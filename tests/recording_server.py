@@ -15,8 +15,25 @@ import ssl
 import threading
 
 
+class Headers(dict):
+    """The headers of a request as they arrived, each name as sent (the first value of a name sent twice).
+    Looking a name up ignores its case, as HTTP does."""
+
+    def _name(self, name):
+        return next((key for key in self if key.lower() == name.lower()), name)
+
+    def __getitem__(self, name):
+        return super().__getitem__(self._name(name))
+
+    def __contains__(self, name):
+        return super().__contains__(self._name(name))
+
+    def get(self, name, default=None):
+        return super().get(self._name(name), default)
+
+
 class Request:
-    """One request as it arrived: method, raw target (path and query), headers, body bytes."""
+    """One request as it arrived: method, raw target (path and query), Headers, body bytes."""
 
     def __init__(self, method, target, headers, body):
         self.method, self.target, self.headers, self.body = method, target, headers, body
@@ -57,7 +74,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
     def _serve(self):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
-        request = Request(self.command, self.path, dict(self.headers), body)
+        request = Request(self.command, self.path, Headers(self.headers), body)
         owner = self.server.owner
         with owner.lock:
             owner.requests.append(request)
@@ -66,6 +83,11 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             self.send_reply(reply)
 
     do_GET = do_POST = do_PATCH = do_DELETE = _serve
+
+
+class _Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+    request_queue_size = 64  # a burst of parallel connections is accepted at once, not after a SYN retry
 
 
 class RecordingServer:
@@ -77,8 +99,7 @@ class RecordingServer:
             handler.server_version = server_version
         self.respond, self.requests, self.lock = respond, [], threading.Lock()
         self.host, self.scheme = host, "https" if tls else "http"
-        self.server = http.server.ThreadingHTTPServer((host, 0), handler)
-        self.server.daemon_threads = True
+        self.server = _Server((host, 0), handler)
         self.server.owner = self
         if tls:
             context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

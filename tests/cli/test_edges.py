@@ -11,7 +11,6 @@ against the exact requests a loopback server recorded.
     python3 tests/cli/test_edges.py --cli build/marrowlake-cli [-k TEXT]
 """
 import argparse
-import http.server
 import json
 import os
 import re
@@ -19,8 +18,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from recording_server import RecordingServer, Reply  # noqa: E402
 
 TOKEN = "edge-token"
 I64_MAX, I64_MIN = 2**63 - 1, -2**63
@@ -317,34 +318,13 @@ CASES = [
 ]
 
 
-class Recorder(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-
-    def __init__(self, answers):
-        super().__init__(("127.0.0.1", 0), Handler)
-        self.answers, self.seen, self.lock = answers, [], threading.Lock()
-
-
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, *args):
-        pass
-
-    def serve(self):
-        length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length) if length else b""
-        with self.server.lock:
-            self.server.seen.append((self.command, self.path, self.headers, body))
-            answer = self.server.answers.pop(0) if self.server.answers else {"completed": True}
-        data = (answer if isinstance(answer, str) else json.dumps(answer)).encode()
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json; charset=utf-8")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
-
-    do_GET = do_POST = do_PATCH = do_DELETE = serve
+def answering(answers):
+    """The loopback server's answers: the case's in order (raw text as it is, else as JSON), then a bare success."""
+    def respond(request, exchange):
+        answer = answers.pop(0) if answers else {"completed": True}
+        return Reply(200, (answer if isinstance(answer, str) else json.dumps(answer)).encode(),
+                     content_type="application/json; charset=utf-8")
+    return respond
 
 
 def same(got, want):
@@ -360,13 +340,12 @@ def same(got, want):
     return type(got) is type(want) and got == want
 
 
-def compare(index, seen, want):
-    method, raw_path, headers, body = seen
-    path, _, query = raw_path.partition("?")
+def compare(index, request, want):
+    method, path, body = request.method, request.path, request.body
     problems = []
     if (method, path) != (want.method, want.path):
         problems.append("request %d: %s %s, expected %s %s" % (index, method, path, want.method, want.path))
-    got_query = {k: v[0] for k, v in urllib.parse.parse_qs(query, keep_blank_values=True).items()}
+    got_query = {k: v[0] for k, v in urllib.parse.parse_qs(request.query, keep_blank_values=True).items()}
     if got_query != want.query:
         problems.append("request %d: query %r, expected %r" % (index, got_query, want.query))
     if want.body is None:
@@ -384,15 +363,14 @@ def compare(index, seen, want):
 
 
 def run_case(cli, case):
-    server = Recorder(list(case.answers))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    server = RecordingServer(answering(list(case.answers)))
     folder = tempfile.mkdtemp(prefix="ml-edges-")
     try:
         for name, text in case.files.items():
             with open(os.path.join(folder, name), "w") as f:
                 f.write(text)
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": folder, "LANG": "C.UTF-8",
-               "MARROWLAKE_API_URL": "http://127.0.0.1:%d/api" % server.server_address[1],
+               "MARROWLAKE_API_URL": server.url + "/api",
                "MARROWLAKE_API_TOKEN": TOKEN}
         env.update(case.env)
         proc = subprocess.run([cli] + case.args, env=env, cwd=folder, capture_output=True, timeout=30)
@@ -400,14 +378,15 @@ def run_case(cli, case):
         problems = []
         if proc.returncode != case.exit:
             problems.append("exit %d, expected %d; stderr %r" % (proc.returncode, case.exit, err))
-        if len(server.seen) != len(case.expect):
-            problems.append("%d requests, expected %d: %r" % (len(server.seen), len(case.expect),
-                                                              [s[:2] for s in server.seen]))
-        for i, (seen, want) in enumerate(zip(server.seen, case.expect)):
-            problems += compare(i, seen, want)
-            if seen[2].get("Authorization") != "Bearer " + case.env.get("MARROWLAKE_API_TOKEN", TOKEN) and \
+        seen = server.requests
+        if len(seen) != len(case.expect):
+            problems.append("%d requests, expected %d: %r" % (len(seen), len(case.expect),
+                                                              [(r.method, r.target) for r in seen]))
+        for i, (request, want) in enumerate(zip(seen, case.expect)):
+            problems += compare(i, request, want)
+            if request.headers.get("Authorization") != "Bearer " + case.env.get("MARROWLAKE_API_TOKEN", TOKEN) and \
                     "--api-token" not in case.args:
-                problems.append("request %d: Authorization %r" % (i, seen[2].get("Authorization")))
+                problems.append("request %d: Authorization %r" % (i, request.headers.get("Authorization")))
         if case.stdout is not None and out != case.stdout:
             problems.append("stdout\n  got      %r\n  expected %r" % (out, case.stdout))
         if case.stdout_lines is not None and sorted(out.rstrip("\n").split("\n")) != sorted(case.stdout_lines):
@@ -424,8 +403,7 @@ def run_case(cli, case):
                 problems.append("stderr must not contain %r: %r" % (text, err))
         return problems
     finally:
-        server.shutdown()
-        server.server_close()
+        server.close()
         shutil.rmtree(folder, ignore_errors=True)
 
 

@@ -9,7 +9,6 @@ whether the requests of a round overlapped and how many connections carried them
     responder(request, earlier_requests) -> Answer
 """
 import asyncio
-import http.server
 import itertools
 import json
 import os
@@ -20,6 +19,9 @@ import tempfile
 import threading
 import time
 import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from recording_server import RecordingServer, Reply  # noqa: E402
 
 try:
     import h2.config
@@ -33,6 +35,8 @@ except ImportError:  # the Debian package, when the interpreter is not Debian's 
         import h2.events
     except ImportError:
         h2 = None
+
+_CONTENT_TYPE = "application/json; charset=utf-8"
 
 
 class Answer:
@@ -66,40 +70,20 @@ class _Recorder:
         return self.responder(request, earlier)
 
 
-class _Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, *args):
-        pass
-
-    def serve(self):
-        length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length) if length else b""
-        request = Request(self.command, self.path, {k.lower(): v for k, v in self.headers.items()}, body,
-                          "%s:%d" % self.client_address)
-        answer = self.server.recorder.begin(request)
+def _h1_responder(recorder):
+    """The HTTP/1.1 half: the RecordingServer's respond, recording the request as the HTTP/2 half does."""
+    def respond(arrived, exchange):
+        request = Request(arrived.method, arrived.target, {k.lower(): v for k, v in arrived.headers.items()},
+                          arrived.body, "%s:%d" % exchange.client_address)
+        answer = recorder.begin(request)
         time.sleep(answer.delay)
-        self.send_response(answer.status)
-        self.send_header("Content-Type", "application/json; charset=utf-8")
-        for name, value in answer.headers.items():
-            self.send_header(name, value)
-        self.send_header("Content-Length", str(len(answer.body)))
-        self.end_headers()
         try:
-            self.wfile.write(answer.body)
+            exchange.send_reply(Reply(answer.status, answer.body, content_type=None,
+                                      headers=[("Content-Type", _CONTENT_TYPE)] + list(answer.headers.items())))
         except (BrokenPipeError, ConnectionResetError):  # the client gave up on the answer
             pass
         request.finished = time.monotonic()
-
-    do_GET = do_POST = serve
-
-
-class _H1Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-    request_queue_size = 64
-
-    def handle_error(self, request, client_address):
-        pass  # a client that went away (interrupted on purpose) is no news
+    return respond
 
 
 def _certificate(folder):
@@ -147,7 +131,7 @@ class _H2Protocol(asyncio.Protocol):
                           {k: v for k, v in headers.items() if not k.startswith(":")}, body, self.name)
         answer = self.recorder.begin(request)
         await asyncio.sleep(answer.delay)
-        out = [(":status", str(answer.status)), ("content-type", "application/json; charset=utf-8"),
+        out = [(":status", str(answer.status)), ("content-type", _CONTENT_TYPE),
                ("content-length", str(len(answer.body)))] + [(k.lower(), v) for k, v in answer.headers.items()]
         try:
             self.conn.send_headers(stream_id, out, end_stream=not answer.body)
@@ -167,10 +151,9 @@ class Stub:
         if h2:
             self._start_h2()
         else:
-            self.server = _H1Server(("127.0.0.1", 0), _Handler)
-            self.server.recorder = self.recorder
-            threading.Thread(target=self.server.serve_forever, daemon=True).start()
-            self.url = "http://127.0.0.1:%d/api" % self.server.server_address[1]
+            self.server = RecordingServer(_h1_responder(self.recorder))
+            self.server.server.handle_error = lambda request, address: None  # a client interrupted on purpose
+            self.url = self.server.url + "/api"
 
     def _start_h2(self):
         if h2 is None:
@@ -207,7 +190,6 @@ class Stub:
 
     def close(self):
         if self.cert is None:
-            self.server.shutdown()
-            self.server.server_close()
+            self.server.close()
         else:
             self.loop.call_soon_threadsafe(self.loop.stop)
