@@ -8,6 +8,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 clang_format=${CLANG_FORMAT:-clang-format}
+# Each clang-format release lays some code out differently: the files are
+# formatted with Debian 12's, and are checked only with the same major version.
+formatted_with=14
+version=$("$clang_format" --version 2>/dev/null | sed -n 's/.*version \([0-9][0-9]*\)\..*/\1/p' || true)
+if [ "$version" != "$formatted_with" ]; then
+  echo "check-format: skipped: the files are formatted with clang-format $formatted_with;" \
+    "this machine has ${version:-none} (set CLANG_FORMAT to another program)"
+  exit 0
+fi
 mapfile -t files < <(git ls-files -- '*.cpp' '*.h' '*.cc' '*.hpp' | grep -v -E '(^|/)generated/')
 
 if [ "${1:-}" = "--fix" ]; then

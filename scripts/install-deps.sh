@@ -15,7 +15,12 @@ update_once() {
   fi
 }
 
-available() { [ -n "$(apt-cache madison "$1" 2>/dev/null)" ]; }
+# A binary package this release can install (source entries do not count).
+available() {
+  local candidate
+  candidate=$(apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: //p')
+  [ -n "$candidate" ] && [ "$candidate" != "(none)" ]
+}
 
 # The fuzzing build uses the release's default clang: its sanitizer and
 # fuzzer runtime is libclang-rt-N-dev from LLVM 14 on, part of
@@ -51,47 +56,76 @@ check_tomlplusplus() {
   esac
 }
 
-# The code is C++20 as g++ 12 compiles it; older releases (Debian 11 has
-# g++ 10, with simdjson 0.7 and no toml++) use the self-contained program
-# of scripts/release.sh instead.
-check_compiler() {
-  local candidate major
+# The code is C++20 as g++ 12 and clang 14 compile it with libstdc++ 12. An
+# older release (Debian 11: g++ 10) builds with its newest clang and libc++
+# instead, when that is 16 or later: scripts/libcxx-deps.sh then builds the
+# C++ libraries with them, at the versions Debian 12 ships.
+gxx_major() {
+  local candidate
   candidate=$(apt-cache policy g++ 2>/dev/null | sed -n 's/^ *Candidate: //p')
-  major=$(echo "$candidate" | sed -n 's/^\([0-9]*:\)\{0,1\}\([0-9][0-9]*\)\..*/\2/p')
-  if [ -z "$major" ] || [ "$major" -lt 12 ]; then
-    echo "install-deps: this release's g++ is ${candidate:-missing}; building needs g++ 12 or later" \
-      "(Debian 12 or 13); the release files of scripts/release.sh run here" >&2
-    return 1
-  fi
+  echo "$candidate" | sed -n 's/^\([0-9]*:\)\{0,1\}\([0-9][0-9]*\)\..*/\2/p'
+}
+newest_libcxx() {
+  local version
+  for version in $(seq 30 -1 16); do
+    if available "libc++-$version-dev" && available "libc++abi-$version-dev" && available "clang-$version"; then
+      echo "$version"
+      return 0
+    fi
+  done
+  return 1
 }
 
 available clang || update_once
-check_compiler
-clang_packages=$(clang_runtime)
-check_tomlplusplus
+major=$(gxx_major)
+libcxx=""
+if [ -z "$major" ] || [ "$major" -lt 12 ]; then
+  if ! libcxx=$(newest_libcxx); then
+    echo "install-deps: this release's g++ is ${major:-missing} and it has no clang 16 or later with libc++;" \
+      "building needs one of them (Debian 11, 12 or 13); the release files of scripts/release.sh run here" >&2
+    exit 1
+  fi
+  echo "install-deps: g++ $major is too old; building with clang $libcxx and libc++"
+fi
 
-# shellcheck disable=SC2206  # two package names, split on purpose
-packages=(
-  build-essential g++ cmake ninja-build pkg-config git
-  libcurl4-openssl-dev libssl-dev openssl ca-certificates
-  libjq-dev libonig-dev
-  libsimdjson-dev
-  nlohmann-json3-dev
-  libyaml-cpp-dev
-  libtomlplusplus-dev
-  libcpp-httplib-dev
-  libgtest-dev libgmock-dev googletest
-  libbenchmark-dev
-  bash-completion curl jq python3
-  python3-h2 libxml2-utils
-  dpkg-dev groff-base lintian mandoc shellcheck
-  zsh fish
-  gojq time
-  clang $clang_packages clang-format
-  libc6-dbg
-  ccache
-  autoconf automake libtool debootstrap podman fuse-overlayfs
-)
+if [ -n "$libcxx" ]; then
+  if available "libclang-rt-$libcxx-dev"; then runtime="libclang-rt-$libcxx-dev"; else runtime="libclang-common-$libcxx-dev"; fi
+  packages=(
+    build-essential cmake ninja-build pkg-config git dpkg-dev xz-utils
+    "clang-$libcxx" "libc++-$libcxx-dev" "libc++abi-$libcxx-dev" "$runtime"
+    libcurl4-openssl-dev libssl-dev openssl ca-certificates zlib1g-dev
+    libjq-dev libonig-dev
+    bash-completion curl jq python3
+    python3-h2 libxml2-utils
+    groff-base lintian mandoc shellcheck
+    zsh fish time ccache
+  )
+else
+  clang_packages=$(clang_runtime)
+  check_tomlplusplus
+  # shellcheck disable=SC2206  # two package names, split on purpose
+  packages=(
+    build-essential g++ cmake ninja-build pkg-config git
+    libcurl4-openssl-dev libssl-dev openssl ca-certificates
+    libjq-dev libonig-dev
+    libsimdjson-dev
+    nlohmann-json3-dev
+    libyaml-cpp-dev
+    libtomlplusplus-dev
+    libcpp-httplib-dev
+    libgtest-dev libgmock-dev googletest
+    libbenchmark-dev
+    bash-completion curl jq python3
+    python3-h2 libxml2-utils
+    dpkg-dev groff-base lintian mandoc shellcheck
+    zsh fish
+    gojq time
+    clang $clang_packages clang-format
+    libc6-dbg
+    ccache
+    autoconf automake libtool debootstrap podman fuse-overlayfs
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -102,8 +136,11 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all packages present"
-  exit 0
+else
+  update_once
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-update_once
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ -n "$libcxx" ]; then
+  bash scripts/libcxx-deps.sh "$libcxx"
+fi

@@ -14,9 +14,7 @@ prefix=$(realpath -m "${1:-build-static/deps}")
 work=$(realpath -m "${ML_STATIC_WORK:-build-static/src}")
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# package=version and the SHA-256 of its .dsc. apt checks the .dsc against
-# the archive's signed index and dpkg-source checks the tarballs against the
-# .dsc; the digest here makes sure it is the very revision that was tested.
+# package=version and the SHA-256 of its .dsc (see lib/debian-source.sh).
 pins=(
   "curl=7.88.1-10+deb12u15 2744f12e3aef161c0361743fa1b318296b122e566e47f381e4a63320fbcc23f4"
   "nghttp2=1.52.0-1+deb12u3 d4fcb364e461616ef63cb0653a71f08a9ae23703d497745e90160ed7d1eda393"
@@ -32,67 +30,22 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
   exit 0
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-
-# Source packages need a deb-src entry; one is added beside the binary
-# entries of the machine's own Debian release when there is none.
-if ! apt-get source --print-uris -qq "${pins[0]%% *}" >/dev/null 2>&1; then
-  codename=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
-  echo "static-deps: adding source entries for $codename"
-  $SUDO tee /etc/apt/sources.list.d/marrowlake-src.sources >/dev/null <<EOF
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $codename $codename-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: $codename-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  $SUDO apt-get update -qq
-fi
-
 rm -rf "$work" "$prefix"
-mkdir -p "$work/download" "$prefix"
-
-# Fetches and unpacks one pinned source package; prints its folder.
-unpack() {
-  local pin=$1 digest=$2 name=${1%%=*} version=${1#*=}
-  local dsc="$work/download/${name}_${version#*:}.dsc"
-  (cd "$work/download" && apt-get source -qq --download-only "$pin" >/dev/null 2>&1) || {
-    echo "static-deps: cannot fetch the source package $pin from Debian's archive" >&2
-    return 1
-  }
-  if [ "$(sha256sum "$dsc" | cut -d' ' -f1)" != "$digest" ]; then
-    echo "static-deps: $dsc is not the pinned revision (SHA-256 differs)" >&2
-    return 1
-  fi
-  dpkg-source --no-check -x "$dsc" "$work/$name" >/dev/null
-  echo "$work/$name"
-}
+mkdir -p "$work" "$prefix"
+# shellcheck source-path=SCRIPTDIR source=lib/debian-source.sh
+. scripts/lib/debian-source.sh
+debian_archive "$work" "$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)"
 
 declare -A src
 for entry in "${pins[@]}"; do
   read -r pin digest <<<"$entry"
-  src[${pin%%=*}]=$(unpack "$pin" "$digest")
+  src[${pin%%=*}]=$(debian_unpack "$work" "$pin" "$digest")
 done
 
 export CFLAGS="-O2 -fPIE -fstack-protector-strong -D_FORTIFY_SOURCE=2"
 export CXXFLAGS="$CFLAGS"
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
-quiet() {
-  local log="$work/$1.log"
-  shift
-  if ! "$@" >>"$log" 2>&1; then
-    echo "static-deps: failed: $* (see $log)" >&2
-    tail -n 30 "$log" >&2
-    return 1
-  fi
-}
+quiet() { debian_quiet "$work" "$@"; }
 
 echo "static-deps: nghttp2"
 (cd "${src[nghttp2]}" && quiet nghttp2 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -22,6 +22,14 @@ phase_done "dependencies"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# A release whose g++ is too old builds with clang and libc++ (see
+# scripts/libcxx-deps.sh, which install-deps.sh ran there). The release
+# files, the other systems and fuzzing are made and run on Debian 12.
+toolchain=()
+if [ -f build-deps/libcxx/toolchain.cmake ]; then
+  toolchain=(-DCMAKE_TOOLCHAIN_FILE="$PWD/build-deps/libcxx/toolchain.cmake")
+fi
+
 # A compiler cache for this checkout: the release build (scripts/release.sh)
 # compiles what the normal build just compiled, with the same flags.
 export CCACHE_DIR=${CCACHE_DIR:-$PWD/build-ccache}
@@ -37,17 +45,17 @@ phase_done "formatting"
 run_suite() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake -S . -B "$dir" -G Ninja "${toolchain[@]}" "$@"
   cmake --build "$dir" -j "$jobs"
   phase_done "build $dir"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
   phase_done "tests $dir"
 }
 
 echo "== normal build =="
 run_suite build -DCMAKE_BUILD_TYPE=Release
 
-if [ "${1:-}" != "--quick" ]; then
+if [ "${1:-}" != "--quick" ] && [ ${#toolchain[@]} -eq 0 ]; then
   # The release files, and the self-contained program tried on other systems.
   echo "== release files and other systems =="
   bash scripts/release.sh --image
@@ -63,7 +71,7 @@ if [ "${1:-}" != "--quick" ]; then
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DML_SANITIZE=ON
 fi
 
-if [ "${1:-}" != "--quick" ]; then
+if [ "${1:-}" != "--quick" ] && [ ${#toolchain[@]} -eq 0 ]; then
   # A fixed seed, so that the short runs try the same inputs every time; the
   # targets that guard the written-text path get a minute each.
   echo "== fuzzing (60 s for the written-text targets, 5 s for the others, seed ${ML_FUZZ_SEED:-1}) =="

@@ -44,11 +44,23 @@ ml::Result<std::string> CertPem(X509* cert) {
   return pem;
 }
 
+// A P-256 key, through the calls OpenSSL 1.1.1 and 3 both have.
+EVP_PKEY* NewP256Key() {
+  EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_id(EVP_PKEY_EC, nullptr);
+  EVP_PKEY* key = nullptr;
+  if (context != nullptr && EVP_PKEY_keygen_init(context) == 1 &&
+      EVP_PKEY_CTX_set_ec_paramgen_curve_nid(context, NID_X9_62_prime256v1) == 1) {
+    if (EVP_PKEY_keygen(context, &key) != 1) key = nullptr;
+  }
+  EVP_PKEY_CTX_free(context);
+  return key;
+}
+
 }  // namespace
 
 ml::Result<Certificate> GenerateCertificate() {
   Certificate out;
-  out.key.reset(EVP_EC_gen("P-256"));
+  out.key.reset(NewP256Key());
   if (!out.key) return ml::Error::New(OpenSslError("cannot generate a key"));
   out.cert.reset(X509_new());
   X509* cert = out.cert.get();

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <optional>
 
+#include "internal/fmtx/read_double.h"
+
 namespace ml::definitionfiles {
 namespace {
 
@@ -38,7 +40,7 @@ std::optional<jsonx::Value> NumberWord(const std::string& text) {
     }
   }
   double value = 0;
-  auto [at, ec] = std::from_chars(*begin == '+' ? begin + 1 : begin, end, value);
+  auto [at, ec] = fmtx::ReadDouble(*begin == '+' ? begin + 1 : begin, end, value);
   if (ec != std::errc() || at != end || !std::isfinite(value)) return std::nullopt;
   return jsonx::Value::Number(value);
 }

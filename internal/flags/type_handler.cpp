@@ -32,6 +32,10 @@ std::string FieldTypeName(std::type_index type) {
   char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
   std::string name = status == 0 && demangled != nullptr ? demangled : type.name();
   std::free(demangled);
+  // libc++ keeps its names in an inline namespace; the message names the type as written.
+  for (size_t at = name.find("std::__1::"); at != std::string::npos; at = name.find("std::__1::", at)) {
+    name.erase(at + 5, 5);
+  }
   return name;
 }
 

@@ -194,6 +194,18 @@ bool AddHeader(CurlExchange& exchange, const std::string& line) {
   return true;
 }
 
+// Only HTTP and HTTPS, whatever else the loaded libcurl speaks. The option
+// numbers are written out: the libcurl loaded at run time may be older than
+// the headers (the named list came in 7.85) or newer (the bit mask before it
+// is deprecated there).
+void RestrictToHttp(const CurlLibrary& curl, CURL* h) {
+  constexpr auto kProtocolsList = static_cast<CURLoption>(10318);  // CURLOPT_PROTOCOLS_STR
+  constexpr auto kProtocolsMask = static_cast<CURLoption>(181);    // CURLOPT_PROTOCOLS
+  if (curl.easy_setopt(h, kProtocolsList, "http,https") != CURLE_OK) {
+    curl.easy_setopt(h, kProtocolsMask, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  }
+}
+
 }  // namespace
 
 CurlExchange::~CurlExchange() {
@@ -227,7 +239,7 @@ Status PrepareExchange(CurlExchange& exchange, const HttpRequest& request, const
   exchange.tls = scheme == "https";
   curl.easy_setopt(h, CURLOPT_ERRORBUFFER, exchange.error_buffer);
   curl.easy_setopt(h, CURLOPT_URL, request.url.c_str());
-  curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  RestrictToHttp(curl, h);
   curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   // A redirect to another host would carry the bearer token there: never follow.
   curl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);

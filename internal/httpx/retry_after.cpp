@@ -105,7 +105,7 @@ std::optional<Seconds> HTTPDate(std::string_view text) {
 }  // namespace
 
 std::optional<std::chrono::nanoseconds> ParseRetryAfter(std::string_view value,
-                                                        std::chrono::system_clock::time_point now) {
+                                                        std::chrono::sys_time<std::chrono::nanoseconds> now) {
   value = fmtx::TrimSpace(value);
   if (AllDigits(value)) {
     int64_t seconds = 0;

@@ -12,6 +12,6 @@ namespace ml::httpx {
 // measured from `now`. A date in the past means no wait at all. None for a
 // value that is neither.
 std::optional<std::chrono::nanoseconds> ParseRetryAfter(std::string_view value,
-                                                        std::chrono::system_clock::time_point now);
+                                                        std::chrono::sys_time<std::chrono::nanoseconds> now);
 
 }  // namespace ml::httpx

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "internal/fmtx/read_double.h"
+
 namespace ml::jsonx {
 
 // JSON's number grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
@@ -55,7 +57,7 @@ inline bool ReadNumberToken(std::string_view token, double& out) {
     }
   }
   double value = 0;
-  auto [end, ec] = std::from_chars(first, last, value);
+  auto [end, ec] = fmtx::ReadDouble(first, last, value);
   if (ec != std::errc() || end != last) return false;
   out = value;
   return true;

@@ -12,13 +12,15 @@
 #include <string_view>
 #include <system_error>
 
+#include "internal/fmtx/read_double.h"
+
 namespace ml::jsonx {
 
 // The nearest double to a number token, as the document reader rounds it;
 // false for what is not a number or what no double holds.
 inline bool NearestDouble(std::string_view token, double& out) {
   double d = 0;
-  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), d);
+  const auto [end, error] = fmtx::ReadDouble(token.data(), token.data() + token.size(), d);
   if (error != std::errc() || end == token.data()) return false;
   out = d;
   return true;

@@ -20,8 +20,9 @@ std::string JUnitTime(std::chrono::nanoseconds elapsed) {
 }
 
 // ISO 8601 without a zone, as the JUnit schema has it; UTC.
-std::string JUnitTimestamp(std::chrono::system_clock::time_point when) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+std::string JUnitTimestamp(std::chrono::sys_time<std::chrono::nanoseconds> when) {
+  const auto seconds =
+      static_cast<std::time_t>(std::chrono::floor<std::chrono::seconds>(when).time_since_epoch().count());
   std::tm parts{};
   gmtime_r(&seconds, &parts);
   char text[32];

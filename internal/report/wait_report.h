@@ -71,7 +71,7 @@ struct WaitReport {
   int stop_signal = 0;            // the signal behind kInterrupted, 0 when unknown
   std::vector<NodeReport> nodes;  // in the order of the run's answer
   std::chrono::nanoseconds elapsed{0};
-  std::chrono::system_clock::time_point started_at{};  // calendar time when the wait began
+  std::chrono::sys_time<std::chrono::nanoseconds> started_at{};  // calendar time when the wait began
   // Why nodes are still pending, for the reports: "the wait timed out after 10m", ...
   std::string pending_reason;
 };

@@ -11,7 +11,9 @@ namespace ml::timex {
 class Clock {
  public:
   using Instant = std::chrono::steady_clock::time_point;
-  using WallTime = std::chrono::system_clock::time_point;
+  // Nanoseconds whatever the standard library's system clock counts in, so
+  // that every build holds the same range of instants (1677 to 2262).
+  using WallTime = std::chrono::time_point<std::chrono::system_clock, std::chrono::nanoseconds>;
 
   virtual ~Clock() = default;
   // Monotonic time, for deadlines and elapsed times.

@@ -11,7 +11,7 @@
 
 namespace ml::timex {
 
-using TimePoint = std::chrono::system_clock::time_point;
+using TimePoint = Clock::WallTime;
 
 class Time {
  public:

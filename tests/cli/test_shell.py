@@ -288,7 +288,9 @@ def test_fish_completion(t):
 complete -C 'marrowlake-cli test get-r'
 complete -C 'marrowlake-cli test get-enums --sections Insight'
 """
-    run_shell(t, "fish completes through the loaded script", ["fish", "--no-config", "-c", script], [
+    # HOME is a fresh folder, so no user's configuration is read (fish before
+    # 3.3 has no --no-config).
+    run_shell(t, "fish completes through the loaded script", ["fish", "-c", script], [
         "get-results\tGet the results of an instant test"] + INSIGHT_SECTIONS)
 
 

@@ -101,9 +101,11 @@ def closed_port():
 
 
 # name, fault, how to reach the service, expected status, texts stderr must hold
-# libcurl words it "Couldn't connect to server" up to 7.x and "Could not connect to server" from 8.x.
+# libcurl names the address it tried in every version; the reason after it is
+# worded "Connection refused" (7.74), "Couldn't connect to server" (7.88) or
+# "Could not connect to server" (8.x).
 CASES = [
-    ("connection refused", "", "refused", 1, ["Error: ", "connect to server"]),
+    ("connection refused", "", "refused", 1, ["Error: ", "connect to 127.0.0.1 port"]),
     ("unresolvable host", "", "unresolvable", 1, ["Error: ", "resolve"]),
     ("closed before the answer", "close-before-answer", "stub", 1, ["Error: "]),
     ("closed mid-body", "close-mid-body", "stub", 1, ["Error: "]),

@@ -135,7 +135,9 @@ TEST(CurlTransportTest, ReservesTheAnnouncedBodyAndPadding) {
   auto response = CurlTransport().RoundTrip(request);
   ASSERT_TRUE(response.ok()) << response.error().Message();
   EXPECT_EQ(response->body, canned.body);
-  EXPECT_EQ(response->body.capacity(), canned.body.size() + jsonx::kParsePadding);
+  // Grown once, not doubled on the way; libc++ rounds a reservation up to 16 bytes.
+  EXPECT_GE(response->body.capacity(), canned.body.size() + jsonx::kParsePadding);
+  EXPECT_LT(response->body.capacity(), canned.body.size() + jsonx::kParsePadding + 16);
 }
 
 }  // namespace
