@@ -37,12 +37,11 @@ struct instantTestParts {
 // progress for the terminal or log that standard error is. Nothing here acts
 // before a wait begins.
 Result<std::shared_ptr<usecase::instanttest::InstantTestWaiter>> buildInstantTestWaiter(
-    const Context& ctx, std::shared_ptr<output::OutputProcessor> processor) {
-  auto provider = api::NewAPIClientProvider();
+    const Context& ctx, const api::APIClientProvider& provider, std::shared_ptr<output::OutputProcessor> processor) {
   std::shared_ptr<signals::InterruptListener> stop = signals::NewInterruptListener();
   usecase::instanttest::ResultWaiterParts parts;
   parts.clock = signals::NewInterruptibleClock(timex::SystemClock(), stop);
-  ML_ASSIGN_OR_RETURN(parts.poller, api::instanttest::NewInstantTestResultsPoller(ctx, *provider, parts.clock));
+  ML_ASSIGN_OR_RETURN(parts.poller, api::instanttest::NewInstantTestResultsPoller(ctx, provider, parts.clock));
   parts.jitter = usecase::instanttest::NewRandomJitter();
   parts.stop = stop;
   parts.progress = usecase::instanttest::NewLogWaitProgress(log::StderrIsInteractive());
@@ -51,19 +50,18 @@ Result<std::shared_ptr<usecase::instanttest::InstantTestWaiter>> buildInstantTes
 }
 
 // Output processor, adapter, validator, service and waiter: the part both use cases share.
-Result<instantTestParts> buildInstantTestService(const Context& ctx, enums::FormatterType format,
-                                                 const std::vector<std::string>& fields) {
+Result<instantTestParts> buildInstantTestService(const Context& ctx, const api::APIClientProvider& provider,
+                                                 enums::FormatterType format, const std::vector<std::string>& fields) {
   ML_ASSIGN_OR_RETURN(std::shared_ptr<output::OutputProcessor> processor,
                       output::NewOutputProcessor(format, fields, output::ResultStreamFrom(ctx)));
   // A wait that does not pass prints its answer after the error, so the
   // waiter's output is returned as text, never streamed.
   ML_ASSIGN_OR_RETURN(std::shared_ptr<output::OutputProcessor> wait_processor,
                       output::NewOutputProcessor(format, fields));
-  auto provider = api::NewAPIClientProvider();
   ML_ASSIGN_OR_RETURN(std::shared_ptr<api::instanttest::InstantTestClient> client,
-                      api::instanttest::NewInstantTestClient(ctx, *provider));
+                      api::instanttest::NewInstantTestClient(ctx, provider));
   instantTestParts parts;
-  ML_ASSIGN_OR_RETURN(parts.waiter, buildInstantTestWaiter(ctx, std::move(wait_processor)));
+  ML_ASSIGN_OR_RETURN(parts.waiter, buildInstantTestWaiter(ctx, provider, std::move(wait_processor)));
   parts.service = service::instanttest::NewInstantTestService(
       std::move(client), validation::instanttest::NewInstantTestValidator(), std::move(processor));
   return parts;
@@ -71,16 +69,17 @@ Result<instantTestParts> buildInstantTestService(const Context& ctx, enums::Form
 
 }  // namespace
 
+InstantTestComponentBuilder::InstantTestComponentBuilder() : provider_(api::NewAPIClientProvider()) {}
+
 Result<std::shared_ptr<usecase::instanttest::InstantTestRunner>> InstantTestComponentBuilder::BuildInstantTestRunner(
     const Context& ctx, enums::FormatterType format, const std::vector<std::string>& fields) const {
-  ML_ASSIGN_OR_RETURN(instantTestParts parts, buildInstantTestService(ctx, format, fields));
+  ML_ASSIGN_OR_RETURN(instantTestParts parts, buildInstantTestService(ctx, *provider_, format, fields));
   // Definition files are held to the same ceiling as answers.
   auto builder = builder::instanttest::NewInstantTestRequestBuilder(
       std::make_shared<io::OSFilesystem>(httpx::AnswerLimitsFrom(ctx).max_response_size));
   // The scheduled-test adapter is used only to look up enumeration values.
-  auto provider = api::NewAPIClientProvider();
   ML_ASSIGN_OR_RETURN(std::shared_ptr<api::scheduledtest::TestClient> testClient,
-                      api::scheduledtest::NewTestClient(ctx, *provider));
+                      api::scheduledtest::NewTestClient(ctx, *provider_));
   auto enricher =
       enrichment::instanttest::NewInstantTestRequestEnricher(enums::NewEnumerationService(std::move(testClient)));
   auto defaulter = defaults::NewRequestDefaulter(timex::SystemClock());
@@ -91,7 +90,7 @@ Result<std::shared_ptr<usecase::instanttest::InstantTestRunner>> InstantTestComp
 Result<std::shared_ptr<usecase::instanttest::InstantTestResultsGetter>>
 InstantTestComponentBuilder::BuildInstantTestResultsGetter(const Context& ctx, enums::FormatterType format,
                                                            const std::vector<std::string>& fields) const {
-  ML_ASSIGN_OR_RETURN(instantTestParts parts, buildInstantTestService(ctx, format, fields));
+  ML_ASSIGN_OR_RETURN(instantTestParts parts, buildInstantTestService(ctx, *provider_, format, fields));
   return usecase::instanttest::NewInstantTestResultsGetter(std::move(parts.service), std::move(parts.waiter));
 }
 

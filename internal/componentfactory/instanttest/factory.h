@@ -11,14 +11,23 @@
 #include "internal/usecase/instanttest/instant_test_results_getter.h"
 #include "internal/usecase/instanttest/instant_test_runner.h"
 
+namespace ml::api {
+class APIClientProvider;
+}
+
 namespace ml::componentfactory::instanttest {
 
+// One API client provider serves every adapter a command's use case is built with.
 class InstantTestComponentBuilder {
  public:
+  InstantTestComponentBuilder();
   Result<std::shared_ptr<usecase::instanttest::InstantTestRunner>> BuildInstantTestRunner(
       const Context& ctx, enums::FormatterType format, const std::vector<std::string>& fields) const;
   Result<std::shared_ptr<usecase::instanttest::InstantTestResultsGetter>> BuildInstantTestResultsGetter(
       const Context& ctx, enums::FormatterType format, const std::vector<std::string>& fields) const;
+
+ private:
+  std::shared_ptr<api::APIClientProvider> provider_;
 };
 
 Result<std::shared_ptr<usecase::instanttest::InstantTestRunner>> NewInstantTestRunner(

@@ -64,7 +64,7 @@ class testComponentBuilder {
   }
   Result<serviceParts> buildService() {
     ML_ASSIGN_OR_RETURN(auto processor, output::NewOutputProcessor(format_, fields_, output::ResultStreamFrom(ctx_)));
-    ML_ASSIGN_OR_RETURN(auto client, api::scheduledtest::NewTestClient(ctx_, api::contextAPIClientProvider()));
+    ML_ASSIGN_OR_RETURN(auto client, api::scheduledtest::NewTestClient(ctx_, *provider_));
     auto service =
         service::scheduledtest::NewTestService(client, processor, validation::scheduledtest::NewTestValidator());
     return serviceParts{client, service};
@@ -73,6 +73,7 @@ class testComponentBuilder {
   Context ctx_;
   enums::FormatterType format_;
   Fields fields_;
+  std::shared_ptr<api::APIClientProvider> provider_ = api::NewAPIClientProvider();
 };
 
 }  // namespace

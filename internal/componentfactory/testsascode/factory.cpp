@@ -61,14 +61,14 @@ class syncComponentBuilder {
   }
 
   Result<std::shared_ptr<service::testsascode::TestSyncService>> buildService() {
-    ML_ASSIGN_OR_RETURN(auto client, api::scheduledtest::NewTestSyncClient(ctx_, api::contextAPIClientProvider()));
+    ML_ASSIGN_OR_RETURN(auto client, api::scheduledtest::NewTestSyncClient(ctx_, *provider_));
     service::testsascode::RetryParts retry{timex::SystemClock(), ::ml::usecase::instanttest::NewRandomJitter()};
     return service::testsascode::NewTestSyncService(client, retry);
   }
 
   // Names are resolved as `test create` resolves them, over the same adapter.
   Result<std::shared_ptr<uc::DesiredDefinitions>> buildDesired() {
-    ML_ASSIGN_OR_RETURN(auto client, api::scheduledtest::NewTestClient(ctx_, api::contextAPIClientProvider()));
+    ML_ASSIGN_OR_RETURN(auto client, api::scheduledtest::NewTestClient(ctx_, *provider_));
     uc::DesiredDefinitionParts parts{
         enrichment::scheduledtest::NewTestRequestEnricher(enums::NewEnumerationService(client)),
         defaults::NewRequestDefaulter(timex::SystemClock()), validation::scheduledtest::NewTestValidator(),
@@ -79,6 +79,7 @@ class syncComponentBuilder {
   Context ctx_;
   enums::FormatterType format_;
   Fields fields_;
+  std::shared_ptr<api::APIClientProvider> provider_ = api::NewAPIClientProvider();
 };
 
 }  // namespace
