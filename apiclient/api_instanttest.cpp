@@ -85,27 +85,6 @@ ApiResult<InstantTestGetResponse> InstantTestAPIService::V4InstanttestsInstantTe
   return ExecuteAndDecode<InstantTestGetResponse>(*client_, r.ctx, call, r.writtenForm);
 }
 
-std::vector<ApiResult<InstantTestGetResponse>> InstantTestAPIService::V4InstanttestsInstantTestIdGetExecuteAll(
-    const std::vector<ApiV4InstanttestsInstantTestIdGetRequest>& requests) {
-  std::vector<ApiResult<InstantTestGetResponse>> results(requests.size());
-  std::vector<ContextCall> calls;
-  std::vector<size_t> sent;  // the request each call belongs to
-  for (size_t i = 0; i < requests.size(); ++i) {
-    OperationCall call;
-    if (auto ended = ResultsCall(*client_, requests[i], call)) {
-      results[i] = std::move(*ended);
-      continue;
-    }
-    calls.push_back(ContextCall{requests[i].ctx, std::move(call)});
-    sent.push_back(i);
-  }
-  std::vector<RawResult> raw = client_->executeOperations(calls);
-  for (size_t k = 0; k < sent.size() && k < raw.size(); ++k) {
-    results[sent[k]] = DecodeRaw<InstantTestGetResponse>(std::move(raw[k]), requests[sent[k]].writtenForm);
-  }
-  return results;
-}
-
 void InstantTestAPIService::V4InstanttestsInstantTestIdGetSend(uint64_t key,
                                                                const ApiV4InstanttestsInstantTestIdGetRequest& r) {
   OperationCall call;

@@ -100,15 +100,6 @@ class InstantTestAPI {
                                                                                   int64_t instantTestId) = 0;
   virtual ApiResult<InstantTestGetResponse> V4InstanttestsInstantTestIdGetExecute(
       const ApiV4InstanttestsInstantTestIdGetRequest& r) = 0;
-  // Sends the requests together, each exactly as its Execute would; results
-  // in request order. Unless overridden, one after the other.
-  virtual std::vector<ApiResult<InstantTestGetResponse>> V4InstanttestsInstantTestIdGetExecuteAll(
-      const std::vector<ApiV4InstanttestsInstantTestIdGetRequest>& requests) {
-    std::vector<ApiResult<InstantTestGetResponse>> results;
-    results.reserve(requests.size());
-    for (const auto& r : requests) results.push_back(V4InstanttestsInstantTestIdGetExecute(r));
-    return results;
-  }
   // Sends the request as Execute would, without waiting for the answer:
   // ...GetReceive hands back its result under `key`, waiting at most
   // `at_most` for one and returning as soon as some came. Unless overridden,
@@ -138,8 +129,6 @@ class InstantTestAPIService : public InstantTestAPI {
                                                                           int64_t instantTestId) override;
   ApiResult<InstantTestGetResponse> V4InstanttestsInstantTestIdGetExecute(
       const ApiV4InstanttestsInstantTestIdGetRequest& r) override;
-  std::vector<ApiResult<InstantTestGetResponse>> V4InstanttestsInstantTestIdGetExecuteAll(
-      const std::vector<ApiV4InstanttestsInstantTestIdGetRequest>& requests) override;
   void V4InstanttestsInstantTestIdGetSend(uint64_t key, const ApiV4InstanttestsInstantTestIdGetRequest& r) override;
   std::vector<std::pair<uint64_t, ApiResult<InstantTestGetResponse>>> V4InstanttestsInstantTestIdGetReceive(
       std::chrono::nanoseconds at_most) override;

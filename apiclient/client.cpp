@@ -211,20 +211,6 @@ Result<HttpResponse> APIClient::callAPI(HttpRequest& request) {
   return response;
 }
 
-std::vector<Result<HttpResponse>> APIClient::callAPIAll(std::vector<HttpRequest>& requests) {
-  if (cfg_->Debug) {
-    for (const HttpRequest& request : requests) log::InfoLines("\n%s\n", SafeRequestDump(request));
-  }
-  std::shared_ptr<HttpClient> client = cfg_->HTTPClient ? cfg_->HTTPClient : std::make_shared<HttpClient>();
-  std::vector<Result<HttpResponse>> responses = client->DoAll(requests);
-  if (cfg_->Debug) {
-    for (const Result<HttpResponse>& response : responses) {
-      if (response.ok()) log::InfoLines("\n%s\n", SafeResponseDump(*response));
-    }
-  }
-  return responses;
-}
-
 namespace {
 
 // The status check every operation makes on an answer.
@@ -263,25 +249,6 @@ RawResult APIClient::executeOperation(const Context& ctx, const OperationCall& c
     return out;
   }
   Settle(callAPI(*request), out);
-  return out;
-}
-
-std::vector<RawResult> APIClient::executeOperations(const std::vector<ContextCall>& calls) {
-  std::vector<RawResult> out(calls.size());
-  std::vector<HttpRequest> requests;
-  std::vector<size_t> sent;  // the call each request belongs to
-  for (size_t i = 0; i < calls.size(); ++i) {
-    Result<HttpRequest> request = buildOperationRequest(calls[i].ctx, calls[i].call);
-    if (!request.ok()) {
-      out[i].error = request.error();
-      continue;
-    }
-    requests.push_back(std::move(*request));
-    sent.push_back(i);
-  }
-  if (requests.empty()) return out;
-  std::vector<Result<HttpResponse>> responses = callAPIAll(requests);
-  for (size_t k = 0; k < sent.size() && k < responses.size(); ++k) Settle(std::move(responses[k]), out[sent[k]]);
   return out;
 }
 

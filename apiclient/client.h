@@ -51,12 +51,6 @@ struct RawResult {
   ml::Error error;
 };
 
-// One operation of several sent together, with the context it is sent in.
-struct ContextCall {
-  Context ctx;
-  OperationCall call;
-};
-
 class APIClient : public std::enable_shared_from_this<APIClient> {
  public:
   explicit APIClient(std::shared_ptr<Configuration> cfg);
@@ -74,16 +68,10 @@ class APIClient : public std::enable_shared_from_this<APIClient> {
                                      const BodyWriter* body, std::map<std::string, std::string> headerParams,
                                      const QueryParams& queryParams, const QueryParams& formParams);
   Result<HttpResponse> callAPI(HttpRequest& request);
-  // Sends the requests together (HttpClient::DoAll); answers in request order.
-  std::vector<Result<HttpResponse>> callAPIAll(std::vector<HttpRequest>& requests);
 
   // Resolves the server, builds and sends the request and reads the answer;
   // a status of 300 or more becomes a GenericOpenAPIError with the status line.
   RawResult executeOperation(const Context& ctx, const OperationCall& call);
-  // The same for several operations at once: every request is built as
-  // executeOperation builds it, and those that could be built leave together.
-  // Results in the order of the calls.
-  std::vector<RawResult> executeOperations(const std::vector<ContextCall>& calls);
   // The same for operations whose answers are taken as they come: the request
   // is built and sent as executeOperation does, without waiting;
   // receiveOperations hands back its result under `key`, after waiting at

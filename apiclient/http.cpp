@@ -82,15 +82,6 @@ Result<HttpResponse> HttpClient::Do(HttpRequest& request) {
   return t->RoundTrip(request);
 }
 
-std::vector<Result<HttpResponse>> HttpClient::DoAll(std::vector<HttpRequest>& requests) {
-  if (multi_transport) return multi_transport->RoundTripAll(requests);
-  if (!transport) return DefaultMultiTransport()->RoundTripAll(requests);
-  std::vector<Result<HttpResponse>> responses;
-  responses.reserve(requests.size());
-  for (HttpRequest& request : requests) responses.push_back(transport->RoundTrip(request));
-  return responses;
-}
-
 void HttpClient::Send(uint64_t key, HttpRequest request) {
   if (Status checked = CheckHeaders(request.headers); !checked.ok()) {
     answered_.emplace_back(key, checked.error());

@@ -57,14 +57,6 @@ class RoundTripper {
   virtual Result<HttpResponse> RoundTrip(HttpRequest& request) = 0;
 };
 
-// Sends several requests at once and returns their responses in the order of
-// the requests, so that asking N questions costs about one round trip.
-class MultiRoundTripper {
- public:
-  virtual ~MultiRoundTripper() = default;
-  virtual std::vector<Result<HttpResponse>> RoundTripAll(std::vector<HttpRequest>& requests) = 0;
-};
-
 // An answer, or why none came, and the key its request was sent with.
 using KeyedResponse = std::pair<uint64_t, Result<HttpResponse>>;
 
@@ -84,16 +76,10 @@ class HttpClient {
  public:
   HttpClient() = default;
   explicit HttpClient(std::shared_ptr<RoundTripper> t) : transport(std::move(t)) {}
-  HttpClient(std::shared_ptr<RoundTripper> t, std::shared_ptr<MultiRoundTripper> multi)
-      : transport(std::move(t)), multi_transport(std::move(multi)) {}
 
   // Sends through the transport; a client without one uses the default
   // transport. A request with a header that CheckHeaders refuses is not sent.
   Result<HttpResponse> Do(HttpRequest& request);
-  // Sends through the multi transport. A client without one sends through
-  // its own transport one request after the other when it has one, and
-  // through the default multi transport otherwise.
-  std::vector<Result<HttpResponse>> DoAll(std::vector<HttpRequest>& requests);
   // Through the stream transport. A client without one sends through its own
   // transport when it has one, the answer kept for Receive, and through the
   // default stream transport otherwise.
@@ -101,7 +87,6 @@ class HttpClient {
   std::vector<KeyedResponse> Receive(std::chrono::nanoseconds at_most);
 
   std::shared_ptr<RoundTripper> transport;
-  std::shared_ptr<MultiRoundTripper> multi_transport;
   std::shared_ptr<StreamRoundTripper> stream_transport;
 
  private:
@@ -112,9 +97,7 @@ class HttpClient {
 // Declared here and defined by the transport the program links
 // (internal/httpx/curl_transport.cpp), so that this library names no transport.
 std::shared_ptr<RoundTripper> DefaultTransport();
-// Likewise for requests sent together (internal/httpx/curl_multi_transport.cpp).
-std::shared_ptr<MultiRoundTripper> DefaultMultiTransport();
-// And for requests whose answers are taken as they come (internal/httpx/curl_stream_transport.cpp).
+// Likewise for requests whose answers are taken as they come (internal/httpx/curl_stream_transport.cpp).
 std::shared_ptr<StreamRoundTripper> DefaultStreamTransport();
 
 // The room to reserve for a response body that announces `announced` bytes

@@ -11,9 +11,11 @@
 #include "apiclient/http.h"
 #include "internal/context/cancellation.h"
 #include "internal/httpx/curl_exchange.h"
-#include "internal/httpx/curl_multi_transport.h"
 
 namespace ml::httpx {
+
+// Connections to one host that HTTP/1.1 requests may spread over.
+inline constexpr long kMultiHostConnections = 6;
 
 // Each request is sent with the options of the single transport, and a
 // request whose context carries a time limit (WithRequestTimeout) is given

@@ -1,7 +1,6 @@
 #include "internal/httpx/safe_log_round_tripper.h"
 
 #include "apiclient/dump.h"
-#include "internal/httpx/curl_multi_transport.h"
 #include "internal/httpx/curl_stream_transport.h"
 #include "internal/httpx/curl_transport.h"
 #include "internal/log/logger.h"
@@ -70,20 +69,6 @@ Result<HttpResponse> SafeLogRoundTripper::RoundTrip(HttpRequest& request) {
   return result;
 }
 
-std::vector<Result<HttpResponse>> SafeLogRoundTripper::RoundTripAll(std::vector<HttpRequest>& requests) {
-  std::shared_ptr<apiclient::MultiRoundTripper> proxied =
-      ProxiedMulti ? ProxiedMulti : apiclient::DefaultMultiTransport();
-  if (!Debug) return proxied->RoundTripAll(requests);
-  // The requests leave together, so they are logged together, before the
-  // answers, each answer in the order of its request.
-  for (const HttpRequest& request : requests) logRequest(request);
-  std::vector<Result<HttpResponse>> results = proxied->RoundTripAll(requests);
-  for (Result<HttpResponse>& result : results) {
-    if (result.ok()) logResponse(*result);
-  }
-  return results;
-}
-
 void SafeLogRoundTripper::Send(uint64_t key, HttpRequest request) {
   std::shared_ptr<apiclient::StreamRoundTripper> proxied =
       ProxiedStream ? ProxiedStream : apiclient::DefaultStreamTransport();
@@ -106,9 +91,8 @@ std::shared_ptr<apiclient::HttpClient> NewSafeLogClient(bool debug, AnswerLimits
   CurlLimits curl_limits;
   curl_limits.answer = limits;
   auto tripper = std::make_shared<SafeLogRoundTripper>(std::make_shared<CurlTransport>(curl_limits), debug,
-                                                       std::make_shared<CurlMultiTransport>(curl_limits),
                                                        std::make_shared<CurlStreamTransport>(curl_limits));
-  auto client = std::make_shared<apiclient::HttpClient>(tripper, tripper);
+  auto client = std::make_shared<apiclient::HttpClient>(tripper);
   client->stream_transport = tripper;
   return client;
 }

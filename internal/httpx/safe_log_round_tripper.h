@@ -9,29 +9,19 @@
 
 namespace ml::httpx {
 
-// Requests sent together are dumped the same way as single ones: each request
-// before the batch leaves, each answer after it came back. Streamed requests
-// are dumped as they leave, their answers as they come.
-class SafeLogRoundTripper : public apiclient::RoundTripper,
-                            public apiclient::MultiRoundTripper,
-                            public apiclient::StreamRoundTripper {
+// Streamed requests are dumped as they leave, their answers as they come.
+class SafeLogRoundTripper : public apiclient::RoundTripper, public apiclient::StreamRoundTripper {
  public:
   SafeLogRoundTripper(std::shared_ptr<apiclient::RoundTripper> proxied, bool debug,
-                      std::shared_ptr<apiclient::MultiRoundTripper> proxied_multi = nullptr,
                       std::shared_ptr<apiclient::StreamRoundTripper> proxied_stream = nullptr)
-      : Proxied(std::move(proxied)),
-        Debug(debug),
-        ProxiedMulti(std::move(proxied_multi)),
-        ProxiedStream(std::move(proxied_stream)) {}
+      : Proxied(std::move(proxied)), Debug(debug), ProxiedStream(std::move(proxied_stream)) {}
 
   Result<apiclient::HttpResponse> RoundTrip(apiclient::HttpRequest& request) override;
-  std::vector<Result<apiclient::HttpResponse>> RoundTripAll(std::vector<apiclient::HttpRequest>& requests) override;
   void Send(uint64_t key, apiclient::HttpRequest request) override;
   std::vector<apiclient::KeyedResponse> Receive(std::chrono::nanoseconds at_most) override;
 
   std::shared_ptr<apiclient::RoundTripper> Proxied;  // really sends the request
   bool Debug = false;
-  std::shared_ptr<apiclient::MultiRoundTripper> ProxiedMulti;    // really sends requests that go together
   std::shared_ptr<apiclient::StreamRoundTripper> ProxiedStream;  // really sends streamed requests
 };
 
