@@ -345,8 +345,6 @@ def rewrite_specs(schema, w):
         ranks = {f['json']: r for r, f in enumerate(sorted(fields, key=lambda f: f['json'].encode()))}
         w('constexpr FieldSpec k%sFields[] = {' % name)
         for f in fields:
-            if any(c in f['json'] for c in '"\\<>&') or any(ord(c) < 0x20 or ord(c) > 0x7e for c in f['json']):
-                fail('%s.%s: a key the writer would escape' % (name, f['json']))
             rule = REWRITE_RULES[write_helper(m, f)]
             shape = {'none': 'kValue', 'list': 'kList', 'map': 'kMap'}[f['container']]
             if rule in ('kRequired', 'kNullable') and shape != 'kValue':
@@ -361,6 +359,7 @@ def rewrite_specs(schema, w):
                 cpp_string(f['json']), kind, shape, rule, ranks[f['json']],
                 'true' if f['kind'] == 'required' else 'false', model))
         w('};')
+        w('static_assert(KeysWrittenPlain(k%sFields), "%s: a key the writer would escape");' % (name, name))
         ns = NAMESPACES[m['namespace']]
         w('const ModelSpec k%s = {%s::k%sKeys, k%sFields, %d, %d};' % (
             name, ns, name, name, len(fields), len(m['required'])))

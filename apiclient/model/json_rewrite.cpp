@@ -64,7 +64,7 @@ class Rewriter {
     for (auto member : object) {
       od::field field;
       std::string_view key;
-      if (std::move(member).get(field) != SUCCESS || !PlainKey(field, key)) return false;
+      if (std::move(member).get(field) != SUCCESS || !jsonx::OnDemandPlainKey(field, key)) return false;
       const int index = jsonread::FindField(spec.keys, spec.count, key);
       if (index < 0) {
         if (strict) return false;
@@ -84,18 +84,6 @@ class Rewriter {
     Order(pieces, count, body);
     if (count > 0) out_.pop_back();  // the last field's comma
     out_ += '}';
-    return true;
-  }
-
-  // A key without escapes, which is then the same text as its unescaped form.
-  static bool PlainKey(od::field& field, std::string_view& key) {
-    const char* start = field.key().raw();
-    const char* end = start;
-    while (*end != '"') {
-      if (*end == '\\') return false;
-      ++end;
-    }
-    key = std::string_view(start, static_cast<size_t>(end - start));
     return true;
   }
 
@@ -360,7 +348,8 @@ class Rewriter {
         for (auto member : object) {
           od::field field;
           std::string_view key;
-          if (std::move(member).get(field) != SUCCESS || !PlainKey(field, key) || !Skip(field.value(), depth + 1))
+          if (std::move(member).get(field) != SUCCESS || !jsonx::OnDemandPlainKey(field, key) ||
+              !Skip(field.value(), depth + 1))
             return false;
         }
         return true;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "apiclient/model/json_read.h"
+#include "internal/jsonx/escape.h"
 
 namespace ml::apiclient::jsonrewrite {
 
@@ -37,6 +38,17 @@ struct FieldSpec {
   bool required;           // checked by exact key before a strict model is read
   const ModelSpec* model;  // for Kind::kModel
 };
+
+// Whether every key of a field table is written as it stands, so that it can
+// be copied into the written text and compared there (the generated tables
+// assert it).
+template <size_t N>
+constexpr bool KeysWrittenPlain(const FieldSpec (&fields)[N]) {
+  for (const FieldSpec& field : fields) {
+    if (!jsonx::WrittenPlain(field.key)) return false;
+  }
+  return true;
+}
 
 // A model's fields, generated from the schema beside the reader's key tables.
 struct ModelSpec {

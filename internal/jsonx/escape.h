@@ -1,10 +1,11 @@
 // How a JSON string is escaped: the one table that the writer writes by and
-// that the re-indenter checks by, so that the re-indenter keeps exactly the
-// strings the writer could have produced. Beyond the table the writer writes
+// that the readers of written text (the re-indenter, the Table walker) check
+// by, so that they take exactly the strings the writer could have produced. Beyond the table the writer writes
 // invalid UTF-8 as \ufffd, which reads back as that character instead.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace ml::jsonx {
@@ -45,6 +46,15 @@ constexpr std::array<Escape, 128> MakeAsciiEscapes() {
 
 inline constexpr std::array<Escape, 128> kAsciiEscapes = MakeAsciiEscapes();
 
+constexpr std::array<char, 128> MakeAsciiCharacters() {
+  std::array<char, 128> table{};
+  for (size_t c = 0; c < table.size(); ++c) table[c] = static_cast<char>(c);
+  return table;
+}
+
+// Every ASCII character, for views of one of them.
+inline constexpr std::array<char, 128> kAsciiCharacters = MakeAsciiCharacters();
+
 }  // namespace detail
 
 // The escape written for an ASCII character (c < 0x80); empty when the
@@ -68,5 +78,55 @@ inline constexpr WideEscape kWideEscapes[] = {
     {0x2028, "\xE2\x80\xA8", "\\u2028"},
     {0x2029, "\xE2\x80\xA9", "\\u2029"},
 };
+
+// Whether the writer writes every character of a valid UTF-8 `text` as it is:
+// no character it escapes, no backslash. Keys are compared and looked up as
+// written, so the readers of written text take only such keys.
+constexpr bool WrittenPlain(std::string_view text) {
+  for (char c : text) {
+    if (!WrittenAsIs(static_cast<unsigned char>(c))) return false;
+  }
+  for (const WideEscape& wide : kWideEscapes) {
+    if (text.find(wide.utf8) != std::string_view::npos) return false;
+  }
+  return true;
+}
+
+// An escape as the writer writes it: the character it stands for (in UTF-8)
+// and its length from the backslash on.
+struct WrittenEscape {
+  std::string_view character;
+  size_t length = 0;  // 0: not an escape the writer writes
+};
+
+// The escape at the start of `at` (its backslash first), when it is the one
+// the writer writes for the character it stands for. Any other spelling of a
+// character is not (an upper-case \u003C, \u000a for \n, \/), and neither is
+// \ufffd, which marks invalid UTF-8 and reads back as the character itself.
+constexpr WrittenEscape ReadWrittenEscape(std::string_view at) {
+  if (at.size() < 2 || at[0] != '\\') return {};
+  if (at[1] != 'u') {
+    for (unsigned char c = 0; c < 0x80; ++c) {
+      if (AsciiEscape(c) == at.substr(0, 2)) return {std::string_view(&detail::kAsciiCharacters[c], 1), 2};
+    }
+    return {};
+  }
+  if (at.size() < 6) return {};
+  char32_t code_point = 0;
+  for (char digit : at.substr(2, 4)) {
+    const int value = digit >= '0' && digit <= '9' ? digit - '0' : digit >= 'a' && digit <= 'f' ? digit - 'a' + 10 : -1;
+    if (value < 0) return {};
+    code_point = code_point * 16 + static_cast<char32_t>(value);
+  }
+  const std::string_view escape = at.substr(0, 6);
+  if (code_point < 0x80) {
+    if (AsciiEscape(static_cast<unsigned char>(code_point)) != escape) return {};
+    return {std::string_view(&detail::kAsciiCharacters[code_point], 1), 6};
+  }
+  for (const WideEscape& wide : kWideEscapes) {
+    if (wide.code_point == code_point && wide.escape == escape) return {wide.utf8, 6};
+  }
+  return {};
+}
 
 }  // namespace ml::jsonx

@@ -16,6 +16,19 @@
 
 namespace ml::jsonx {
 
+// The key of a member when it holds no escape, and is then the same text as
+// its unescaped form; false for a key with one.
+inline bool OnDemandPlainKey(simdjson::ondemand::field& field, std::string_view& key) {
+  const char* start = field.key().raw();
+  const char* end = start;
+  while (*end != '"') {
+    if (*end == '\\') return false;
+    ++end;
+  }
+  key = std::string_view(start, static_cast<size_t>(end - start));
+  return true;
+}
+
 // False when the text is not a value (or nests deeper than `max_depth`); the
 // caller then falls back to the document.
 template <class ReadString>

@@ -132,17 +132,17 @@ class Reindenter {
       if (hit == nullptr) return false;
       const size_t quote = static_cast<size_t>(static_cast<const char*>(hit) - in_.data());
       const std::string_view body = in_.substr(pos_, quote - pos_);
-      // Characters the writer always escapes cannot appear as they are.
-      for (char c : body) {
-        if (!WrittenAsIs(static_cast<unsigned char>(c)) && c != '\\') return false;
-      }
-      for (const WideEscape& wide : kWideEscapes) {
-        if (body.find(wide.utf8) != std::string_view::npos) return false;
-      }
-      for (size_t b = body.find('\\'); b != std::string_view::npos; b = body.find('\\', b + 2)) {
+      // Between escapes, only characters the writer writes as they are; each
+      // escape the one it writes.
+      for (size_t run = 0;;) {
+        const size_t b = body.find('\\', run);
+        if (!WrittenPlain(body.substr(run, b == std::string_view::npos ? b : b - run))) return false;
+        if (b == std::string_view::npos) break;
         if (key != nullptr) return false;
         if (b + 1 >= body.size()) break;  // the escaped quote is handled below
-        if (!WrittenEscape(body.substr(b))) return false;
+        const size_t length = ReadWrittenEscape(body.substr(b)).length;
+        if (length == 0) return false;
+        run = b + length;
       }
       // A quote preceded by an odd number of backslashes is part of the text.
       size_t slashes = 0;
@@ -154,39 +154,6 @@ class Reindenter {
     if (key != nullptr) *key = text.substr(1, text.size() - 2);
     out_ += text;
     return true;
-  }
-
-  // An escape (from its backslash on) is kept only when it is the one the
-  // writer writes for the character it stands for (escape.h); any other
-  // spelling of a character is declined, and so is \ufffd, which marks
-  // invalid UTF-8 and reads back as the character itself.
-  static bool WrittenEscape(std::string_view at) {
-    if (at.size() < 2) return false;
-    if (at[1] != 'u') {
-      // JSON's short escapes and the characters they stand for.
-      constexpr std::string_view kShort = "\"\\bfnrt";
-      constexpr std::string_view kStandsFor = "\"\\\b\f\n\r\t";
-      const size_t k = kShort.find(at[1]);
-      if (k == std::string_view::npos) return false;
-      const char stands_for = kStandsFor[k];
-      return AsciiEscape(static_cast<unsigned char>(stands_for)) == at.substr(0, 2);
-    }
-    if (at.size() < 6) return false;
-    char32_t code_point = 0;
-    for (char digit : at.substr(2, 4)) {
-      int value = digit >= '0' && digit <= '9'   ? digit - '0'
-                  : digit >= 'a' && digit <= 'f' ? digit - 'a' + 10
-                  : digit >= 'A' && digit <= 'F' ? digit - 'A' + 10
-                                                 : -1;
-      if (value < 0) return false;
-      code_point = code_point * 16 + static_cast<char32_t>(value);
-    }
-    const std::string_view escape = at.substr(0, 6);
-    if (code_point < 0x80) return AsciiEscape(static_cast<unsigned char>(code_point)) == escape;
-    for (const WideEscape& wide : kWideEscapes) {
-      if (wide.code_point == code_point) return wide.escape == escape;
-    }
-    return false;
   }
 
   // Numbers print as the document writer prints them: read as doubles the way

@@ -180,7 +180,7 @@ class TextPath {
         for (auto member : object) {
           od::field field;
           std::string_view key;
-          if (std::move(member).get(field) != SUCCESS || !PlainKey(field, key)) return false;
+          if (std::move(member).get(field) != SUCCESS || !jsonx::OnDemandPlainKey(field, key)) return false;
           if (key == step->key) return Follow(field.value(), step + 1, end);
         }
         return FollowNull(step + 1, end);
@@ -221,17 +221,6 @@ class TextPath {
       if (step->kind == Step::Kind::kIterate) return false;
     }
     results_.emplace_back();
-    return true;
-  }
-
-  static bool PlainKey(od::field& field, std::string_view& key) {
-    const char* start = field.key().raw();
-    const char* end = start;
-    while (*end != '"') {
-      if (*end == '\\') return false;
-      ++end;
-    }
-    key = std::string_view(start, static_cast<size_t>(end - start));
     return true;
   }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "internal/jsonx/escape.h"
 #include "internal/jsonx/number_token.h"
 #include "internal/jsonx/value.h"
 #include "internal/output/table_formatter.h"
@@ -163,17 +164,9 @@ class TableWalker {
     const size_t close = in_.find('"', pos_ + 1);
     if (close == std::string_view::npos) return false;
     key = in_.substr(pos_ + 1, close - pos_ - 1);
-    if (!Plain(key)) return false;
+    if (!jsonx::WrittenPlain(key)) return false;
     pos_ = close + 1;
     return true;
-  }
-
-  // Text free of the characters the writer always escapes (and of backslashes).
-  static bool Plain(std::string_view text) {
-    for (char c : text) {
-      if (static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == '&' || c == '\\') return false;
-    }
-    return text.find("\xE2\x80\xA8") == std::string_view::npos && text.find("\xE2\x80\xA9") == std::string_view::npos;
   }
 
   // A text value, shown bare: the escapes the writer makes are decoded, any
@@ -184,75 +177,19 @@ class TableWalker {
       const size_t stop = in_.find_first_of("\"\\", at);
       if (stop == std::string_view::npos) return false;
       const std::string_view run = in_.substr(at, stop - at);
-      if (!Plain(run)) return false;
+      if (!jsonx::WrittenPlain(run)) return false;
       unicode::AppendEscaped(out_, run, unicode::kListedValue);
       if (in_[stop] == '"') {
         pos_ = stop + 1;
         return true;
       }
-      const size_t length = Escape(in_.substr(stop + 1));
-      if (length == 0) return false;
-      at = stop + 1 + length;
+      const jsonx::WrittenEscape escape = jsonx::ReadWrittenEscape(in_.substr(stop));
+      if (escape.length == 0) return false;
+      // Shown as the character would be, had it stood there unescaped.
+      unicode::AppendEscaped(out_, escape.character, unicode::kListedValue);
+      at = stop + escape.length;
     }
   }
-
-  // Decodes the escape after a backslash; returns its length, 0 for one the
-  // writer never makes: the short forms, \u00XX for other control
-  // characters, and \u003c \u003e \u0026 \u2028 \u2029, in lower case.
-  size_t Escape(std::string_view rest) {
-    if (rest.empty()) return 0;
-    switch (rest.front()) {
-      case '"':
-        out_ += '"';
-        return 1;
-      case '\\':
-        out_ += '\\';
-        return 1;
-      case 'b':
-        Control('\b');
-        return 1;
-      case 'f':
-        Control('\f');
-        return 1;
-      case 'n':
-        Control('\n');
-        return 1;
-      case 'r':
-        Control('\r');
-        return 1;
-      case 't':
-        Control('\t');
-        return 1;
-      case 'u':
-        break;
-      default:
-        return 0;
-    }
-    if (rest.size() < 5) return 0;
-    const std::string_view hex = rest.substr(1, 4);
-    if (hex == "003c") {
-      out_ += '<';
-    } else if (hex == "003e") {
-      out_ += '>';
-    } else if (hex == "0026") {
-      out_ += '&';
-    } else if (hex == "2028") {
-      out_ += "\xE2\x80\xA8";
-    } else if (hex == "2029") {
-      out_ += "\xE2\x80\xA9";
-    } else {
-      if (hex.substr(0, 2) != "00" || (hex[2] != '0' && hex[2] != '1')) return 0;
-      const char last = hex[3];
-      const bool digit = last >= '0' && last <= '9';
-      if (!digit && !(last >= 'a' && last <= 'f')) return 0;
-      if (hex == "0008" || hex == "0009" || hex == "000a" || hex == "000c" || hex == "000d") return 0;
-      Control(static_cast<char>((hex[2] - '0') * 16 + (digit ? last - '0' : last - 'a' + 10)));
-    }
-    return 5;
-  }
-
-  // A decoded control character, shown as the table formatter shows it.
-  void Control(char c) { unicode::AppendEscaped(out_, std::string_view(&c, 1), unicode::kListedValue); }
 
   // A number read as the parser reads it (integers first as 64-bit integers,
   // beyond them as the nearest double, "-0" with its sign) and shown as the
