@@ -33,24 +33,16 @@ headers_only=(
   "libtomlplusplus-dev=3.3.0+ds-1 2779cce0001466dcf60eb6262ff68a888d49f9e30aee80c499d1d4f6f9f6e12e"
 )
 
-stamp="$prefix/.pins"
-wanted=$(printf '%s\n' "clang-$clang_version" "${sources[@]}" "${headers_only[@]}")
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
+# shellcheck source-path=SCRIPTDIR source=lib/debian-source.sh
+. scripts/lib/debian-source.sh
+pinned=("clang-$clang_version" "${sources[@]}" "${headers_only[@]}")
+if debian_current "$prefix" "${pinned[@]}"; then
   echo "libcxx-deps: $prefix is up to date"
   exit 0
 fi
 
-rm -rf "$work" "$prefix"
-mkdir -p "$work" "$prefix"
-# shellcheck source-path=SCRIPTDIR source=lib/debian-source.sh
-. scripts/lib/debian-source.sh
-debian_archive "$work" "$suite"
-
 declare -A src
-for entry in "${sources[@]}"; do
-  read -r pin digest <<<"$entry"
-  src[${pin%%=*}]=$(debian_unpack "$work" "$pin" "$digest")
-done
+debian_sources "$work" "$prefix" "$suite" src "${sources[@]}"
 
 # Every C++ library here and the program itself use one standard library.
 cat >"$prefix/toolchain.cmake" <<EOF
@@ -106,5 +98,5 @@ Version: 3.3.0
 Cflags: -I$prefix/include -DTOML_HEADER_ONLY=1
 EOF
 
-echo "$wanted" >"$stamp"
+debian_record "$prefix" "${pinned[@]}"
 echo "libcxx-deps: done in $prefix"

@@ -23,24 +23,15 @@ pins=(
   "simdjson=3.0.1-1 83aae46d3ab6729f8dffe0755e3e780f5052120bc9dadf012898b6c2fb9b574b"
 )
 
-stamp="$prefix/.pins"
-wanted=$(printf '%s\n' "${pins[@]}")
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
+# shellcheck source-path=SCRIPTDIR source=lib/debian-source.sh
+. scripts/lib/debian-source.sh
+if debian_current "$prefix" "${pins[@]}"; then
   echo "static-deps: $prefix is up to date"
   exit 0
 fi
 
-rm -rf "$work" "$prefix"
-mkdir -p "$work" "$prefix"
-# shellcheck source-path=SCRIPTDIR source=lib/debian-source.sh
-. scripts/lib/debian-source.sh
-debian_archive "$work" "$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)"
-
 declare -A src
-for entry in "${pins[@]}"; do
-  read -r pin digest <<<"$entry"
-  src[${pin%%=*}]=$(debian_unpack "$work" "$pin" "$digest")
-done
+debian_sources "$work" "$prefix" "$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)" src "${pins[@]}"
 
 export CFLAGS="-O2 -fPIE -fstack-protector-strong -D_FORTIFY_SOURCE=2"
 export CXXFLAGS="$CFLAGS"
@@ -86,5 +77,5 @@ echo "static-deps: curl"
   quiet curl make -j "$jobs" -C lib && quiet curl make -C lib install && quiet curl make -C include install &&
   install -m 644 libcurl.pc "$prefix/lib/pkgconfig/")
 
-echo "$wanted" >"$stamp"
+debian_record "$prefix" "${pins[@]}"
 echo "static-deps: done in $prefix"

@@ -1,6 +1,7 @@
 #include "internal/api/error_handling.h"
 
 #include "internal/jsonx/value.h"
+#include "internal/jsonx/white_space.h"
 #include "internal/log/logger.h"
 #include "internal/redact/redact.h"
 
@@ -30,11 +31,7 @@ std::string BodyForLog(const std::string& body) {
   return redact::redactJSON(body, redact::kSensitiveJSONKeys);
 }
 
-bool IsJSONNull(const std::string& body) {
-  size_t b = body.find_first_not_of(" \t\r\n");
-  size_t e = body.find_last_not_of(" \t\r\n");
-  return b != std::string::npos && body.compare(b, e - b + 1, "null") == 0;
-}
+bool IsJSONNull(const std::string& body) { return jsonx::TrimWhiteSpace(body) == "null"; }
 
 std::optional<std::string> ErrorBodyToRead(const Error& error, const std::optional<apiclient::HttpResponse>& response) {
   if (!error) return std::nullopt;

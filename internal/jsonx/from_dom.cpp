@@ -6,6 +6,7 @@
 
 #include "internal/fmtx/sprintf.h"
 #include "internal/jsonx/parse_repair.h"
+#include "internal/jsonx/white_space.h"
 #include "internal/unicode/utf8.h"
 
 namespace ml::jsonx {
@@ -82,7 +83,7 @@ Status Parse(std::string_view json, bool padded, simdjson::dom::element& root) {
   }
   if (json.size() >= kKeepWorkingMemoryBelow) state.parser = simdjson::dom::parser();
   if (result.error() != simdjson::SUCCESS) {
-    if (result.error() == simdjson::EMPTY || json.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    if (result.error() == simdjson::EMPTY || TrimWhiteSpace(json).empty()) {
       return Error::New("unexpected end of JSON input");
     }
     return Error::New(fmtx::Sprintf("invalid JSON: %s", std::string(simdjson::error_message(result.error()))));

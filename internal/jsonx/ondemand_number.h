@@ -9,18 +9,16 @@
 #include <string_view>
 
 #include "internal/jsonx/number_token.h"
+#include "internal/jsonx/white_space.h"
 
 namespace ml::jsonx {
 
 // False for what is not a number or what no double holds. The value is read
 // by its token alone; the reader skips it when it moves on.
 inline bool ReadOnDemandNumber(simdjson::ondemand::value& value, double& out) {
-  std::string_view token = value.raw_json_token();
-  // The token runs to the next structural character, white space included.
-  while (!token.empty() &&
-         (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' || token.back() == '\r'))
-    token.remove_suffix(1);
-  return ReadNumberToken(token, out);
+  // The token runs to the next structural character, white space included;
+  // anything else after the number stays in it, so that the number fails.
+  return ReadNumberToken(TrimWhiteSpace(value.raw_json_token()), out);
 }
 
 }  // namespace ml::jsonx

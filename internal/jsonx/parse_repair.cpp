@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "internal/jsonx/white_space.h"
+
 namespace ml::jsonx {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Characters that may follow a number in valid JSON.
-bool EndsNumber(char c) { return c == ',' || c == ']' || c == '}' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool EndsNumber(char c) { return c == ',' || c == ']' || c == '}' || IsWhiteSpace(c); }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -37,6 +37,39 @@ debian_check() {
   fi
 }
 
+# debian_current PREFIX LINE...: whether PREFIX already holds the set these
+# lines pin, as debian_record noted it when the set was made there.
+debian_current() {
+  local stamp="$1/.pins"
+  shift
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$(printf '%s\n' "$@")" ]
+}
+
+# debian_record PREFIX LINE...: notes in PREFIX that it holds this set.
+debian_record() {
+  local stamp="$1/.pins"
+  shift
+  printf '%s\n' "$@" >"$stamp"
+}
+
+# debian_sources WORK PREFIX SUITE MAP ENTRY...: starts WORK and PREFIX
+# afresh, sets up the archive of SUITE and unpacks each pinned source
+# package ("PACKAGE=VERSION DIGEST"); the associative array named MAP gets
+# each package's folder under its name.
+debian_sources() {
+  local work=$1 prefix=$2 suite=$3 entry pin digest
+  local -n folders=$4
+  shift 4
+  rm -rf "$work" "$prefix"
+  mkdir -p "$work" "$prefix"
+  debian_archive "$work" "$suite"
+  for entry in "$@"; do
+    read -r pin digest <<<"$entry"
+    # shellcheck disable=SC2034  # the caller's array, by its name
+    folders[${pin%%=*}]=$(debian_unpack "$work" "$pin" "$digest")
+  done
+}
+
 # debian_unpack WORK PACKAGE=VERSION DIGEST: fetches one pinned source
 # package, checks it, unpacks it with Debian's patches applied into
 # WORK/PACKAGE and prints that folder.
@@ -48,8 +81,9 @@ debian_unpack() {
     echo "$(basename "$0"): cannot fetch the source package $pin from Debian's archive" >&2
     return 1
   }
-  debian_check "$dsc" "$digest"
-  dpkg-source --no-check -x "$dsc" "$work/$name" >/dev/null
+  # Run inside $(...), where set -e does not reach: each step stops it.
+  debian_check "$dsc" "$digest" || return 1
+  dpkg-source --no-check -x "$dsc" "$work/$name" >/dev/null || return 1
   echo "$work/$name"
 }
 
@@ -64,7 +98,7 @@ debian_extract() {
   }
   local deb
   deb=$(find "$work/download" -name "${name}_${version#*:}_*.deb" | head -n 1)
-  debian_check "$deb" "$digest"
+  debian_check "$deb" "$digest" || return 1
   dpkg-deb -x "$deb" "$into"
 }
 

@@ -214,6 +214,12 @@ TEST(NumberFormsTest, EveryRoadPrintsTheSameText) {
 // doubles, and an integer beyond 64 bits for a 64-bit integer field.
 TEST(NumberFormsTest, NumbersTheReaderRefuses) {
   EXPECT_NE(Printed<FloatModel>(kJSON, {}, R"({"pointsPerDay":1e400})").find("error: invalid JSON"), std::string::npos);
+  // Vertical tab and form feed are not white space in JSON: after a number
+  // they make the token no number, on every road.
+  for (const char* blank : {"\v", "\f"}) {
+    const std::string printed = Printed<FloatModel>(kJSON, {}, std::string(R"({"pointsPerDay":1)") + blank + "}");
+    EXPECT_EQ(printed.rfind("error: ", 0), 0u) << printed;
+  }
   Result<apiclient::MarrowlakeTarnwickRESTCommonResponseV20NodeAPIModel> node =
       apiclient::Decode<apiclient::MarrowlakeTarnwickRESTCommonResponseV20NodeAPIModel>(
           R"({"id":9223372036854775808})");
