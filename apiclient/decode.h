@@ -44,7 +44,7 @@ Status decodeWritten(std::optional<T>& model, std::optional<std::string>& writte
     // touched costs address space only. The spare bytes after it let the
     // output side parse it in place.
     text.reserve(body.size() + body.size() / 4 + jsonx::kParsePadding);
-    if (jsonrewrite::Rewrite(body, body.capacity(), RewriteSpec(static_cast<const T*>(nullptr)), text)) {
+    if (RewriteJson(body, body.capacity(), static_cast<const T*>(nullptr), text)) {
       written = std::move(text);
       return Status::Ok();
     }

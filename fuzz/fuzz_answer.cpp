@@ -20,10 +20,7 @@ void Check(std::string_view text) {
   std::string body(text);
   body.reserve(text.size() + 64);
   std::string rewritten;
-  if (!ml::apiclient::jsonrewrite::Rewrite(body, body.capacity(), RewriteSpec(static_cast<const T*>(nullptr)),
-                                           rewritten)) {
-    return;
-  }
+  if (!RewriteJson(body, body.capacity(), static_cast<const T*>(nullptr), rewritten)) return;
   ml::Result<T> model = ml::apiclient::Decode<T>(text);
   if (!model.ok()) std::abort();
   ml::Result<std::string> written = ml::apiclient::MarshalJSON(*model);

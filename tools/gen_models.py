@@ -157,9 +157,9 @@ def header(schema):
     w('class element;')
     w('}  // namespace simdjson::dom')
     w('')
-    w('namespace ml::apiclient::jsonrewrite {')
-    w('struct ModelSpec;')
-    w('}  // namespace ml::apiclient::jsonrewrite')
+    w('namespace ml::apiclient::fieldtable {')
+    w('struct Model;')
+    w('}  // namespace ml::apiclient::fieldtable')
     w('')
     for ns in ['apiclient', 'aliases']:
         names = [m['name'] for m in schema.models if m['namespace'] == ns]
@@ -190,7 +190,8 @@ def header(schema):
         w('Status WriteJson(const %s& v, std::string& out);' % name)
         w('Status ReadJson(simdjson::dom::element e, %s& out, bool strict);' % name)
         w('Status DecodeInto(std::string_view json, %s& out);' % name)
-        w('const ml::apiclient::jsonrewrite::ModelSpec& RewriteSpec(const %s*);' % name)
+        w('bool RewriteJson(std::string_view json, size_t capacity, const %s*, std::string& out);' % name)
+        w('const ml::apiclient::fieldtable::Model& FieldTable(const %s*);' % name)
         w('fmtx::NodePtr Describe(const %s& v);' % name)
         w('')
     w('')
@@ -232,6 +233,7 @@ def writer(schema):
 
 def reader(schema):
     w = Emitter()
+    w('#include "apiclient/model/field_table.h"')
     w('#include "apiclient/model/json_read.h"')
     w('#include "apiclient/model/json_rewrite.h"')
     w('#include "apiclient/models.h"')
@@ -318,56 +320,118 @@ def reader(schema):
         w('  return ReadJson(root, out, false);')
         w('}')
         w('')
-    rewrite_specs(schema, w)
+    rewrite_functions(schema, w)
+    field_tables(schema, w)
     return w.text()
 
 
 REWRITE_KINDS = {'bool': 'kBool', 'int32': 'kInt32', 'int64': 'kInt64', 'float32': 'kFloat32',
                  'float64': 'kFloat64', 'string': 'kString', 'any': 'kAny'}
-REWRITE_RULES = {'Required': 'kRequired', 'NullableField': 'kNullable', 'Optional': 'kOptional',
-                 'RequiredList': 'kRequiredList', 'NonEmptyList': 'kNonEmptyList'}
 # The rewriter keeps a flag per field of the object it reads.
 REWRITE_MAX_FIELDS = 128
 
 
-def rewrite_specs(schema, w):
-    """The field tables from which jsonrewrite::Rewrite writes a model's text
-    straight from an answer, one per model, after the reader's key tables."""
-    w('namespace ml::apiclient::jsonrewrite::specs {')
+def rewrite_call(schema, m, f):
+    """The rewriter's call that reads and writes the field by its rule."""
+    helper = write_helper(m, f)
+    container = f['container']
+    key = cpp_string('"%s":' % f['json'])
+    if container == 'map':
+        if helper != 'Optional':
+            fail('%s.%s: a map is only ever optional' % (m['name'], f['json']))
+        return 'jrw::OptionalMap(r, value, %s)' % key
+    if f['type'] in schema.by_name:
+        kind = 'k%sKind' % f['type']
+    else:
+        kind = 'jrw::' + REWRITE_KINDS[f['type']]
+    if container == 'list':
+        rule = {'Optional': 'OptionalList', 'RequiredList': 'RequiredList', 'NonEmptyList': 'NonEmptyList'}.get(helper)
+        if rule is None:
+            fail('%s.%s: a %s field must hold one value' % (m['name'], f['json'], f['kind']))
+    else:
+        rule = helper
+    if rule == 'NullableField':
+        return 'jrw::Nullable(r, value, %s, %s, depth)' % (key, kind)
+    return 'jrw::%s(r, value, %s, %s, strict, depth)' % (rule, key, kind)
+
+
+def rewrite_functions(schema, w):
+    """Per model, the rewriter's code: what jsonrewrite::Rewrite calls to
+    write the model's text straight from an answer, with the rule of each
+    field spelled out, after the reader's key tables."""
+    w('namespace {')
+    w('namespace jrw = ml::apiclient::jsonrewrite;')
+    w('namespace od = simdjson::ondemand;')
     for name in schema.order:
-        w('extern const ModelSpec k%s;' % name)
+        w('bool Rewrite%s(jrw::Rewriter& r, od::object object, bool strict, int depth);' % name)
+    for name in schema.order:
+        m = schema.by_name[name]
+        zero = 'nullptr' if m['strict'] else '&jrw::WriteEmptyObject'
+        w('bool Write%s(jrw::Rewriter& r, od::value& value, bool strict, int depth) {' % name)
+        w('  return jrw::WriteObject(r, value, &Rewrite%s, strict, depth);' % name)
+        w('}')
+        w('constexpr jrw::Kind k%sKind{&Write%s, %s};' % (name, name, zero))
     w('')
     for name in schema.order:
         m = schema.by_name[name]
         fields = m['fields']
         if len(fields) > REWRITE_MAX_FIELDS:
             fail('%s: more than %d fields' % (name, REWRITE_MAX_FIELDS))
-        ranks = {f['json']: r for r, f in enumerate(sorted(fields, key=lambda f: f['json'].encode()))}
-        w('constexpr FieldSpec k%sFields[] = {' % name)
-        for f in fields:
-            rule = REWRITE_RULES[write_helper(m, f)]
-            shape = {'none': 'kValue', 'list': 'kList', 'map': 'kMap'}[f['container']]
-            if rule in ('kRequired', 'kNullable') and shape != 'kValue':
-                fail('%s.%s: a %s field must hold one value' % (name, f['json'], f['kind']))
-            if shape == 'kMap':
-                kind, model = 'kString', 'nullptr'  # maps always hold texts
-            elif f['type'] in schema.by_name:
-                kind, model = 'kModel', '&k%s' % f['type']
-            else:
-                kind, model = REWRITE_KINDS[f['type']], 'nullptr'
-            w('    {%s, Kind::%s, Shape::%s, Rule::%s, %d, %s, %s},' % (
-                cpp_string(f['json']), kind, shape, rule, ranks[f['json']],
-                'true' if f['kind'] == 'required' else 'false', model))
-        w('};')
-        w('static_assert(KeysWrittenPlain(k%sFields), "%s: a key the writer would escape");' % (name, name))
         ns = NAMESPACES[m['namespace']]
-        w('const ModelSpec k%s = {%s::k%sKeys, k%sFields, %d, %d};' % (
-            name, ns, name, name, len(fields), len(m['required'])))
+        ranks = {f['json']: r for r, f in enumerate(sorted(fields, key=lambda f: f['json'].encode()))}
+        w('static_assert(jrw::KeysWrittenPlain(%s::k%sNames), "%s: a key the writer would escape");' % (ns, name, name))
+        w('constexpr uint8_t k%sRanks[] = {%s};' % (name, ', '.join(str(ranks[f['json']]) for f in fields)))
+        w('constexpr bool k%sRequired[] = {%s};' % (
+            name, ', '.join('true' if f['kind'] == 'required' else 'false' for f in fields)))
+        w('bool Rewrite%sField(jrw::Rewriter& r, int index, od::value value, bool strict, int depth) {' % name)
+        uses_strict = False
+        w('  switch (index) {')
+        for i, f in enumerate(fields):
+            call = rewrite_call(schema, m, f)
+            uses_strict = uses_strict or 'strict' in call
+            w('    case %d:' % i)
+            w('      return %s;' % call)
+        w('  }')
+        if not uses_strict:
+            w('  (void)strict;')
+        w('  return false;')
+        w('}')
+        w('constexpr jrw::ModelFields k%sFields{%s::k%sKeys, %s::k%sNames, k%sRanks, k%sRequired, %d, %d,' % (
+            name, ns, name, ns, name, name, name, len(fields), len(m['required'])))
+        w('                                    &Rewrite%sField};' % name)
+        w('bool Rewrite%s(jrw::Rewriter& r, od::object object, bool strict, int depth) {' % name)
+        w('  return jrw::WriteFields(r, object, k%sFields, strict, depth);' % name)
+        w('}')
         w('')
-    w('}  // namespace ml::apiclient::jsonrewrite::specs')
+    w('}  // namespace')
+    w('')
     for name, m in w.models(schema):
-        w('const ml::apiclient::jsonrewrite::ModelSpec& RewriteSpec(const %s*) {' % name)
-        w('  return ml::apiclient::jsonrewrite::specs::k%s;' % name)
+        w('bool RewriteJson(std::string_view json, size_t capacity, const %s*, std::string& out) {' % name)
+        w('  return ml::apiclient::jsonrewrite::Rewrite(json, capacity, &Rewrite%s, out);' % name)
+        w('}')
+    w('')
+
+
+def field_tables(schema, w):
+    """Each model's keys and the models its fields hold, as data."""
+    w('namespace ml::apiclient::fieldtable::models {')
+    for name in schema.order:
+        w('extern const Model k%s;' % name)
+    w('')
+    for name in schema.order:
+        m = schema.by_name[name]
+        w('constexpr Field k%sFields[] = {' % name)
+        for f in m['fields']:
+            held = f['type'] in schema.by_name and f['container'] != 'map'
+            w('    {%s, %s, %s},' % (cpp_string(f['json']), 'true' if f['container'] == 'list' else 'false',
+                                    '&k%s' % f['type'] if held else 'nullptr'))
+        w('};')
+        w('const Model k%s = {k%sFields, %d};' % (name, name, len(m['fields'])))
+        w('')
+    w('}  // namespace ml::apiclient::fieldtable::models')
+    for name, m in w.models(schema):
+        w('const ml::apiclient::fieldtable::Model& FieldTable(const %s*) {' % name)
+        w('  return ml::apiclient::fieldtable::models::k%s;' % name)
         w('}')
     w('')
 

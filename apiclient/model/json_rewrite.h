@@ -2,7 +2,13 @@
 // without building the model. A large answer that is only printed would
 // otherwise be held three times over: as its text, as the parsed document and
 // as models, which for many small objects take several times the text.
+//
+// What each field of a model holds and by which rule it is read and written
+// is generated from the schema (models_read.cpp), as calls to the functions
+// below; this file holds what is the same for every model.
 #pragma once
+
+#include <simdjson.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,59 +20,90 @@
 
 namespace ml::apiclient::jsonrewrite {
 
-// What a field holds.
-enum class Kind : uint8_t { kBool, kInt32, kInt64, kFloat32, kFloat64, kString, kAny, kModel };
-// How it holds it: one value, a list of values, or a map from text to text.
-enum class Shape : uint8_t { kValue, kList, kMap };
-// The rule by which the model's reader and writer treat the field.
-enum class Rule : uint8_t {
-  kRequired,      // read into the value (null leaves it at zero); always written
-  kNullable,      // set by any value, null included; written when set
-  kOptional,      // absent or null leaves it out
-  kRequiredList,  // read as kOptional; written as null when absent
-  kNonEmptyList,  // read as kOptional; an empty list is left out as well
+namespace od = simdjson::ondemand;
+
+// The text being written, and what the rewrite of the current object knows.
+class Rewriter;
+
+// How the values of one kind are written: `write` for a value that is not
+// null, `zero` for what the model's reader leaves at zero when a required
+// field holds null (none for a model with required keys: the reader fails).
+// Every function returns false as soon as it meets something it cannot vouch
+// for; the caller then discards what was written.
+using WriteFn = bool (*)(Rewriter& r, od::value& value, bool strict, int depth);
+using ZeroFn = bool (*)(Rewriter& r);
+struct Kind {
+  WriteFn write;
+  ZeroFn zero;
 };
 
-struct ModelSpec;
+extern const Kind kBool;
+extern const Kind kInt32;
+extern const Kind kInt64;
+extern const Kind kFloat32;
+extern const Kind kFloat64;
+extern const Kind kString;
+extern const Kind kAny;
+// A model's value: an object read by the model's generated function.
+using ObjectFn = bool (*)(Rewriter& r, od::object object, bool strict, int depth);
+bool WriteObject(Rewriter& r, od::value& value, ObjectFn object, bool strict, int depth);
+bool WriteEmptyObject(Rewriter& r);
 
-struct FieldSpec {
-  std::string_view key;  // the JSON key, free of characters the writer escapes
-  Kind kind;
-  Shape shape;
-  Rule rule;
-  uint8_t rank;            // the field's place when the model is written (keys in byte order)
-  bool required;           // checked by exact key before a strict model is read
-  const ModelSpec* model;  // for Kind::kModel
+// The rules of the model's reader and writer, one per field. `key` is the
+// field's key as written, quotes and colon included (`"id":`).
+//   Required      read into the value (null leaves it at zero); always written
+//   Nullable      set by any value, null included (read by the lenient rules); written when set
+//   Optional      absent or null leaves it out
+//   RequiredList  read as Optional; written as null when absent
+//   NonEmptyList  read as Optional; an empty list is left out as well
+//   OptionalMap   a map from text to text, read as Optional
+bool Required(Rewriter& r, od::value value, std::string_view key, const Kind& kind, bool strict, int depth);
+bool Nullable(Rewriter& r, od::value value, std::string_view key, const Kind& kind, int depth);
+bool Optional(Rewriter& r, od::value value, std::string_view key, const Kind& kind, bool strict, int depth);
+bool OptionalList(Rewriter& r, od::value value, std::string_view key, const Kind& kind, bool strict, int depth);
+bool RequiredList(Rewriter& r, od::value value, std::string_view key, const Kind& kind, bool strict, int depth);
+bool NonEmptyList(Rewriter& r, od::value value, std::string_view key, const Kind& kind, bool strict, int depth);
+bool OptionalMap(Rewriter& r, od::value value, std::string_view key);
+
+// One model's object: its fields as the reader finds them, the place of each
+// in the written text, and the generated function that reads field `index`.
+using FieldFn = bool (*)(Rewriter& r, int index, od::value value, bool strict, int depth);
+struct ModelFields {
+  const jsonread::KeyEntry* keys;  // the reader's lookup table
+  const std::string_view* names;   // each field's key as spelled, in the reader's field order
+  const uint8_t* ranks;            // each field's place when the model is written (keys in byte order)
+  const bool* required;            // each field's key must be present, spelled exactly
+  int count;
+  int required_count;  // a model with required keys is read strictly
+  FieldFn field;
 };
+// The generator keeps every model within this many fields.
+inline constexpr int kMaxFields = 128;
 
-// Whether every key of a field table is written as it stands, so that it can
-// be copied into the written text and compared there (the generated tables
-// assert it).
+// Whether every key of a model is written as it stands, so that it can be
+// copied into the written text and compared there (the generated code
+// asserts it).
 template <size_t N>
-constexpr bool KeysWrittenPlain(const FieldSpec (&fields)[N]) {
-  for (const FieldSpec& field : fields) {
-    if (!jsonx::WrittenPlain(field.key)) return false;
+constexpr bool KeysWrittenPlain(const std::string_view (&names)[N]) {
+  for (std::string_view name : names) {
+    if (!jsonx::WrittenPlain(name)) return false;
   }
   return true;
 }
 
-// A model's fields, generated from the schema beside the reader's key tables.
-struct ModelSpec {
-  const jsonread::KeyEntry* keys;  // the reader's lookup table
-  const FieldSpec* fields;         // in the reader's field order
-  int count;
-  int required;  // a model with required keys is read strictly
-};
+// The object of a model with the given fields, in writing order.
+bool WriteFields(Rewriter& r, od::object object, const ModelFields& model, bool strict, int depth);
 
 // Appends to `out` the text that WriteJson gives for the model the reader
-// makes of `json` (ReadJson with strict false, as answers are decoded), and
-// returns true. Returns false, with `out` as it was, whenever it cannot vouch
-// for that text: when the reader would fail, when a key repeats within an
-// object (the reader merges such values), when a key holds escapes, when the
-// text is not JSON the document parser accepts, or when it nests deeper than
-// the rewriter follows. The caller then reads the model as before.
+// makes of `json` (ReadJson with strict false, as answers are decoded), the
+// model's object being read by `object`, and returns true. Returns false,
+// with `out` as it was, whenever it cannot vouch for that text: when the
+// reader would fail, when a key repeats within an object (the reader merges
+// such values), when a key holds escapes, when the text is not JSON the
+// document parser accepts, or when it nests deeper than the rewriter
+// follows. The caller then reads the model as before.
 // `capacity` is the readable size of the buffer that starts with `json`; with
 // kParsePadding bytes to spare the text is read where it lies.
-bool Rewrite(std::string_view json, size_t capacity, const ModelSpec& spec, std::string& out);
+bool Rewrite(std::string_view json, size_t capacity, ObjectFn object, std::string& out);
 
 }  // namespace ml::apiclient::jsonrewrite

@@ -38,7 +38,7 @@ std::string Envelope(const std::string& test) { return R"({"completed":true,"dat
 template <class T>
 std::optional<std::string> Rewritten(const std::string& json, size_t capacity) {
   std::string out = "before";
-  if (!jsonrewrite::Rewrite(json, capacity, RewriteSpec(static_cast<const T*>(nullptr)), out)) {
+  if (!RewriteJson(json, capacity, static_cast<const T*>(nullptr), out)) {
     EXPECT_EQ(out, "before") << "a declined answer leaves nothing behind";
     return std::nullopt;
   }
