@@ -45,10 +45,14 @@ FIELDS = {
     "metrics": "data.instantTestRecord.testResult.transactionData.transactionSteps.transactionSteps[].stepName",
 }
 # Targets for the large answers: peak memory above the program's base per
-# answer byte (at 50 MB), ours / jq time at 50 MB, and the 50 MB time as a
-# multiple of the 10 MB time.
+# answer byte (at 50 MB), ours / jq time at 50 MB (the whole answer against
+# `jq -S .`, a field path against jq with the same query), ours against
+# the transfer alone (`curl > /dev/null`) at 50 MB, peak against jq's, and
+# the 50 MB time as a multiple of the 10 MB time.
 PEAK_PER_BYTE = 4.0
-TIME_VS_JQ_50MB = 0.12
+TIME_VS_JQ_50MB = 0.10
+TIME_VS_TRANSFER_50MB = 2.5
+PEAK_VS_JQ_50MB = 0.5
 TIME_GROWTH = 5.5
 
 
@@ -121,6 +125,8 @@ def size_cases(cli, env, base_url, kind, size):
         "jq -S .": Case("jq -S .", shell(f"curl -s '{url}' | jq -S .")),
         "gojq .": Case("gojq .", shell(f"curl -s '{url}' | gojq .")),
         "jq field": Case("jq field", shell(f"curl -s '{url}' | jq -S '.{field}'")),
+        # The floor: fetching the answer and throwing it away.
+        "transfer": Case("transfer", ["curl", "-s", "-o", "/dev/null", url]),
     }
 
 
@@ -147,12 +153,18 @@ def report_size(kind, size, answer_bytes, cases, base):
             misses += (r_jq > 0.25) + (r_gojq > 0.5) + (r_mem > 1.0)
         if size == "50mb":
             misses += report_target(f"{name}: time / jq -S . at 50 MB", r_jq, TIME_VS_JQ_50MB)
+            misses += report_target(f"{name}: time / transfer at 50 MB", ours.wall / cases["transfer"].wall,
+                                    TIME_VS_TRANSFER_50MB)
+            misses += report_target(f"{name}: peak / jq -S . at 50 MB", r_mem, PEAK_VS_JQ_50MB)
     r_field = cases["ours field"].wall / jq_field.wall
     r_field_mem = cases["ours field"].peak / jq.peak
     print(f"  ours field: time / jq field {fmt_ratio(r_field, 1.0)}; peak / jq -S . {fmt_ratio(r_field_mem, 1.0)}")
     if big:
         misses += (r_field > 1.0) + (r_field_mem > 1.0)
     if size == "50mb":
+        misses += report_target("ours field: time / jq field at 50 MB", r_field, TIME_VS_JQ_50MB)
+        misses += report_target("ours field: time / ours JSON at 50 MB",
+                                cases["ours field"].wall / cases["ours JSON"].wall, 1.0)
         for name in ("ours JSON", "ours Table", "ours field"):
             above = (cases[name].peak - base) / answer_bytes
             misses += report_target(f"{name}: peak above base per answer byte", above, PEAK_PER_BYTE)

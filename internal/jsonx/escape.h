@@ -55,6 +55,16 @@ constexpr std::array<char, 128> MakeAsciiCharacters() {
 // Every ASCII character, for views of one of them.
 inline constexpr std::array<char, 128> kAsciiCharacters = MakeAsciiCharacters();
 
+// Per byte of a valid UTF-8 text: whether it is written as it is (every byte
+// of a character above ASCII is, except in the line separators below).
+constexpr std::array<bool, 256> MakeWrittenAsIs() {
+  std::array<bool, 256> table{};
+  for (size_t c = 0; c < table.size(); ++c) table[c] = c >= 0x80 || kAsciiEscapes[c].length == 0;
+  return table;
+}
+
+inline constexpr std::array<bool, 256> kWrittenAsIs = MakeWrittenAsIs();
+
 }  // namespace detail
 
 // The escape written for an ASCII character (c < 0x80); empty when the
@@ -65,7 +75,7 @@ constexpr std::string_view AsciiEscape(unsigned char c) {
 
 // Whether a byte of a valid UTF-8 text is written as it is (every byte of a
 // character above ASCII is, except in the line separators below).
-constexpr bool WrittenAsIs(unsigned char c) { return c >= 0x80 || detail::kAsciiEscapes[c].length == 0; }
+constexpr bool WrittenAsIs(unsigned char c) { return detail::kWrittenAsIs[c]; }
 
 // The characters above ASCII that are written escaped, since JavaScript reads
 // them as line ends: the code point, its UTF-8 form and its escape.
@@ -79,17 +89,25 @@ inline constexpr WideEscape kWideEscapes[] = {
     {0x2029, "\xE2\x80\xA9", "\\u2029"},
 };
 
+// Whether a valid UTF-8 `text` holds one of the characters above.
+constexpr bool HoldsWideEscape(std::string_view text) {
+  for (const WideEscape& wide : kWideEscapes) {
+    if (text.find(wide.utf8) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 // Whether the writer writes every character of a valid UTF-8 `text` as it is:
 // no character it escapes, no backslash. Keys are compared and looked up as
 // written, so the readers of written text take only such keys.
 constexpr bool WrittenPlain(std::string_view text) {
+  unsigned char bits = 0;  // every byte's bits: the top one is set by a byte above ASCII
   for (char c : text) {
-    if (!WrittenAsIs(static_cast<unsigned char>(c))) return false;
+    const auto byte = static_cast<unsigned char>(c);
+    if (!WrittenAsIs(byte)) return false;
+    bits |= byte;
   }
-  for (const WideEscape& wide : kWideEscapes) {
-    if (text.find(wide.utf8) != std::string_view::npos) return false;
-  }
-  return true;
+  return (bits & 0x80) == 0 || !HoldsWideEscape(text);
 }
 
 // An escape as the writer writes it: the character it stands for (in UTF-8)

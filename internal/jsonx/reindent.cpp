@@ -126,31 +126,25 @@ class Reindenter {
   // writer would have written differently) is declined. Keys must be free of
   // escapes so that their order can be compared as written.
   bool String(std::string_view* key) {
-    const size_t start = pos_++;
+    const size_t start = pos_;
+    const auto* data = reinterpret_cast<const unsigned char*>(in_.data());
+    const size_t size = in_.size();
+    size_t at = start + 1;
+    unsigned char bits = 0;  // every byte's bits: the top one is set by a byte above ASCII
+    // Runs of characters the writer writes as they are, each ended by the
+    // closing quote or by an escape the writer writes.
     while (true) {
-      const void* hit = std::memchr(in_.data() + pos_, '"', in_.size() - pos_);
-      if (hit == nullptr) return false;
-      const size_t quote = static_cast<size_t>(static_cast<const char*>(hit) - in_.data());
-      const std::string_view body = in_.substr(pos_, quote - pos_);
-      // Between escapes, only characters the writer writes as they are; each
-      // escape the one it writes.
-      for (size_t run = 0;;) {
-        const size_t b = body.find('\\', run);
-        if (!WrittenPlain(body.substr(run, b == std::string_view::npos ? b : b - run))) return false;
-        if (b == std::string_view::npos) break;
-        if (key != nullptr) return false;
-        if (b + 1 >= body.size()) break;  // the escaped quote is handled below
-        const size_t length = ReadWrittenEscape(body.substr(b)).length;
-        if (length == 0) return false;
-        run = b + length;
-      }
-      // A quote preceded by an odd number of backslashes is part of the text.
-      size_t slashes = 0;
-      while (quote - slashes > start + 1 && in_[quote - slashes - 1] == '\\') ++slashes;
-      pos_ = quote + 1;
-      if (slashes % 2 == 0) break;
+      while (at < size && WrittenAsIs(data[at])) bits |= data[at++];
+      if (at >= size) return false;
+      if (data[at] == '"') break;
+      if (data[at] != '\\' || key != nullptr) return false;
+      const size_t length = ReadWrittenEscape(in_.substr(at)).length;
+      if (length == 0) return false;
+      at += length;
     }
+    pos_ = at + 1;
     const std::string_view text = in_.substr(start, pos_ - start);
+    if ((bits & 0x80) != 0 && HoldsWideEscape(text)) return false;
     if (key != nullptr) *key = text.substr(1, text.size() - 2);
     out_ += text;
     return true;

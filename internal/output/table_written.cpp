@@ -172,12 +172,16 @@ class TableWalker {
   // A text value, shown bare: the escapes the writer makes are decoded, any
   // other form of a character is declined.
   bool String() {
+    const auto* data = reinterpret_cast<const unsigned char*>(in_.data());
     size_t at = pos_ + 1;
     while (true) {
-      const size_t stop = in_.find_first_of("\"\\", at);
-      if (stop == std::string_view::npos) return false;
+      // A run the writer writes as it is, up to the closing quote or an escape.
+      size_t stop = at;
+      unsigned char bits = 0;  // every byte's bits: the top one is set by a byte above ASCII
+      while (stop < in_.size() && jsonx::WrittenAsIs(data[stop])) bits |= data[stop++];
+      if (stop >= in_.size() || (in_[stop] != '"' && in_[stop] != '\\')) return false;
       const std::string_view run = in_.substr(at, stop - at);
-      if (!jsonx::WrittenPlain(run)) return false;
+      if ((bits & 0x80) != 0 && jsonx::HoldsWideEscape(run)) return false;
       unicode::AppendEscaped(out_, run, unicode::kListedValue);
       if (in_[stop] == '"') {
         pos_ = stop + 1;
