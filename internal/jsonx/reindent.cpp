@@ -19,6 +19,8 @@ constexpr size_t kExactIntegerDigits = 15;
 // Text written in pieces is handed on once this much has gathered.
 constexpr size_t kPieceSize = size_t{64} << 10;
 
+// Without kEmit it only checks that the text would be taken, writing nothing.
+template <bool kEmit>
 class Reindenter {
  public:
   // With `write`, the text gathered in `out` is handed to it whenever a
@@ -55,14 +57,20 @@ class Reindenter {
     }
   }
 
+  template <class Text>
+  void Put(const Text& text) {
+    if constexpr (kEmit) out_ += text;
+  }
+
   bool Literal(std::string_view word) {
     if (in_.substr(pos_, word.size()) != word) return false;
-    out_ += word;
+    Put(word);
     pos_ += word.size();
     return true;
   }
 
   void Newline() {
+    if constexpr (!kEmit) return;
     if (write_ != nullptr && out_.size() >= kPieceSize) {
       (*write_)(out_);
       out_.clear();
@@ -83,15 +91,15 @@ class Reindenter {
     ++pos_;
     if (pos_ < in_.size() && in_[pos_] == close) {
       ++pos_;
-      out_ += open;
-      out_ += close;
+      Put(open);
+      Put(close);
       return true;
     }
-    out_ += open;
+    Put(open);
     ++depth_;
     std::string_view previous;
     for (bool first = true;; first = false) {
-      if (!first) out_ += ',';
+      if (!first) Put(',');
       Newline();
       if (object && !Key(first, previous)) return false;
       if (!Value() || pos_ >= in_.size()) return false;
@@ -105,7 +113,7 @@ class Reindenter {
     }
     --depth_;
     Newline();
-    out_ += close;
+    Put(close);
     return true;
   }
 
@@ -117,7 +125,7 @@ class Reindenter {
     previous = key;
     if (pos_ >= in_.size() || in_[pos_] != ':') return false;
     ++pos_;
-    out_ += ": ";
+    Put(": ");
     return true;
   }
 
@@ -146,7 +154,7 @@ class Reindenter {
     const std::string_view text = in_.substr(start, pos_ - start);
     if ((bits & 0x80) != 0 && HoldsWideEscape(text)) return false;
     if (key != nullptr) *key = text.substr(1, text.size() - 2);
-    out_ += text;
+    Put(text);
     return true;
   }
 
@@ -175,12 +183,17 @@ class Reindenter {
       int64_t value = 0;
       auto [end, ec] = std::from_chars(first, last, value);
       if (ec != std::errc() || end != last) return false;
-      out_ += token;  // as written; "-0" keeps its sign
+      Put(token);  // as written; "-0" keeps its sign
       return true;
     }
     double value = 0;
     if (!ReadNumberToken(token, value)) return false;
-    return WriteDouble(value, out_).ok();
+    if constexpr (kEmit) {
+      return WriteDouble(value, out_).ok();
+    } else {
+      scratch_.clear();
+      return WriteDouble(value, scratch_).ok();
+    }
   }
 
   std::string_view in_;
@@ -190,13 +203,14 @@ class Reindenter {
   const PieceWriter* write_;
   size_t pos_ = 0;
   size_t depth_ = 0;
+  std::string scratch_;  // a number's text, when only checking
 };
 
 }  // namespace
 
 bool ReindentWritten(std::string_view written, std::string& out, std::string_view prefix, std::string_view indent) {
   const size_t start = out.size();
-  if (Reindenter(written, out, prefix, indent).Run()) return true;
+  if (Reindenter<true>(written, out, prefix, indent).Run()) return true;
   out.resize(start);
   return false;
 }
@@ -204,12 +218,11 @@ bool ReindentWritten(std::string_view written, std::string& out, std::string_vie
 bool ReindentWrittenTo(std::string_view written, std::string_view prefix, std::string_view indent,
                        const PieceWriter& write) {
   std::string piece;
+  // Checked whole first, so that nothing is written of a text that is declined.
+  if (!Reindenter<false>(written, piece, prefix, indent).Run()) return false;
   piece.reserve(2 * kPieceSize);
-  const PieceWriter discard = [](std::string_view) {};
-  if (!Reindenter(written, piece, prefix, indent, &discard).Run()) return false;
   // The same text gives the same outcome the second time.
-  piece.clear();
-  Reindenter(written, piece, prefix, indent, &write).Run();
+  Reindenter<true>(written, piece, prefix, indent, &write).Run();
   if (!piece.empty()) write(piece);
   return true;
 }
