@@ -184,6 +184,19 @@ bool List(Rewriter& r, od::value& value, const Kind& kind, bool strict, int dept
   return true;
 }
 
+// The field a key names, as the reader finds it. The fields at the next few
+// places in writing order are tried first: a key that comes in order is
+// mostly one of them, the others being absent.
+int FindKey(const ModelFields& model, std::string_view key, int next_rank) {
+  constexpr int kLookAhead = 4;
+  const int last = std::min(model.count, next_rank + kLookAhead);
+  for (int rank = next_rank; rank < last; ++rank) {
+    const int index = model.by_rank[rank];
+    if (model.names[index] == key) return index;
+  }
+  return jsonread::FindField(model.keys, model.count, key);
+}
+
 // Where a field's value begins: after its key.
 size_t Key(Rewriter& r, std::string_view key) {
   r.out += key;
@@ -362,11 +375,12 @@ bool WriteFields(Rewriter& r, od::object object, const ModelFields& model, bool 
   std::string& out = r.out;
   out += '{';
   const size_t body = out.size();
+  int next_rank = 0;  // answers mostly come in writing order: the key looked for first
   for (auto member : object) {
     od::field field;
     std::string_view key;
     if (std::move(member).get(field) != SUCCESS || !jsonx::OnDemandPlainKey(field, key)) return false;
-    const int index = jsonread::FindField(model.keys, model.count, key);
+    const int index = FindKey(model, key, next_rank);
     if (index < 0) {
       if (strict) return false;
       if (!Skip(field.value(), depth + 1)) return false;
@@ -379,6 +393,7 @@ bool WriteFields(Rewriter& r, od::object object, const ModelFields& model, bool 
     const size_t start = out.size();
     if (!model.field(r, index, field.value(), strict, depth + 1)) return false;
     if (out.size() > start) pieces[count++] = Piece{model.ranks[index], start};
+    next_rank = model.ranks[index] + 1;
   }
   if (required != model.required_count) return false;
   Order(out, pieces, count, body);
