@@ -16,8 +16,7 @@ const Field* FindField(const Model& spec, const std::string& key) {
   return nullptr;
 }
 
-void Walk(const jsonx::Value& value, const Model& spec, const std::string& pointer,
-          std::vector<UnknownField>& found) {
+void Walk(const jsonx::Value& value, const Model& spec, const std::string& pointer, std::vector<UnknownField>& found) {
   if (!value.IsObject()) return;  // a wrong kind of value is the model reader's to report
   for (const auto& [key, member] : value.AsObject()) {
     const std::string here = pointer + "/" + PointerToken(key);
