@@ -197,12 +197,6 @@ int FindKey(const ModelFields& model, std::string_view key, int next_rank) {
   return jsonread::FindField(model.keys, model.count, key);
 }
 
-// Where a field's value begins: after its key.
-size_t Key(Rewriter& r, std::string_view key) {
-  r.out += key;
-  return r.out.size();
-}
-
 }  // namespace
 
 // The kinds of values, each by the reader's rules and the writer's forms.
@@ -263,82 +257,34 @@ bool WriteEmptyObject(Rewriter& r) {
   return true;
 }
 
-bool Required(Rewriter& r, od::value value, std::string_view key, const Kind& kind, bool strict, int depth) {
-  bool null = false;
-  if (!IsNull(value, null)) return false;
-  Key(r, key);
-  if (null ? (kind.zero == nullptr || !kind.zero(r)) : !kind.write(r, value, strict, depth)) return false;
-  r.out += ',';
-  return true;
-}
+namespace {
 
-bool Nullable(Rewriter& r, od::value value, std::string_view key, const Kind& kind, int depth) {
+// What a field's rule writes for null: nothing (the field is left out), null,
+// or what the reader leaves at zero.
+enum class OnNull { kLeaveOut, kWriteNull, kWriteZero };
+
+// One field: its key and, by `write`, its value that is not null, then the
+// comma that ends it.
+template <class Write>
+bool WriteField(Rewriter& r, od::value& value, std::string_view key, OnNull on_null, ZeroFn zero, const Write& write) {
   bool null = false;
   if (!IsNull(value, null)) return false;
-  Key(r, key);
-  if (null) {
+  if (null && on_null == OnNull::kLeaveOut) return true;
+  r.out += key;
+  if (!null) {
+    if (!write()) return false;
+  } else if (on_null == OnNull::kWriteNull) {
     r.out += "null";
-  } else if (!kind.write(r, value, false, depth)) {
+  } else if (zero == nullptr || !zero(r)) {
     return false;
   }
   r.out += ',';
   return true;
 }
 
-bool Optional(Rewriter& r, od::value value, std::string_view key, const Kind& kind, bool strict, int depth) {
-  bool null = false;
-  if (!IsNull(value, null)) return false;
-  if (null) return true;
-  Key(r, key);
-  if (!kind.write(r, value, strict, depth)) return false;
-  r.out += ',';
-  return true;
-}
-
-bool OptionalList(Rewriter& r, od::value value, std::string_view key, const Kind& kind, bool strict, int depth) {
-  bool null = false;
-  if (!IsNull(value, null)) return false;
-  if (null) return true;
-  Key(r, key);
-  if (!List(r, value, kind, strict, depth)) return false;
-  r.out += ',';
-  return true;
-}
-
-bool RequiredList(Rewriter& r, od::value value, std::string_view key, const Kind& kind, bool strict, int depth) {
-  bool null = false;
-  if (!IsNull(value, null)) return false;
-  Key(r, key);
-  if (null) {
-    r.out += "null";
-  } else if (!List(r, value, kind, strict, depth)) {
-    return false;
-  }
-  r.out += ',';
-  return true;
-}
-
-bool NonEmptyList(Rewriter& r, od::value value, std::string_view key, const Kind& kind, bool strict, int depth) {
-  bool null = false;
-  if (!IsNull(value, null)) return false;
-  if (null) return true;
-  const size_t start = r.out.size();
-  const size_t value_start = Key(r, key);
-  if (!List(r, value, kind, strict, depth)) return false;
-  if (r.out.size() - value_start == 2) {  // "[]"
-    r.out.resize(start);
-    return true;
-  }
-  r.out += ',';
-  return true;
-}
-
-// A null value reads as the empty text, a repeated key keeps its last value,
-// and the keys are written in byte order.
-bool OptionalMap(Rewriter& r, od::value value, std::string_view key) {
-  bool null = false;
-  if (!IsNull(value, null)) return false;
-  if (null) return true;
+// A map of texts: a null value reads as the empty text, a repeated key keeps
+// its last value, and the keys are written in byte order.
+bool Map(Rewriter& r, od::value& value) {
   od::object object;
   if (value.get_object().get(object) != SUCCESS) return false;
   std::map<std::string, std::string> map;
@@ -347,10 +293,10 @@ bool OptionalMap(Rewriter& r, od::value value, std::string_view key) {
     std::string_view name;
     if (std::move(member).get(field) != SUCCESS || field.unescaped_key().get(name) != SUCCESS) return false;
     std::string& text = map[std::string(name)];
-    bool item_null = false;
-    if (!IsNull(field.value(), item_null)) return false;
+    bool null = false;
+    if (!IsNull(field.value(), null)) return false;
     std::string_view read;
-    if (item_null) {
+    if (null) {
       text.clear();
     } else if (String(field.value(), read)) {
       text.assign(read);
@@ -358,10 +304,42 @@ bool OptionalMap(Rewriter& r, od::value value, std::string_view key) {
       return false;
     }
   }
-  Key(r, key);
-  if (!WriteJson(map, r.out).ok()) return false;
-  r.out += ',';
+  return WriteJson(map, r.out).ok();
+}
+
+}  // namespace
+
+bool Required(Rewriter& r, od::value value, std::string_view key, const Kind& kind, bool strict, int depth) {
+  return WriteField(r, value, key, OnNull::kWriteZero, kind.zero, [&] { return kind.write(r, value, strict, depth); });
+}
+
+bool Nullable(Rewriter& r, od::value value, std::string_view key, const Kind& kind, int depth) {
+  return WriteField(r, value, key, OnNull::kWriteNull, kind.zero, [&] { return kind.write(r, value, false, depth); });
+}
+
+bool Optional(Rewriter& r, od::value value, std::string_view key, const Kind& kind, bool strict, int depth) {
+  return WriteField(r, value, key, OnNull::kLeaveOut, kind.zero, [&] { return kind.write(r, value, strict, depth); });
+}
+
+bool OptionalList(Rewriter& r, od::value value, std::string_view key, const Kind& kind, bool strict, int depth) {
+  return WriteField(r, value, key, OnNull::kLeaveOut, kind.zero, [&] { return List(r, value, kind, strict, depth); });
+}
+
+bool RequiredList(Rewriter& r, od::value value, std::string_view key, const Kind& kind, bool strict, int depth) {
+  return WriteField(r, value, key, OnNull::kWriteNull, kind.zero, [&] { return List(r, value, kind, strict, depth); });
+}
+
+bool NonEmptyList(Rewriter& r, od::value value, std::string_view key, const Kind& kind, bool strict, int depth) {
+  const size_t start = r.out.size();
+  if (!WriteField(r, value, key, OnNull::kLeaveOut, kind.zero, [&] { return List(r, value, kind, strict, depth); }))
+    return false;
+  // An empty list is left out as well: what was written is the key and "[],".
+  if (r.out.size() - start == key.size() + 3) r.out.resize(start);
   return true;
+}
+
+bool OptionalMap(Rewriter& r, od::value value, std::string_view key) {
+  return WriteField(r, value, key, OnNull::kLeaveOut, nullptr, [&] { return Map(r, value); });
 }
 
 bool WriteFields(Rewriter& r, od::object object, const ModelFields& model, bool strict, int depth) {
