@@ -1,18 +1,20 @@
 // The output processor with arbitrary --output-fields over arbitrary JSON.
 // Input: a selector byte (format), the fields separated by tabs, a line feed,
-// then the answer text. The answer's compact written form, which the
-// processor may take over and read without parsing it, must print exactly as
-// the parsed text does, also when it is written out in pieces.
+// then the answer text. The answer's written text, which the processor may
+// take over, must print exactly as the answer does, also when it is written
+// out in pieces; plain paths must agree with jq.
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
 #include "internal/enums/formatter_type.h"
-#include "internal/jsonx/from_dom.h"
+#include "internal/jsonx/written_json.h"
+#include "internal/jsonx/written_scanner.h"
 #include "internal/output/jq_query.h"
 #include "internal/output/output_processor.h"
 #include "internal/output/plain_path.h"
 #include "internal/output/result_stream.h"
+#include "tests/oracle/rendering.h"
 
 namespace {
 
@@ -33,31 +35,31 @@ bool MayNotTerminate(std::string_view fields) {
   return false;
 }
 
-std::string Compact(const ml::jsonx::Value& value) {
+// Written text as the output prints it compactly.
+std::string Compact(std::string_view written) {
   std::string out;
-  (void)ml::jsonx::Write(value, out);
+  (void)ml::jsonx::WriteWrittenJson(written, ml::jsonx::WrittenForm::kAnyResult, ml::jsonx::kCompactJson,
+                                    ml::jsonx::WrittenNumbers::kThroughDouble, out);
   return out;
 }
 
 // Plain paths are followed without jq; wherever that answers, jq must agree.
-void CheckPlainPaths(std::string_view answer, const std::vector<std::string>& fields) {
+void CheckPlainPaths(std::string_view written, const std::vector<std::string>& fields) {
   using namespace ml;
   using Outcome = output::PlainPathResult::Outcome;
-  jsonx::DomElement root;
-  if (!jsonx::ParseDom(answer, root).ok() || !jsonx::HasOrderedKeys(root)) return;
   for (const std::string& field : fields) {
-    output::PlainPathResult plain = output::EvaluatePlainPath(root, output::NormalizeQuery(field));
+    output::PlainPathResult plain = output::EvaluatePlainPath(written, output::NormalizeQuery(field));
+    if (plain.outcome == Outcome::kUnreadable) __builtin_trap();
     if (plain.outcome == Outcome::kUnsupported) continue;
-    output::JqInput input(root);
-    Result<jsonx::Value> jq = output::ApplyQuery(input, field);
+    output::JqInput input(written);
+    Result<std::string> jq = output::ApplyQuery(input, field);
     if (plain.outcome == Outcome::kFailed || plain.results.empty()) {
       if (jq.ok()) __builtin_trap();
       continue;
     }
     if (!jq.ok()) __builtin_trap();
-    std::vector<jsonx::Value> values;
-    for (jsonx::DomElement e : plain.results) values.push_back(jsonx::FromDom(e));
-    jsonx::Value gathered = values.size() == 1 ? values.front() : jsonx::Value::MakeArray(std::move(values));
+    const std::string gathered =
+        plain.results.size() == 1 ? std::string(plain.results.front()) : jsonx::WrittenList(plain.results);
     if (Compact(gathered) != Compact(*jq)) __builtin_trap();
   }
 }
@@ -68,38 +70,24 @@ class collectingStream : public ml::output::ResultStream {
   std::string text;
 };
 
-// The written form of the answer, taken over by the processor, prints as the
-// same text read without taking it over.
-void CheckWrittenForm(std::string_view answer, ml::enums::FormatterType format,
+// The answer as it came and its written text print the same, whether the
+// processor takes the text over or not, streams it or not.
+void CheckWrittenForm(std::string_view answer, const std::string& written, ml::enums::FormatterType format,
                       const std::vector<std::string>& fields) {
   using namespace ml;
-  jsonx::DomElement root;
-  if (!jsonx::ParseDom(answer, root).ok() || !jsonx::HasOrderedKeys(root)) return;
-  std::string written;
-  if (!jsonx::WriteDom(root, written).ok()) return;
-  for (const std::string& field : fields) {
-    std::vector<jsonx::Value> on_text;
-    if (!output::EvaluatePlainPathOnText(written, written.size(), output::NormalizeQuery(field), on_text)) continue;
-    jsonx::DomElement reparsed;
-    if (!jsonx::ParseDom(written, reparsed).ok()) __builtin_trap();
-    output::PlainPathResult plain = output::EvaluatePlainPath(reparsed, output::NormalizeQuery(field));
-    if (plain.outcome != output::PlainPathResult::Outcome::kResults || plain.results.size() != on_text.size()) {
-      __builtin_trap();
-    }
-    for (size_t i = 0; i < on_text.size(); ++i) {
-      if (Compact(on_text[i]) != Compact(jsonx::FromDom(plain.results[i]))) __builtin_trap();
-    }
-  }
   Result<std::shared_ptr<output::OutputProcessor>> reference = output::NewOutputProcessor(format, fields);
   auto stream = std::make_shared<collectingStream>();
   Result<std::shared_ptr<output::OutputProcessor>> streaming = output::NewOutputProcessor(format, fields, stream);
   if (!reference.ok() || !streaming.ok()) return;
-  Result<std::string> expected = (*reference)->ProcessResponse(written);
-  Result<std::string> taken = (*reference)->ProcessOwnedResponse(written);
+  Result<std::string> expected = (*reference)->ProcessResponse(answer);
+  Result<std::string> from_written = (*reference)->ProcessResponse(written);
+  Result<std::string> taken = (*reference)->ProcessOwnedResponse(std::string(answer));
   Result<std::string> streamed = (*streaming)->ProcessOwnedResponse(written);
-  if (expected.ok() != taken.ok() || expected.ok() != streamed.ok()) __builtin_trap();
+  if (expected.ok() != from_written.ok() || expected.ok() != taken.ok() || expected.ok() != streamed.ok()) {
+    __builtin_trap();
+  }
   if (!expected.ok()) return;
-  if (*taken != *expected || stream->text + *streamed != *expected) __builtin_trap();
+  if (*from_written != *expected || *taken != *expected || stream->text + *streamed != *expected) __builtin_trap();
   if (!stream->text.empty() && !streamed->empty()) __builtin_trap();
 }
 
@@ -127,7 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Result<std::shared_ptr<output::OutputProcessor>> processor = output::NewOutputProcessor(format, fields);
   if (!processor.ok()) return 0;
   (void)(*processor)->ProcessResponse(answer);
-  CheckPlainPaths(answer, fields);
-  CheckWrittenForm(answer, format, fields);
+  std::string written;
+  if (!oracle::WrittenOfText(answer, written) || !jsonx::IsWritten(written, jsonx::WrittenForm::kAnswer)) return 0;
+  CheckPlainPaths(written, fields);
+  CheckWrittenForm(answer, written, format, fields);
   return 0;
 }

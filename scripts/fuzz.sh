@@ -4,7 +4,7 @@
 # each target for a bounded time on a copy of its seed corpus, two at a time.
 #   scripts/fuzz.sh [SECONDS]     seconds per target (default 10)
 # ML_FUZZ_LONG_SECONDS gives the targets that guard the written-text path
-# (answers rewritten into their written form, re-indenting, the output
+# (answers rewritten into their written form, printing written text, the output
 # processor reading written text) a longer run of their own.
 # ML_FUZZ_SEED fixes libFuzzer's seed, so that a short run (as in CI) tries
 # the same inputs every time and does not fail on one run and pass on the next.
@@ -17,7 +17,7 @@ seconds=${1:-10}
 build=${ML_FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${ML_FUZZ_JOBS:-2}
 long_seconds=${ML_FUZZ_LONG_SECONDS:-$seconds}
-long_targets=(fuzz_answer fuzz_reindent fuzz_output)
+long_targets=(fuzz_answer fuzz_written fuzz_output)
 # The long runs first, so that the short ones fill the other core meanwhile.
 targets=("${long_targets[@]}" fuzz_definition fuzz_config fuzz_values fuzz_patch_value)
 

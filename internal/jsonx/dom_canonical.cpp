@@ -51,10 +51,19 @@ Status WriteDomCanonical(DomElement e, std::string& out) {
       out += '}';
       return Status::Ok();
     }
-    default:
-      // Scalars other than integers are written alike in both forms.
-      return WriteDom(e, out);
+    case simdjson::dom::element_type::DOUBLE:
+      return WriteDouble(e.get_double().value_unsafe(), out);
+    case simdjson::dom::element_type::STRING:
+      WriteString(e.get_string().value_unsafe(), out);
+      return Status::Ok();
+    case simdjson::dom::element_type::BOOL:
+      out += e.get_bool().value_unsafe() ? "true" : "false";
+      return Status::Ok();
+    case simdjson::dom::element_type::NULL_VALUE:
+      out += "null";
+      return Status::Ok();
   }
+  return Status::Ok();
 }
 
 }  // namespace ml::jsonx

@@ -1,7 +1,8 @@
 // How a JSON string is escaped: the one table that the writer writes by and
-// that the readers of written text (the re-indenter, the Table walker) check
-// by, so that they take exactly the strings the writer could have produced. Beyond the table the writer writes
-// invalid UTF-8 as \ufffd, which reads back as that character instead.
+// that the reader of written text (jsonx/written_scanner.h) checks by, so
+// that it takes exactly the strings the writer could have produced. Beyond
+// the table the writer writes invalid UTF-8 as \ufffd, which reads back as
+// that character instead.
 #pragma once
 
 #include <array>
@@ -98,8 +99,8 @@ constexpr bool HoldsWideEscape(std::string_view text) {
 }
 
 // Whether the writer writes every character of a valid UTF-8 `text` as it is:
-// no character it escapes, no backslash. Keys are compared and looked up as
-// written, so the readers of written text take only such keys.
+// no character it escapes, no backslash. The models' keys are, so that they
+// are looked up as written.
 constexpr bool WrittenPlain(std::string_view text) {
   unsigned char bits = 0;  // every byte's bits: the top one is set by a byte above ASCII
   for (char c : text) {

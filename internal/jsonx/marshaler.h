@@ -1,5 +1,6 @@
 // The JSON writer behind an interface, so that the output formatter can be
-// handed a different writer (in tests, one that fails).
+// handed a different writer (in tests, one that fails). Its input is written
+// text (jsonx/written_scanner.h), as every renderer's is.
 #pragma once
 
 #include <memory>
@@ -7,9 +8,7 @@
 #include <string_view>
 
 #include "internal/errors/error.h"
-#include "internal/jsonx/dom.h"
-#include "internal/jsonx/reindent.h"
-#include "internal/jsonx/value.h"
+#include "internal/jsonx/written_json.h"
 
 namespace ml::jsonx {
 
@@ -17,40 +16,23 @@ class Marshaler {
  public:
   virtual ~Marshaler() = default;
 
-  // Append to `out`; on failure `out` may hold a partial value, which the
-  // caller discards.
-  virtual Status MarshalTo(const Value& value, std::string& out) = 0;
-  virtual Status MarshalIndentTo(const Value& value, std::string_view prefix, std::string_view indent,
-                                 std::string& out) = 0;
-  // A parsed answer written without a tree of generic values; by default it is
-  // converted to one, so that a writer need only handle generic values.
-  virtual Status MarshalIndentDomTo(DomElement value, std::string_view prefix, std::string_view indent,
-                                    std::string& out);
-  // Indents text this program's writers produced, when the result is the same
-  // as MarshalIndentDomTo of the parsed text; false when it cannot (nothing is
-  // appended then). By default it never does.
-  virtual bool MarshalIndentWrittenTo(std::string_view written, std::string_view prefix, std::string_view indent,
-                                      std::string& out);
-  // The same, handed to `write` in pieces as it is produced; false, with
-  // nothing written, when it cannot vouch for the text. By default it never does.
-  virtual bool MarshalIndentWrittenPieces(std::string_view written, std::string_view prefix, std::string_view indent,
-                                          const PieceWriter& write);
+  // Compact JSON appended to `out`; on failure `out` may hold a partial
+  // value, which the caller discards.
+  virtual Status MarshalTo(std::string_view written, std::string& out) = 0;
+  // Indented JSON handed to `write` in pieces as it is made.
+  virtual Status MarshalIndentTo(std::string_view written, std::string_view prefix, std::string_view indent,
+                                 const PieceWriter& write) = 0;
 
-  Result<std::string> Marshal(const Value& value);
-  Result<std::string> MarshalIndent(const Value& value, std::string_view prefix, std::string_view indent);
+  Result<std::string> Marshal(std::string_view written);
+  Result<std::string> MarshalIndent(std::string_view written, std::string_view prefix, std::string_view indent);
 };
 
+// The output's JSON: every number printed as the double it reads as.
 class defaultJSONMarshaler : public Marshaler {
  public:
-  Status MarshalTo(const Value& value, std::string& out) override;
-  Status MarshalIndentTo(const Value& value, std::string_view prefix, std::string_view indent,
-                         std::string& out) override;
-  Status MarshalIndentDomTo(DomElement value, std::string_view prefix, std::string_view indent,
-                            std::string& out) override;
-  bool MarshalIndentWrittenTo(std::string_view written, std::string_view prefix, std::string_view indent,
-                              std::string& out) override;
-  bool MarshalIndentWrittenPieces(std::string_view written, std::string_view prefix, std::string_view indent,
-                                  const PieceWriter& write) override;
+  Status MarshalTo(std::string_view written, std::string& out) override;
+  Status MarshalIndentTo(std::string_view written, std::string_view prefix, std::string_view indent,
+                         const PieceWriter& write) override;
 };
 
 std::shared_ptr<Marshaler> NewDefaultJSONMarshaler();

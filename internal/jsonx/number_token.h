@@ -1,7 +1,7 @@
 // A JSON number token read without a document, the way the parser reads it:
 // integers first as 64-bit integers ("-0" keeps its sign), beyond them as the
-// nearest double. The re-indenter and the Table writer that work on written
-// text both use it, so that they print what the document would.
+// nearest double. The reader of written text uses it, so that the output
+// prints what the document would.
 #pragma once
 
 #include <charconv>

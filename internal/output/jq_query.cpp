@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "internal/fmtx/sprintf.h"
+#include "internal/jsonx/written_json.h"
 #include "internal/output/jv_convert.h"
 
 namespace ml::output {
@@ -61,9 +62,10 @@ std::string ErrorText(jv message) {
 
 Error QueryError(const std::string& text) { return fmtx::Wrapf("jq query error: %w", Error::New(text)); }
 
-// Collects the results of a started query; stops at the first error.
-Result<std::vector<jsonx::Value>> CollectResults(jq_state* jq) {
-  std::vector<jsonx::Value> results;
+// Collects the written text of each result of a started query; stops at the
+// first error.
+Result<std::vector<std::string>> CollectResults(jq_state* jq) {
+  std::vector<std::string> results;
   for (;;) {
     jv next = Jq().jq_next(jq);
     if (!JvIsValid(next)) {
@@ -71,9 +73,9 @@ Result<std::vector<jsonx::Value>> CollectResults(jq_state* jq) {
       Jq().jv_free(next);
       break;
     }
-    Result<jsonx::Value> value = FromJv(next);
-    if (!value.ok()) return QueryError(value.error().Message());
-    results.push_back(std::move(value).value());
+    std::string written;
+    if (Status status = WriteJv(next, written); !status.ok()) return QueryError(status.error().Message());
+    results.push_back(std::move(written));
   }
   if (Jq().jq_halted(jq)) {
     // `halt` ends the results normally; `halt_error` sets an exit code and is a failure.
@@ -95,19 +97,15 @@ std::string NormalizeQuery(std::string_view field) {
   return query;
 }
 
-JqInput::JqInput(const jsonx::Value& value) : loaded_(LoadJq(nullptr) != nullptr) {
-  if (loaded_) value_ = ToJv(value);
-}
-
-JqInput::JqInput(jsonx::DomElement value) : loaded_(LoadJq(nullptr) != nullptr) {
-  if (loaded_) value_ = ToJv(value);
+JqInput::JqInput(std::string_view written) : loaded_(LoadJq(nullptr) != nullptr) {
+  if (loaded_ && !WrittenToJv(written, value_)) value_ = Jq().jv_null();
 }
 
 JqInput::~JqInput() {
   if (loaded_) Jq().jv_free(value_);
 }
 
-Result<jsonx::Value> ApplyQuery(const JqInput& input, std::string_view field) {
+Result<std::string> ApplyQuery(const JqInput& input, std::string_view field) {
   // The library loads once: if it is here now, it was when the input was made.
   if (std::string why; LoadJq(&why) == nullptr) return Error::New(why);
   const std::string query = NormalizeQuery(field);
@@ -127,10 +125,10 @@ Result<jsonx::Value> ApplyQuery(const JqInput& input, std::string_view field) {
     return fmtx::Wrapf("failed to parse jq query %q: %w", query, Error::New(messages));
   }
   Jq().jq_start(jq, input.Copy(), 0);
-  ML_ASSIGN_OR_RETURN(std::vector<jsonx::Value> results, CollectResults(jq));
+  ML_ASSIGN_OR_RETURN(std::vector<std::string> results, CollectResults(jq));
   if (results.empty()) return Error::New(fmtx::Sprintf("no results from jq query %q", query));
   if (results.size() == 1) return std::move(results.front());
-  return jsonx::Value::MakeArray(std::move(results));
+  return jsonx::WrittenList(results);
 }
 
 }  // namespace ml::output

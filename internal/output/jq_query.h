@@ -5,8 +5,6 @@
 #include <string_view>
 
 #include "internal/errors/error.h"
-#include "internal/jsonx/dom.h"
-#include "internal/jsonx/value.h"
 #include "internal/output/jq_library.h"
 
 namespace ml::output {
@@ -14,13 +12,13 @@ namespace ml::output {
 // A field is a jq path with its leading "." optional: data.name means .data.name.
 std::string NormalizeQuery(std::string_view field);
 
-// The value queries run on, converted to jq's form once for all fields. When
-// libjq cannot be loaded it holds nothing, and ApplyQuery says why.
+// The answer queries run on, read from its written text into jq's form once
+// for all fields. When libjq cannot be loaded it holds nothing, and
+// ApplyQuery says why; text that is not written text of an answer
+// (jsonx/written_scanner.h) is taken as null.
 class JqInput {
  public:
-  explicit JqInput(const jsonx::Value& value);
-  // For a DOM whose keys are ordered (jsonx::HasOrderedKeys).
-  explicit JqInput(jsonx::DomElement value);
+  explicit JqInput(std::string_view written);
   ~JqInput();
   JqInput(const JqInput&) = delete;
   JqInput& operator=(const JqInput&) = delete;
@@ -33,8 +31,9 @@ class JqInput {
   jv value_{};
 };
 
-// Runs the field's query: its only result, or a list of its results in order.
-// A syntax error, a run-time error or no result at all is an error.
-Result<jsonx::Value> ApplyQuery(const JqInput& input, std::string_view field);
+// Runs the field's query: the written text (of any result) of its only
+// result, or of a list of its results in order. A syntax error, a run-time
+// error or no result at all is an error.
+Result<std::string> ApplyQuery(const JqInput& input, std::string_view field);
 
 }  // namespace ml::output

@@ -13,11 +13,8 @@ class jsonFormatter : public Formatter {
  public:
   explicit jsonFormatter(std::shared_ptr<jsonx::Marshaler> marshaler) : marshaler_(std::move(marshaler)) {}
 
-  Status AppendDirect(const jsonx::Value& value, std::string& out) override;
-  Status AppendCompact(const jsonx::Value& value, std::string& out) override;
-  Status AppendDirectDom(jsonx::DomElement value, std::string& out) override;
-  bool AppendDirectWritten(std::string_view written, std::string& out) override;
-  bool WriteDirectWritten(std::string_view written, const jsonx::PieceWriter& write) override;
+  Status FormatDirect(std::string_view written, const jsonx::PieceWriter& write) override;
+  Status FormatCompact(std::string_view written, std::string& out) override;
 
  private:
   std::shared_ptr<jsonx::Marshaler> marshaler_;

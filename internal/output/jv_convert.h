@@ -1,21 +1,24 @@
-// Conversions between the program's generic JSON values and libjq's values.
+// Between written text (jsonx/written_scanner.h) and libjq's values: jq's
+// input is read from the answer's written text, and its results are written
+// as written text for the formatters.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "internal/errors/error.h"
-#include "internal/jsonx/dom.h"
-#include "internal/jsonx/value.h"
 #include "internal/output/jq_library.h"
 
 namespace ml::output {
 
-// A new jq value (the caller owns the reference).
-jv ToJv(const jsonx::Value& value);
-// The same jq value as ToJv(jsonx::FromDom(value)) for a DOM whose keys are
-// ordered (jsonx::HasOrderedKeys), without the generic values in between.
-jv ToJv(jsonx::DomElement value);
+// A new jq value of an answer's written text (the caller owns the reference);
+// false when the text is not written text of an answer.
+bool WrittenToJv(std::string_view written, jv& out);
 
-// Takes ownership of `value`. Every jq number becomes a double. Fails only for
-// results nested deeper than the rest of the program is prepared to walk.
-Result<jsonx::Value> FromJv(jv value);
+// Takes ownership of `value` and appends its written text (of any result):
+// keys sorted, numbers as the writer writes doubles, and the numbers JSON
+// cannot hold as +Inf, -Inf and NaN. Fails only for results nested deeper
+// than the rest of the program is prepared to walk.
+Status WriteJv(jv value, std::string& out);
 
 }  // namespace ml::output

@@ -1,10 +1,11 @@
 #include "internal/output/output_processor.h"
 
 #include <optional>
-#include <type_traits>
 #include <utility>
 
+#include "internal/jsonx/dom_canonical.h"
 #include "internal/jsonx/from_dom.h"
+#include "internal/jsonx/written_json.h"
 #include "internal/output/output_processor_impl.h"
 #include "internal/output/plain_path.h"
 
@@ -23,6 +24,54 @@ Error NormalizeError(const Error& parsed) {
 
 }  // namespace
 
+// The answer as the formatters read it: its own text when that is written
+// text (jsonx/written_scanner.h), as every answer the program's writers
+// produce is; otherwise the text written again from its parsed form, which
+// sorts its keys and merges repeated ones as the generic values do.
+class outputProcessorImpl::Answer {
+ public:
+  // `owned`: the text's own string, which may be freed once it is no longer read.
+  Answer(std::string_view text, std::string* owned) : text_(text), owned_(owned), size_(text.size()) {}
+
+  std::string_view text() const { return text_; }
+  bool owned() const { return owned_ != nullptr; }
+  size_t size() const { return size_; }
+  // Valid once Check succeeded.
+  std::string_view written() const { return written_; }
+
+  Status Check() {
+    if (checked_) return Status::Ok();
+    checked_ = true;
+    if (jsonx::IsWritten(text_, jsonx::WrittenForm::kAnswer)) {
+      written_ = text_;
+      return Status::Ok();
+    }
+    jsonx::DomElement root;
+    Status parsed = owned_ != nullptr ? jsonx::ParseDomInPlace(*owned_, root) : jsonx::ParseDom(text_, root);
+    if (!parsed.ok()) return NormalizeError(parsed.error());
+    if (owned_ != nullptr) {
+      // The document holds its own copy of every string.
+      std::string().swap(*owned_);
+      text_ = {};
+    }
+    rewritten_.reserve(size_ + size_ / 4);
+    // Integers keep their digits here; the formatters read every number as
+    // the double the generic values would hold.
+    Status written = jsonx::WriteDomCanonical(root, rewritten_);
+    if (!written.ok()) return NormalizeError(written.error());
+    written_ = rewritten_;
+    return Status::Ok();
+  }
+
+ private:
+  std::string_view text_;
+  std::string* owned_;
+  size_t size_;
+  bool checked_ = false;
+  std::string rewritten_;
+  std::string_view written_;
+};
+
 Result<std::shared_ptr<OutputProcessor>> NewOutputProcessor(enums::FormatterType format,
                                                             std::vector<std::string> fields,
                                                             std::shared_ptr<ResultStream> stream) {
@@ -34,166 +83,108 @@ Result<std::shared_ptr<OutputProcessor>> NewOutputProcessor(enums::FormatterType
       std::make_shared<outputProcessorImpl>(std::move(formatter).value(), std::move(fields), std::move(stream)));
 }
 
-Status NormalizeResponseDom(std::string_view response_json, jsonx::DomElement& root) {
-  Status parsed = jsonx::ParseDom(response_json, root);
-  if (!parsed.ok()) return NormalizeError(parsed.error());
-  return Status::Ok();
-}
-
-Result<jsonx::Value> NormalizeResponse(std::string_view response_json) {
-  jsonx::DomElement root;
-  ML_TRY(NormalizeResponseDom(response_json, root));
-  return jsonx::FromDom(root);
-}
-
 Result<std::string> outputProcessorImpl::ProcessResponse(std::string_view response_json) {
-  jsonx::DomElement root;
-  ML_TRY(NormalizeResponseDom(response_json, root));
-  return ProcessParsed(root, RenderedSizeHint(response_json.size()));
+  Answer answer(response_json, nullptr);
+  return Process(answer);
 }
 
 Result<std::string> outputProcessorImpl::ProcessOwnedResponse(std::string response_json) {
+  Answer answer(response_json, &response_json);
+  return Process(answer);
+}
+
+Result<std::string> outputProcessorImpl::Process(Answer& answer) {
   if (ShouldReturnWholeResponse()) {
-    // The whole answer is the written text indented (JSON) or listed (Table),
-    // when the formatter can vouch for the same bytes as rendering the parsed
-    // text; with a stream it goes out as it is made.
-    if (stream_ != nullptr) {
-      const jsonx::PieceWriter write = [this](std::string_view piece) { stream_->Write(piece); };
-      if (formatter_->WriteDirectWritten(response_json, write)) return std::string();
-    }
-    std::string out;
-    out.reserve(RenderedSizeHint(response_json.size()));
-    if (formatter_->AppendDirectWritten(response_json, out)) return out;
-  } else {
-    // Plain paths are followed on the text itself; the document is parsed
-    // only when one of them cannot be, or needs the document's verdict.
-    std::vector<jsonx::Value> selected;
-    if (SelectPlainFieldsOnText(response_json, selected)) {
-      if (selected.size() == 1) return FormatDirect(selected.front(), 0);
-      return FormatMultipleResults(selected);
-    }
+    ML_TRY(answer.Check());
+    return FormatWhole(answer);
   }
-  jsonx::DomElement root;
-  Status parsed = jsonx::ParseDomInPlace(response_json, root);
-  if (!parsed.ok()) return NormalizeError(parsed.error());
-  const size_t size_hint = RenderedSizeHint(response_json.size());
-  // The document holds its own copy of every string.
-  std::string().swap(response_json);
-  return ProcessParsed(root, size_hint);
-}
-
-bool outputProcessorImpl::SelectPlainFieldsOnText(const std::string& response_json,
-                                                  std::vector<jsonx::Value>& selected) const {
+  // Plain paths are followed on the text as it came; it is checked on its
+  // own only when one of them cannot be, or needs the text's verdict.
+  std::vector<std::string> selected;
+  if (SelectPlainFields(answer.text(), selected)) {
+    if (selected.size() == 1) return FormatDirect(selected.front(), 0);
+    return FormatMultipleResults(selected);
+  }
+  ML_TRY(answer.Check());
+  std::optional<JqInput> jq;  // read once, for the first field that needs jq
+  std::vector<std::string> results;
   for (const std::string& field : fields_) {
-    std::vector<jsonx::Value> results;
-    if (!EvaluatePlainPathOnText(response_json, response_json.capacity(), NormalizeQuery(field), results) ||
-        results.empty()) {
-      return false;
-    }
-    if (results.size() == 1) {
-      selected.push_back(std::move(results.front()));
-    } else {
-      selected.push_back(jsonx::Value::MakeArray(std::move(results)));
+    Result<std::string> result = SelectField(answer.written(), field, jq);
+    if (result.ok()) {
+      results.push_back(std::move(result).value());
+    } else if (fields_.size() == 1) {
+      // A field that cannot be used never fails the command: the whole
+      // answer is shown instead, so the user still sees what came back.
+      return FormatWhole(answer);
     }
   }
-  return true;
-}
-
-Result<std::string> outputProcessorImpl::ProcessParsed(jsonx::DomElement root, size_t size_hint) {
-  // Model answers always come with ordered keys; generic values are built only
-  // for other JSON, whose keys they sort and de-duplicate.
-  if (jsonx::HasOrderedKeys(root)) return Process(root, size_hint);
-  return Process(jsonx::FromDom(root), size_hint);
-}
-
-template <class Response>
-Result<std::string> outputProcessorImpl::Process(const Response& response, size_t size_hint) {
-  if (ShouldReturnWholeResponse()) return FormatDirect(response, size_hint);
-  if (fields_.size() == 1) return ProcessSingleField(response, size_hint);
-  return ProcessMultipleFields(response, size_hint);
+  if (results.empty()) return FormatWhole(answer);
+  if (results.size() == 1) return FormatDirect(results.front(), 0);
+  return FormatMultipleResults(results);
 }
 
 bool outputProcessorImpl::ShouldReturnWholeResponse() const {
   return fields_.empty() || (fields_.size() == 1 && fields_.front() == ".");
 }
 
-Result<std::string> outputProcessorImpl::FormatDirect(const jsonx::Value& value, size_t size_hint) {
-  std::string out;
-  out.reserve(size_hint);
-  ML_TRY(formatter_->AppendDirect(value, out));
-  return out;
-}
-
-Result<std::string> outputProcessorImpl::FormatDirect(jsonx::DomElement value, size_t size_hint) {
-  std::string out;
-  out.reserve(size_hint);
-  ML_TRY(formatter_->AppendDirectDom(value, out));
-  return out;
-}
-
-// A field that cannot be used never fails the command: the whole answer is
-// shown instead, so the user still sees what came back.
-template <class Response>
-Result<std::string> outputProcessorImpl::ProcessSingleField(const Response& response, size_t size_hint) {
-  std::optional<JqInput> jq;
-  Result<jsonx::Value> selected = SelectField(response, fields_.front(), jq);
-  if (!selected.ok()) return FormatDirect(response, size_hint);
-  return FormatDirect(*selected, 0);
-}
-
-template <class Response>
-Result<std::string> outputProcessorImpl::ProcessMultipleFields(const Response& response, size_t size_hint) {
-  std::vector<jsonx::Value> results = ExtractMultipleFields(response);
-  if (results.empty()) return FormatDirect(response, size_hint);
-  if (results.size() == 1) return FormatDirect(results.front(), 0);
-  return FormatMultipleResults(results);
-}
-
-template <class Response>
-std::vector<jsonx::Value> outputProcessorImpl::ExtractMultipleFields(const Response& response) {
-  std::vector<jsonx::Value> results;
-  std::optional<JqInput> jq;  // converted once, for the first field that needs jq
+bool outputProcessorImpl::SelectPlainFields(std::string_view text, std::vector<std::string>& selected) const {
   for (const std::string& field : fields_) {
-    Result<jsonx::Value> selected = SelectField(response, field, jq);
-    if (selected.ok()) results.push_back(std::move(selected).value());
-  }
-  return results;
-}
-
-// Plain paths are followed on the parsed answer itself; anything else goes to
-// jq, with the answer converted for it on first use.
-template <class Response>
-Result<jsonx::Value> outputProcessorImpl::SelectField(const Response& response, const std::string& field,
-                                                      std::optional<JqInput>& jq) {
-  if constexpr (std::is_same_v<Response, jsonx::DomElement>) {
-    PlainPathResult plain = EvaluatePlainPath(response, NormalizeQuery(field));
-    switch (plain.outcome) {
-      case PlainPathResult::Outcome::kResults: {
-        if (plain.results.empty())
-          return Error::New(fmtx::Sprintf("no results from jq query %q", NormalizeQuery(field)));
-        if (plain.results.size() == 1) return jsonx::FromDom(plain.results.front());
-        std::vector<jsonx::Value> values;
-        values.reserve(plain.results.size());
-        for (jsonx::DomElement e : plain.results) values.push_back(jsonx::FromDom(e));
-        return jsonx::Value::MakeArray(std::move(values));
-      }
-      case PlainPathResult::Outcome::kFailed:
-        return Error::New(fmtx::Sprintf("jq query %q failed", NormalizeQuery(field)));
-      case PlainPathResult::Outcome::kUnsupported:
-        break;
+    PlainPathResult plain = EvaluatePlainPath(text, NormalizeQuery(field));
+    if (plain.outcome != PlainPathResult::Outcome::kResults || plain.results.empty()) return false;
+    if (plain.results.size() == 1) {
+      selected.emplace_back(plain.results.front());
+    } else {
+      selected.push_back(jsonx::WrittenList(plain.results));
     }
   }
-  if (!jq) jq.emplace(response);
+  return true;
+}
+
+// Plain paths are followed on the text itself; anything else goes to jq,
+// with the answer read for it on first use.
+Result<std::string> outputProcessorImpl::SelectField(std::string_view written, const std::string& field,
+                                                     std::optional<JqInput>& jq) {
+  const std::string query = NormalizeQuery(field);
+  PlainPathResult plain = EvaluatePlainPath(written, query);
+  switch (plain.outcome) {
+    case PlainPathResult::Outcome::kResults:
+      if (plain.results.empty()) return Error::New(fmtx::Sprintf("no results from jq query %q", query));
+      if (plain.results.size() == 1) return std::string(plain.results.front());
+      return jsonx::WrittenList(plain.results);
+    case PlainPathResult::Outcome::kFailed:
+      return Error::New(fmtx::Sprintf("jq query %q failed", query));
+    case PlainPathResult::Outcome::kUnsupported:
+    case PlainPathResult::Outcome::kUnreadable:
+      break;
+  }
+  if (!jq) jq.emplace(written);
   return ApplyQuery(*jq, field);
 }
 
-std::string outputProcessorImpl::FormatMultipleResults(const std::vector<jsonx::Value>& results) {
+Result<std::string> outputProcessorImpl::FormatDirect(std::string_view written, size_t size_hint) {
+  std::string out;
+  out.reserve(size_hint);
+  ML_TRY(formatter_->FormatDirect(written, [&out](std::string_view piece) { out += piece; }));
+  return out;
+}
+
+// The whole answer; one the processor took over goes out to the stream as it
+// is made, when the fields ask for the whole answer.
+Result<std::string> outputProcessorImpl::FormatWhole(Answer& answer) {
+  if (stream_ != nullptr && answer.owned() && ShouldReturnWholeResponse()) {
+    ML_TRY(formatter_->FormatDirect(answer.written(), [this](std::string_view piece) { stream_->Write(piece); }));
+    return std::string();
+  }
+  return FormatDirect(answer.written(), RenderedSizeHint(answer.size()));
+}
+
+std::string outputProcessorImpl::FormatMultipleResults(const std::vector<std::string>& results) {
   std::string out;
   bool first = true;
-  for (const jsonx::Value& result : results) {
+  for (const std::string& result : results) {
     const size_t start = out.size();
     if (!first) out += '\n';
-    if (!formatter_->AppendCompact(result, out).ok()) {
+    if (!formatter_->FormatCompact(result, out).ok()) {
       out.resize(start);
       continue;
     }

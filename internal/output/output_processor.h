@@ -1,6 +1,6 @@
-// Turns the service's answer into the text the command prints: the answer is
-// read back as generic JSON, narrowed to the requested output fields with jq,
-// and rendered as JSON or as a Table.
+// Turns the service's answer into the text the command prints: the answer's
+// written text (jsonx/written_scanner.h) is narrowed to the requested output
+// fields, by plain paths or with jq, and rendered as JSON or as a Table.
 #pragma once
 
 #include <memory>

@@ -3,12 +3,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "internal/jsonx/ondemand_value.h"
+#include "internal/jsonx/written_scanner.h"
 
 namespace ml::output {
 namespace {
-
-using simdjson::dom::element_type;
 
 struct Step {
   enum class Kind { kKey, kIterate, kIndex };
@@ -60,203 +58,139 @@ bool ParseSteps(std::string_view q, std::vector<Step>& steps) {
   return true;
 }
 
-enum class StepOutcome { kOk, kFailed, kUnsupported };
+using Outcome = PlainPathResult::Outcome;
+using Scanner = jsonx::WrittenScanner<jsonx::CheckingSink>;
 
-// Applies one step to every input; nulls for missing keys and indexes are
-// produced as the null element of a shared document.
-StepOutcome Apply(const Step& step, const std::vector<jsonx::DomElement>& inputs,
-                  std::vector<jsonx::DomElement>& outputs, jsonx::DomElement null_element) {
-  for (jsonx::DomElement in : inputs) {
-    const element_type type = in.type();
-    switch (step.kind) {
-      case Step::Kind::kKey: {
-        if (type == element_type::NULL_VALUE) {
-          outputs.push_back(null_element);
-        } else if (type == element_type::OBJECT) {
-          jsonx::DomElement member;
-          if (jsonx::node::MembersOf(in).at_key(step.key).get(member) == simdjson::SUCCESS) {
-            outputs.push_back(member);
-          } else {
-            outputs.push_back(null_element);
-          }
-        } else {
-          return StepOutcome::kFailed;
-        }
-        break;
-      }
-      case Step::Kind::kIterate: {
-        if (type == element_type::OBJECT) return StepOutcome::kUnsupported;
-        if (type != element_type::ARRAY) return StepOutcome::kFailed;
-        for (jsonx::DomElement item : jsonx::node::ElementsOf(in)) outputs.push_back(item);
-        break;
-      }
-      case Step::Kind::kIndex: {
-        if (type == element_type::NULL_VALUE) {
-          outputs.push_back(null_element);
-        } else if (type == element_type::ARRAY) {
-          simdjson::dom::array items = jsonx::node::ElementsOf(in);
-          const int64_t size = static_cast<int64_t>(items.size());
-          int64_t at = step.index < 0 ? step.index + size : step.index;
-          jsonx::DomElement item;
-          if (at >= 0 && at < size && items.at(static_cast<size_t>(at)).get(item) == simdjson::SUCCESS) {
-            outputs.push_back(item);
-          } else {
-            outputs.push_back(null_element);
-          }
-        } else {
-          return StepOutcome::kFailed;
-        }
-        break;
-      }
-    }
-  }
-  return StepOutcome::kOk;
-}
-
-}  // namespace
-
-PlainPathResult EvaluatePlainPath(jsonx::DomElement root, std::string_view query) {
-  PlainPathResult result;
-  std::vector<Step> steps;
-  if (!ParseSteps(query, steps)) return result;
-
-  // A null that outlives this call: simdjson keeps one parsed document per
-  // parser, so this one has a parser of its own.
-  static simdjson::dom::parser null_parser;
-  static const jsonx::DomElement null_element = null_parser.parse("null", 4).value_unsafe();
-
-  std::vector<jsonx::DomElement> current{root};
-  std::vector<jsonx::DomElement> next;
-  for (const Step& step : steps) {
-    next.clear();
-    switch (Apply(step, current, next, null_element)) {
-      case StepOutcome::kOk:
-        break;
-      case StepOutcome::kFailed:
-        result.outcome = PlainPathResult::Outcome::kFailed;
-        return result;
-      case StepOutcome::kUnsupported:
-        return result;
-    }
-    current.swap(next);
-  }
-  result.outcome = PlainPathResult::Outcome::kResults;
-  result.results = std::move(current);
-  return result;
-}
-
-namespace {
-
-namespace od = simdjson::ondemand;
-using simdjson::SUCCESS;
-
-// Deeper values are left to the document.
-constexpr int kMaxDepth = 512;
-
-// Follows the steps depth first, which yields the results in the order the
-// breadth-first evaluation gives them. Any failure, or a step left to jq,
-// ends the walk: the document evaluation then decides what it means.
-class TextPath {
+// Follows the steps depth first, which yields the results in the order jq's
+// evaluation gives them, and reads every value it passes over, so that a walk
+// that ends with results has read the whole text. A failure, or a step left
+// to jq, ends the walk.
+class PathWalker {
  public:
-  explicit TextPath(std::vector<jsonx::Value>& results) : results_(results) {}
+  explicit PathWalker(std::string_view text) : text_(text), scanner_(text, jsonx::WrittenForm::kAnswer, sink_) {}
 
-  bool Follow(od::value value, const Step* step, const Step* end) {
-    if (step == end) {
-      results_.emplace_back();
-      return Generic(value, results_.back(), 0);
-    }
-    od::json_type type;
-    if (value.type().get(type) != SUCCESS) return false;
-    if (type == od::json_type::null) {
-      bool is_null = false;
-      if (value.is_null().get(is_null) != SUCCESS || !is_null) return false;
-      return FollowNull(step, end);
-    }
-    switch (step->kind) {
-      case Step::Kind::kKey: {
-        if (type != od::json_type::object) return false;
-        od::object object;
-        if (value.get_object().get(object) != SUCCESS) return false;
-        for (auto member : object) {
-          od::field field;
-          std::string_view key;
-          if (std::move(member).get(field) != SUCCESS || !jsonx::OnDemandPlainKey(field, key)) return false;
-          if (key == step->key) return Follow(field.value(), step + 1, end);
-        }
-        return FollowNull(step + 1, end);
-      }
-      case Step::Kind::kIterate: {
-        if (type != od::json_type::array) return false;
-        od::array array;
-        if (value.get_array().get(array) != SUCCESS) return false;
-        for (auto element : array) {
-          od::value item;
-          if (std::move(element).get(item) != SUCCESS || !Follow(item, step + 1, end)) return false;
-        }
-        return true;
-      }
-      case Step::Kind::kIndex: {
-        if (type != od::json_type::array) return false;
-        od::array array;
-        size_t size = 0;
-        if (value.get_array().get(array) != SUCCESS || array.count_elements().get(size) != SUCCESS) return false;
-        const int64_t at = step->index < 0 ? step->index + static_cast<int64_t>(size) : step->index;
-        if (at < 0 || at >= static_cast<int64_t>(size)) return FollowNull(step + 1, end);
-        int64_t i = 0;
-        for (auto element : array) {
-          od::value item;
-          if (std::move(element).get(item) != SUCCESS) return false;
-          if (i++ == at) return Follow(item, step + 1, end);
-        }
-        return false;
-      }
-    }
-    return false;
+  Outcome Walk(const std::vector<Step>& steps, std::vector<std::string_view>& results) {
+    results_ = &results;
+    if (!Scanner::ValidUtf8(text_)) return Outcome::kUnreadable;
+    const Outcome outcome = Follow(steps.data(), steps.data() + steps.size());
+    if (outcome == Outcome::kResults && scanner_.Position() != text_.size()) return Outcome::kUnreadable;
+    return outcome;
   }
 
  private:
-  // Keys and indexes of null give null; null cannot be iterated.
-  bool FollowNull(const Step* step, const Step* end) {
-    for (; step != end; ++step) {
-      if (step->kind == Step::Kind::kIterate) return false;
+  Outcome Follow(const Step* step, const Step* end) {
+    if (step == end) {
+      const size_t start = scanner_.Position();
+      if (!scanner_.Value()) return Outcome::kUnreadable;
+      results_->push_back(text_.substr(start, scanner_.Position() - start));
+      return Outcome::kResults;
     }
-    results_.emplace_back();
-    return true;
+    const char c = scanner_.Peek();
+    if (c == 'n') {
+      if (!scanner_.Value()) return Outcome::kUnreadable;
+      return FollowNull(step, end);
+    }
+    switch (step->kind) {
+      case Step::Kind::kKey:
+        return c == '{' ? Member(step, end) : Outcome::kFailed;
+      case Step::Kind::kIterate:
+        if (c == '{') return Outcome::kUnsupported;
+        return c == '[' ? Elements(step, end) : Outcome::kFailed;
+      case Step::Kind::kIndex:
+        return c == '[' ? Element(step, end) : Outcome::kFailed;
+    }
+    return Outcome::kUnsupported;
   }
 
-  // The result as the document's element would convert to a generic value.
-  static bool Generic(od::value value, jsonx::Value& out, int depth) {
-    return jsonx::ReadOnDemandValue(value, out, depth, kMaxDepth, [](od::value& text, std::string_view& read) {
-      return text.get_string().get(read) == simdjson::SUCCESS;
-    });
+  // Keys and indexes of null give null; null cannot be iterated.
+  Outcome FollowNull(const Step* step, const Step* end) {
+    for (; step != end; ++step) {
+      if (step->kind == Step::Kind::kIterate) return Outcome::kFailed;
+    }
+    results_->push_back("null");
+    return Outcome::kResults;
   }
 
-  std::vector<jsonx::Value>& results_;
+  Outcome Member(const Step* step, const Step* end) {
+    if (!scanner_.Take('{') || !scanner_.Enter()) return Outcome::kUnreadable;
+    bool found = false;
+    if (!scanner_.Take('}')) {
+      std::string_view previous;
+      for (bool first = true;; first = false) {
+        std::string_view key;
+        if (!scanner_.MemberKey(first, previous, key)) return Outcome::kUnreadable;
+        if (!found && key == step->key) {
+          found = true;
+          if (Outcome outcome = Follow(step + 1, end); outcome != Outcome::kResults) return outcome;
+        } else if (!scanner_.Value()) {
+          return Outcome::kUnreadable;
+        }
+        if (scanner_.Take(',')) continue;
+        if (!scanner_.Take('}')) return Outcome::kUnreadable;
+        break;
+      }
+    }
+    scanner_.Leave();
+    return found ? Outcome::kResults : FollowNull(step + 1, end);
+  }
+
+  Outcome Elements(const Step* step, const Step* end) {
+    if (!scanner_.Take('[') || !scanner_.Enter()) return Outcome::kUnreadable;
+    if (!scanner_.Take(']')) {
+      while (true) {
+        if (Outcome outcome = Follow(step + 1, end); outcome != Outcome::kResults) return outcome;
+        if (scanner_.Take(',')) continue;
+        if (!scanner_.Take(']')) return Outcome::kUnreadable;
+        break;
+      }
+    }
+    scanner_.Leave();
+    return Outcome::kResults;
+  }
+
+  // One element, counted from the end for a negative index: the list is read
+  // through first, then the element followed.
+  Outcome Element(const Step* step, const Step* end) {
+    if (!scanner_.Take('[') || !scanner_.Enter()) return Outcome::kUnreadable;
+    std::vector<size_t> starts;
+    if (!scanner_.Take(']')) {
+      while (true) {
+        starts.push_back(scanner_.Position());
+        if (!scanner_.Value()) return Outcome::kUnreadable;
+        if (scanner_.Take(',')) continue;
+        if (!scanner_.Take(']')) return Outcome::kUnreadable;
+        break;
+      }
+    }
+    const size_t after = scanner_.Position();
+    const int64_t size = static_cast<int64_t>(starts.size());
+    const int64_t at = step->index < 0 ? step->index + size : step->index;
+    if (at < 0 || at >= size) {
+      scanner_.Leave();
+      return FollowNull(step + 1, end);
+    }
+    scanner_.Seek(starts[static_cast<size_t>(at)]);
+    const Outcome outcome = Follow(step + 1, end);
+    scanner_.Leave();
+    scanner_.Seek(after);
+    return outcome;
+  }
+
+  std::string_view text_;
+  jsonx::CheckingSink sink_;
+  Scanner scanner_;
+  std::vector<std::string_view>* results_ = nullptr;
 };
 
 }  // namespace
 
-bool EvaluatePlainPathOnText(std::string_view json, size_t capacity, std::string_view query,
-                             std::vector<jsonx::Value>& results) {
+PlainPathResult EvaluatePlainPath(std::string_view written, std::string_view query) {
+  PlainPathResult result;
   std::vector<Step> steps;
-  if (json.empty() || !ParseSteps(query, steps)) return false;
-  simdjson::padded_string copy;
-  const char* text = json.data();
-  if (capacity < json.size() + simdjson::SIMDJSON_PADDING) {
-    copy = simdjson::padded_string(json);
-    text = copy.data();
-    capacity = copy.size() + simdjson::SIMDJSON_PADDING;
-  }
-  od::parser parser;
-  od::document document;
-  od::value root;
-  if (parser.iterate(text, json.size(), capacity).get(document) != SUCCESS) return false;
-  // A document of a single scalar is left to the document evaluation.
-  if (document.get_value().get(root) != SUCCESS) return false;
-  const size_t start = results.size();
-  if (TextPath(results).Follow(root, steps.data(), steps.data() + steps.size())) return true;
-  results.resize(start);
-  return false;
+  if (!ParseSteps(query, steps)) return result;
+  result.outcome = PathWalker(written).Walk(steps, result.results);
+  if (result.outcome != Outcome::kResults) result.results.clear();
+  return result;
 }
 
 }  // namespace ml::output

@@ -5,148 +5,145 @@
 #include <cstdint>
 
 #include "internal/fmtx/sprintf.h"
-#include "internal/output/table_written.h"
 #include "internal/unicode/escape.h"
 
 namespace ml::output {
 namespace {
 
+// The listing is handed on once this much has gathered.
+constexpr size_t kPieceSize = size_t{64} << 10;
+
 // Beyond 2^53 - 1 a double no longer holds every whole number, so such values
 // are shown in their general form rather than as digits that look exact.
 constexpr double kMaxExactWhole = 9007199254740991.0;
 
-bool IsExactWhole(double d) { return std::isfinite(d) && std::fabs(d) <= kMaxExactWhole && d == std::trunc(d); }
-
-void AppendIndent(int depth, std::string& out) { out.append(static_cast<size_t>(depth) * 2, ' '); }
-
-void AppendWhole(double d, std::string& out) {
-  if (d == 0 && std::signbit(d)) {
-    out += "-0";
+// A number in its default print form: whole numbers without decimals, others
+// in shortest general form.
+void AppendNumber(const jsonx::WrittenNumber& number, std::string& out) {
+  if (number.as_written) {
+    out += number.token;
     return;
   }
-  char buf[24];
-  auto res = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(d));
-  out.append(buf, res.ptr);
+  const double d = number.value;
+  if (!(std::isfinite(d) && std::fabs(d) <= kMaxExactWhole && d == std::trunc(d))) {
+    out += fmtx::FormatFloatV(d);
+  } else if (d == 0 && std::signbit(d)) {
+    out += "-0";
+  } else {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(d)).ptr);
+  }
 }
 
-// A scalar in its default print form: whole numbers without decimals, other
-// numbers in shortest general form, texts bare but for the control
-// characters a terminal would act on.
-template <class Node>
-void AppendScalar(const Node& value, std::string& out) {
-  switch (jsonx::node::TypeOf(value)) {
-    case jsonx::Value::Type::kNumber: {
-      double d = jsonx::node::NumberOf(value);
-      if (IsExactWhole(d)) {
-        AppendWhole(d, out);
-      } else {
-        out += fmtx::FormatFloatV(d);
-      }
+// Texts are shown bare but for the control characters a terminal would act
+// on: the escapes the writer made are read back to their characters first.
+void AppendText(std::string_view inner, std::string& out) {
+  jsonx::ForEachWrittenRun(inner,
+                           [&](std::string_view run) { unicode::AppendEscaped(out, run, unicode::kListedValue); });
+}
+
+// The listing's rules, on the events of the text. A value on its own (the
+// whole text, a list's element) shows nothing for null, lists the contents of
+// a container at its own level and gives a scalar its own line; a member's
+// value follows its key: ": " and nothing more for null, ":" and the contents
+// one level further for a container, ": " and the scalar.
+class TableSink {
+ public:
+  TableSink(std::string& out, const jsonx::PieceWriter& write) : out_(out), write_(write) {}
+
+  void BeginObject() { Open(); }
+  void Key(std::string_view key, bool) {
+    Flush();
+    Indent(open_ - 1);
+    AppendText(key, out_);
+    after_key_ = true;
+  }
+  void EndObject(bool) { --open_; }
+  void BeginArray() { Open(); }
+  void Element(size_t index) {
+    Flush();
+    Indent(open_ - 1);
+    out_ += '[';
+    char digits[24];
+    out_.append(digits, std::to_chars(digits, digits + sizeof digits, index).ptr);
+    out_ += "]:\n";
+  }
+  void EndArray(bool) { --open_; }
+  void String(std::string_view written) {
+    BeginScalar();
+    AppendText(written.substr(1, written.size() - 2), out_);
+    out_ += '\n';
+  }
+  bool Number(const jsonx::WrittenNumber& number) {
+    BeginScalar();
+    AppendNumber(number, out_);
+    out_ += '\n';
+    return true;
+  }
+  void Literal(std::string_view word) {
+    if (word == "null") {
+      if (after_key_) out_ += ": \n";
+      after_key_ = false;
       return;
     }
-    case jsonx::Value::Type::kString:
-      unicode::AppendEscaped(out, jsonx::node::StringOf(value), unicode::kListedValue);
-      return;
-    case jsonx::Value::Type::kBool:
-      out += jsonx::node::BoolOf(value) ? "true" : "false";
-      return;
-    default:
-      return;
+    BeginScalar();
+    out_ += word;
+    out_ += '\n';
   }
-}
 
-template <class Node>
-void AppendValue(const Node& value, int depth, std::string& out);
-
-template <class Node>
-void AppendArray(const Node& array, int depth, std::string& out) {
-  char buf[24];
-  size_t i = 0;
-  for (const auto& element : jsonx::node::ElementsOf(array)) {
-    AppendIndent(depth, out);
-    out += '[';
-    auto res = std::to_chars(buf, buf + sizeof buf, i++);
-    out.append(buf, res.ptr);
-    out += "]:\n";
-    AppendValue(element, depth + 1, out);
+  // At most one final line feed is dropped.
+  void Finish() {
+    if (!out_.empty() && out_.back() == '\n') out_.pop_back();
+    if (!out_.empty()) write_(out_);
   }
-}
 
-template <class Node>
-void AppendObject(const Node& object, int depth, std::string& out) {
-  for (const auto& member : jsonx::node::MembersOf(object)) {
-    const auto& value = jsonx::node::ValueOf(member);
-    AppendIndent(depth, out);
-    unicode::AppendEscaped(out, jsonx::node::KeyOf(member), unicode::kListedValue);
-    switch (jsonx::node::TypeOf(value)) {
-      case jsonx::Value::Type::kNull:
-        out += ": \n";
-        break;
-      case jsonx::Value::Type::kArray:
-      case jsonx::Value::Type::kObject:
-        out += ":\n";
-        AppendValue(value, depth + 1, out);
-        break;
-      default:
-        out += ": ";
-        AppendScalar(value, out);
-        out += '\n';
-        break;
+ private:
+  void Open() {
+    if (after_key_) out_ += ":\n";
+    after_key_ = false;
+    ++open_;
+  }
+  void BeginScalar() {
+    if (after_key_) {
+      out_ += ": ";
+      after_key_ = false;
+    } else {
+      Indent(open_);
     }
   }
-}
-
-template <class Node>
-void AppendValue(const Node& value, int depth, std::string& out) {
-  switch (jsonx::node::TypeOf(value)) {
-    case jsonx::Value::Type::kNull:
-      return;
-    case jsonx::Value::Type::kArray:
-      AppendArray(value, depth, out);
-      return;
-    case jsonx::Value::Type::kObject:
-      AppendObject(value, depth, out);
-      return;
-    default:
-      AppendIndent(depth, out);
-      AppendScalar(value, out);
-      out += '\n';
-      return;
+  void Indent(size_t level) { out_.append(level * 2, ' '); }
+  // Hands on what has gathered, all but its last byte, which may be the
+  // final line feed that the listing drops.
+  void Flush() {
+    if (out_.size() < kPieceSize) return;
+    write_(std::string_view(out_).substr(0, out_.size() - 1));
+    out_.erase(0, out_.size() - 1);
   }
-}
 
-void DropFinalLineFeed(size_t start, std::string& out) {
-  if (out.size() > start && out.back() == '\n') out.pop_back();
-}
+  std::string& out_;
+  const jsonx::PieceWriter& write_;
+  size_t open_ = 0;  // containers open around the next value
+  bool after_key_ = false;
+};
 
 }  // namespace
 
-void AppendTableValue(const jsonx::Value& value, int depth, std::string& out) { AppendValue(value, depth, out); }
-
-void AppendTableValue(jsonx::DomElement value, int depth, std::string& out) { AppendValue(value, depth, out); }
-
-Status tableFormatter::AppendDirect(const jsonx::Value& value, std::string& out) {
-  const size_t start = out.size();
-  AppendTableValue(value, 0, out);
-  DropFinalLineFeed(start, out);
+Status tableFormatter::FormatDirect(std::string_view written, const jsonx::PieceWriter& write) {
+  std::string piece;
+  piece.reserve(2 * kPieceSize);
+  TableSink sink(piece, write);
+  if (!jsonx::WrittenScanner<TableSink>(written, jsonx::WrittenForm::kAnyResult, sink).Document()) {
+    return Error::New("text not in written form");
+  }
+  sink.Finish();
   return Status::Ok();
 }
 
-Status tableFormatter::AppendDirectDom(jsonx::DomElement value, std::string& out) {
+Status tableFormatter::FormatCompact(std::string_view written, std::string& out) {
   const size_t start = out.size();
-  AppendTableValue(value, 0, out);
-  DropFinalLineFeed(start, out);
-  return Status::Ok();
+  Status done = FormatDirect(written, [&out](std::string_view piece) { out += piece; });
+  if (!done.ok()) out.resize(start);
+  return done;
 }
-
-bool tableFormatter::AppendDirectWritten(std::string_view written, std::string& out) {
-  return WriteTableFromWritten(written, [&out](std::string_view piece) { out += piece; });
-}
-
-bool tableFormatter::WriteDirectWritten(std::string_view written, const jsonx::PieceWriter& write) {
-  return WriteTableFromWritten(written, write);
-}
-
-Status tableFormatter::AppendCompact(const jsonx::Value& value, std::string& out) { return AppendDirect(value, out); }
 
 }  // namespace ml::output

@@ -4,17 +4,16 @@
 
 #include <string>
 
-#include "internal/jsonx/value.h"
+#include "tests/oracle/rendering.h"
 
 namespace ml::output {
 namespace {
 
-using jsonx::Value;
-
-Value Parsed(std::string_view json) {
-  Result<Value> value = jsonx::Parse(json);
-  EXPECT_TRUE(value.ok()) << json;
-  return value.ok() ? *value : Value();
+// An answer's written text, as the output hands it to jq.
+std::string Written(std::string_view json) {
+  std::string written;
+  EXPECT_TRUE(oracle::WrittenOfText(json, written)) << json;
+  return written;
 }
 
 const char* kResponse =
@@ -31,7 +30,7 @@ TEST(NormalizeQueryTest, PutsADotInFrontOfPaths) {
   for (const auto& c : cases) EXPECT_EQ(NormalizeQuery(c.field), c.query) << c.field;
 }
 
-// Queries that select something: the field and the JSON of its result.
+// Queries that select something: the field and the written text of its result.
 TEST(ApplyQueryTest, Results) {
   struct Case {
     std::string field;
@@ -44,23 +43,39 @@ TEST(ApplyQueryTest, Results) {
       {"data.tests | length", "2"},
       {"data.tests[0].id + 0.5", "7.5"},
       {".data.tests | map(.name) | join(\",\")", R"("Alpha,Beta")"},
-      {". | {b: .traceId, a: .completed}", R"({"a":true,"b":"tr-9"})"},
+      {". | {b: .traceId, a: .completed}", R"({"a":true,"b":"tr-9"})"},  // keys sorted
+      {". | {\"<\": 1, \"&\": [null]}", R"({"\u0026":[null],"\u003c":1})"},
       {"data.empty", "[]"},
+      {". | [infinite, -infinite, nan]", "[+Inf,-Inf,NaN]"},  // numbers JSON cannot hold
   };
-  JqInput input(Parsed(kResponse));
+  JqInput input(Written(kResponse));
   for (const auto& c : cases) {
-    Result<Value> result = ApplyQuery(input, c.field);
+    Result<std::string> result = ApplyQuery(input, c.field);
     ASSERT_TRUE(result.ok()) << c.field << ": " << result.error().Message();
-    EXPECT_EQ(*result, Parsed(c.expected)) << c.field;
+    EXPECT_EQ(*result, c.expected) << c.field;
   }
 }
 
+// jq reads every number as a double; its results are written as the writer
+// writes doubles.
 TEST(ApplyQueryTest, NumbersComeBackAsDoubles) {
-  JqInput input(Parsed(R"({"n":[1,2,3]})"));
-  Result<Value> result = ApplyQuery(input, "n | add");
+  JqInput input(R"({"big":9007199254740993,"n":[1,2,3.5]})");
+  for (auto [query, want] : {std::pair<const char*, const char*>{"n | add", "6.5"},
+                             {"big", "9007199254740992"},
+                             {"big * 1000", "9007199254740992000"},
+                             {"big * 1000000", "9.007199254740992e+21"}}) {
+    Result<std::string> result = ApplyQuery(input, query);
+    ASSERT_TRUE(result.ok()) << query;
+    EXPECT_EQ(*result, want) << query;
+  }
+}
+
+// Text that is not written text is no input: it reads as null.
+TEST(ApplyQueryTest, InputThatIsNotWrittenText) {
+  JqInput input(R"({"b":1,"a":2})");
+  Result<std::string> result = ApplyQuery(input, ".");
   ASSERT_TRUE(result.ok());
-  ASSERT_TRUE(result->IsNumber());
-  EXPECT_EQ(result->AsNumber(), 6.0);
+  EXPECT_EQ(*result, "null");
 }
 
 // Failing queries: the start of the expected message. Some of them would crash
@@ -85,10 +100,10 @@ TEST(ApplyQueryTest, Failures) {
       {"data | input_line_number", "jq query error:"},
       {". as $r | reduce range(1100) as $i (null; [.])", "jq query error: result nested too deeply"},
   };
-  JqInput input(Parsed(kResponse));
+  JqInput input(Written(kResponse));
   for (const auto& c : cases) {
     testing::internal::CaptureStderr();
-    Result<Value> result = ApplyQuery(input, c.field);
+    Result<std::string> result = ApplyQuery(input, c.field);
     std::string err = testing::internal::GetCapturedStderr();
     ASSERT_FALSE(result.ok()) << c.field;
     EXPECT_TRUE(result.error().Message().starts_with(c.message_start)) << c.field << ": " << result.error().Message();
@@ -97,34 +112,41 @@ TEST(ApplyQueryTest, Failures) {
 }
 
 TEST(ApplyQueryTest, EngineErrorIsKeptInsideTheMessage) {
-  JqInput input(Parsed(kResponse));
-  Result<Value> result = ApplyQuery(input, "data.tests.name");
+  JqInput input(Written(kResponse));
+  Result<std::string> result = ApplyQuery(input, "data.tests.name");
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error().Unwrap().Message(), R"(Cannot index array with string "name")");
 }
 
 TEST(ApplyQueryTest, DebugOutputIsNotPrinted) {
-  JqInput input(Parsed(kResponse));
+  JqInput input(Written(kResponse));
   testing::internal::CaptureStderr();
-  Result<Value> result = ApplyQuery(input, "traceId | debug");
+  Result<std::string> result = ApplyQuery(input, "traceId | debug");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   ASSERT_TRUE(result.ok());
-  EXPECT_EQ(*result, Value::String("tr-9"));
+  EXPECT_EQ(*result, R"("tr-9")");
 }
 
 TEST(ApplyQueryTest, InputIsUnchangedBetweenQueries) {
-  JqInput input(Parsed(kResponse));
+  JqInput input(Written(kResponse));
   ASSERT_TRUE(ApplyQuery(input, "data.tests[0].id = 99").ok());
-  Result<Value> result = ApplyQuery(input, "data.tests[0].id");
+  Result<std::string> result = ApplyQuery(input, "data.tests[0].id");
   ASSERT_TRUE(result.ok());
-  EXPECT_EQ(*result, Value::Number(7));
+  EXPECT_EQ(*result, "7");
 }
 
-TEST(ApplyQueryTest, TextsKeepTheirBytes) {
-  JqInput input(Parsed(R"({"s":"<b>caf\u00e9</b>\u2028\u0000end"})"));
-  Result<Value> result = ApplyQuery(input, "s");
-  ASSERT_TRUE(result.ok());
-  EXPECT_EQ(*result, Value::String(std::string("<b>caf\xc3\xa9</b>\xe2\x80\xa8\0end", 19)));
+// Texts reach jq as the characters they stand for, and come back written.
+TEST(ApplyQueryTest, TextsKeepTheirCharacters) {
+  JqInput input(Written(R"({"s":"<b>caf\u00e9</b>\u2028\u0000end","t\"k":1})"));
+  for (auto [query, want] :
+       {std::pair<const char*, const char*>{"s", R"("\u003cb\u003ecafé\u003c/b\u003e\u2028\u0000end")"},
+        {"s | length", "16"},
+        {"s | explode[6]", "233"},
+        {". | keys", R"(["s","t\"k"])"}}) {
+    Result<std::string> result = ApplyQuery(input, query);
+    ASSERT_TRUE(result.ok()) << query;
+    EXPECT_EQ(*result, want) << query;
+  }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "internal/jsonx/from_dom.h"
 #include "internal/jsonx/marshaler.h"
 
 namespace ml::output {
@@ -12,46 +11,50 @@ namespace {
 
 class failingMarshaler : public jsonx::Marshaler {
  public:
-  Status MarshalTo(const jsonx::Value&, std::string& out) override {
+  Status MarshalTo(std::string_view, std::string& out) override {
     out += "partial";
     return Error::New("boom");
   }
-  Status MarshalIndentTo(const jsonx::Value&, std::string_view, std::string_view, std::string& out) override {
-    out += "partial";
+  Status MarshalIndentTo(std::string_view, std::string_view, std::string_view, const jsonx::PieceWriter&) override {
     return Error::New("bang");
   }
 };
 
 TEST(JSONFormatterTest, WriterErrorsAreWrappedAndLeaveNothingBehind) {
   jsonFormatter formatter(std::make_shared<failingMarshaler>());
-  std::string out = "kept";
-  Status direct = formatter.AppendDirect(jsonx::Value::Null(), out);
+  Status direct = formatter.FormatDirect("null", [](std::string_view) {});
   ASSERT_FALSE(direct.ok());
   EXPECT_EQ(direct.error().Message(), "failed to marshal JSON: bang");
   EXPECT_EQ(direct.error().Unwrap().Message(), "bang");
-  Status compact = formatter.AppendCompact(jsonx::Value::Null(), out);
+  std::string out = "kept";
+  Status compact = formatter.FormatCompact("null", out);
   ASSERT_FALSE(compact.ok());
   EXPECT_EQ(compact.error().Message(), "failed to marshal compact JSON: boom");
-  // A parsed answer goes through the same writer.
-  jsonx::DomElement root;
-  ASSERT_TRUE(jsonx::ParseDom("[1]", root).ok());
-  Status dom = formatter.AppendDirectDom(root, out);
-  ASSERT_FALSE(dom.ok());
-  EXPECT_EQ(dom.error().Message(), "failed to marshal JSON: bang");
   EXPECT_EQ(out, "kept");
 }
 
 TEST(JSONFormatterTest, IndentedAloneCompactAmongSeveral) {
   jsonFormatter formatter(jsonx::NewDefaultJSONMarshaler());
-  jsonx::Value value =
-      jsonx::Value::MakeObject({{"b", jsonx::Value::MakeArray({jsonx::Value::Number(1), jsonx::Value::String("<x>")})},
-                                {"a", jsonx::Value::MakeObject({})}});
-  Result<std::string> direct = formatter.FormatDirect(value);
-  ASSERT_TRUE(direct.ok());
-  EXPECT_EQ(*direct, "{\n  \"a\": {},\n  \"b\": [\n    1,\n    \"\\u003cx\\u003e\"\n  ]\n}");
-  Result<std::string> compact = formatter.FormatCompact(value);
-  ASSERT_TRUE(compact.ok());
-  EXPECT_EQ(*compact, "{\"a\":{},\"b\":[1,\"\\u003cx\\u003e\"]}");
+  const std::string written = R"({"a":{},"b":[1,"\u003cx\u003e",1234567890123456789]})";
+  std::string direct;
+  ASSERT_TRUE(formatter.FormatDirect(written, [&](std::string_view piece) { direct += piece; }).ok());
+  EXPECT_EQ(direct, "{\n  \"a\": {},\n  \"b\": [\n    1,\n    \"\\u003cx\\u003e\",\n    1234567890123456800\n  ]\n}");
+  std::string compact;
+  ASSERT_TRUE(formatter.FormatCompact(written, compact).ok());
+  EXPECT_EQ(compact, "{\"a\":{},\"b\":[1,\"\\u003cx\\u003e\",1234567890123456800]}");
+}
+
+// A query's result may hold numbers JSON cannot; writing them is an error.
+TEST(JSONFormatterTest, NumbersJsonCannotHold) {
+  jsonFormatter formatter(jsonx::NewDefaultJSONMarshaler());
+  Status direct = formatter.FormatDirect("[1,NaN]", [](std::string_view) {});
+  ASSERT_FALSE(direct.ok());
+  EXPECT_EQ(direct.error().Message(), "failed to marshal JSON: json: unsupported value: NaN");
+  std::string out = "kept";
+  Status compact = formatter.FormatCompact(R"({"a":-Inf})", out);
+  ASSERT_FALSE(compact.ok());
+  EXPECT_EQ(compact.error().Message(), "failed to marshal compact JSON: json: unsupported value: -Inf");
+  EXPECT_EQ(out, "kept");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // Every number an answer can hold takes one of several roads to the output:
 // read into a 64-bit float field of a model and written again, or read
-// straight into the text that model would write; then indented
-// from the written text, rendered from the parsed answer, rendered from
-// generic values, selected by a plain field path or by jq, shown alone or
+// straight into the text that model would write, or written again from the
+// parsed answer; then selected by a plain field path or by jq, shown alone or
 // among several fields, returned whole or written out in pieces. Each road
-// must print the same text for the same number.
+// must print the same text for the same number, and the text the output
+// rules give for the parsed answer's generic values.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -13,12 +13,9 @@
 
 #include "apiclient/decode.h"
 #include "apiclient/models.h"
-#include "internal/jsonx/from_dom.h"
-#include "internal/jsonx/marshaler.h"
-#include "internal/output/json_formatter.h"
 #include "internal/output/output_processor.h"
 #include "internal/output/result_stream.h"
-#include "internal/output/table_formatter.h"
+#include "tests/oracle/rendering.h"
 
 namespace ml::output {
 namespace {
@@ -149,18 +146,14 @@ std::string Printed(int format, std::vector<std::string> fields, const std::stri
   return differences.empty() ? by_model : "roads differ from the model's " + by_model + differences;
 }
 
-// The formatter's text of the parsed answer, from the DOM and from generic values.
-std::string Rendered(Formatter& formatter, std::string_view answer, bool from_values) {
-  jsonx::DomElement root;
-  if (!jsonx::ParseDom(answer, root).ok()) return "error: unreadable";
+// The output rules' text of the parsed answer, from its generic values.
+std::string Rendered(int format, std::string_view answer) {
   std::string out;
-  Status done = from_values ? formatter.AppendDirect(jsonx::FromDom(root), out) : formatter.AppendDirectDom(root, out);
-  return done.ok() ? out : "error: " + done.error().Message();
+  const bool done = format == kJSON ? oracle::JsonOfText(answer, out) : oracle::TableOfText(answer, out);
+  return done ? out : "error: unreadable";
 }
 
 TEST(NumberFormsTest, EveryRoadPrintsTheSameText) {
-  jsonFormatter json_formatter(jsonx::NewDefaultJSONMarshaler());
-  tableFormatter table_formatter;
   for (const NumberForm& form : kForms) {
     SCOPED_TRACE(form.answer);
     const std::string answer = std::string(R"({"pointsPerDay":)") + form.answer + "}";
@@ -173,11 +166,9 @@ TEST(NumberFormsTest, EveryRoadPrintsTheSameText) {
     EXPECT_EQ(Printed<FloatModel>(kTable, {"."}, answer), whole_table);
     EXPECT_EQ(Process(kJSON, {"."}, answer), whole_json);
     EXPECT_EQ(Process(kTable, {}, answer), whole_table);
-    EXPECT_EQ(Rendered(json_formatter, answer, true), whole_json);
-    EXPECT_EQ(Rendered(json_formatter, answer, false), whole_json);
-    EXPECT_EQ(Rendered(table_formatter, answer, true), whole_table);
-    EXPECT_EQ(Rendered(table_formatter, answer, false), whole_table);
-    // Keys out of order are rendered from generic values.
+    EXPECT_EQ(Rendered(kJSON, answer), whole_json);
+    EXPECT_EQ(Rendered(kTable, answer), whole_table);
+    // Keys out of order are written again from the parsed answer.
     EXPECT_EQ(Process(kJSON, {}, std::string(R"({"z":null,"a":)") + form.answer + "}"),
               std::string("{\n  \"a\": ") + form.json + ",\n  \"z\": null\n}");
     EXPECT_EQ(Process(kTable, {}, std::string(R"({"z":null,"a":)") + form.answer + "}"),

@@ -161,9 +161,9 @@ TEST(OutputProcessorTest, TakenOverTextPrintsTheSame) {
   }
 }
 
-// Text the shortcuts decline (keys out of order) is still printed, as the
-// text itself, not streamed.
-TEST(OutputProcessorTest, TakenOverTextTheShortcutsDecline) {
+// Text that is not written text (keys out of order) is written again from
+// its parsed form first, and printed the same way.
+TEST(OutputProcessorTest, TakenOverTextThatIsNotWrittenText) {
   const char* answer = R"({"z":null,"a":{"y":[],"b":1.5}})";
   for (int format : {kTable, kJSON}) {
     auto stream = std::make_shared<collectingStream>();
@@ -171,8 +171,7 @@ TEST(OutputProcessorTest, TakenOverTextTheShortcutsDecline) {
     ASSERT_TRUE(processor.ok());
     Result<std::string> text = (*processor)->ProcessOwnedResponse(answer);
     ASSERT_TRUE(text.ok());
-    EXPECT_EQ(*text, Process(format, {}, answer));
-    EXPECT_EQ(stream->pieces, 0);
+    EXPECT_EQ(stream->text + *text, Process(format, {}, answer));
   }
 }
 

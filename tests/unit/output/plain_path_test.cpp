@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "internal/jsonx/from_dom.h"
 #include "internal/jsonx/value.h"
+#include "internal/jsonx/written_json.h"
 #include "internal/output/jq_query.h"
 
 namespace ml::output {
@@ -20,9 +20,13 @@ const char* kAnswer =
     R"("tests":[{"id":7,"name":"Alpha","tags":["x","y"]},{"id":8,"name":"Beta"},{"id":9,"name":null}]},)"
     R"("traceId":"tr-9"})";
 
-std::string Compact(const jsonx::Value& value) {
+// Written text as the output prints it compactly.
+std::string Compact(std::string_view written) {
   std::string out;
-  EXPECT_TRUE(jsonx::Write(value, out).ok());
+  EXPECT_TRUE(jsonx::WriteWrittenJson(written, jsonx::WrittenForm::kAnyResult, jsonx::kCompactJson,
+                                      jsonx::WrittenNumbers::kThroughDouble, out)
+                  .ok())
+      << written;
   return out;
 }
 
@@ -66,60 +70,64 @@ const std::vector<Case>& Cases() {
   return cases;
 }
 
-// The shortcut must agree with jq wherever it answers: the same results (as
+// The walk must agree with jq wherever it answers: the same results (as
 // the output gathers them), or a failure where jq fails.
 TEST(PlainPathTest, AgreesWithJq) {
   const std::vector<Case>& cases = Cases();
-  jsonx::DomElement root;
-  ASSERT_TRUE(jsonx::ParseDom(kAnswer, root).ok());
-  JqInput jq(root);
+  JqInput jq(kAnswer);
   for (const auto& c : cases) {
-    PlainPathResult plain = EvaluatePlainPath(root, c.query);
+    PlainPathResult plain = EvaluatePlainPath(kAnswer, c.query);
     ASSERT_EQ(plain.outcome, c.outcome) << c.query;
-    Result<jsonx::Value> want = ApplyQuery(jq, c.query);
+    Result<std::string> want = ApplyQuery(jq, c.query);
     if (c.outcome == Outcome::kFailed) {
-      EXPECT_FALSE(want.ok()) << c.query << " jq gave " << (want.ok() ? Compact(*want) : "");
+      EXPECT_FALSE(want.ok()) << c.query << " jq gave " << (want.ok() ? *want : "");
     } else if (c.outcome == Outcome::kResults) {
       if (plain.results.empty()) {
         EXPECT_FALSE(want.ok()) << c.query << ": jq has no results either";
         continue;
       }
       ASSERT_TRUE(want.ok()) << c.query << ": " << want.error().Message();
-      std::vector<jsonx::Value> got;
-      for (jsonx::DomElement e : plain.results) got.push_back(jsonx::FromDom(e));
-      jsonx::Value gathered = got.size() == 1 ? got.front() : jsonx::Value::MakeArray(std::move(got));
+      const std::string gathered =
+          plain.results.size() == 1 ? std::string(plain.results.front()) : jsonx::WrittenList(plain.results);
       EXPECT_EQ(Compact(gathered), Compact(*want)) << c.query;
+    } else {
+      EXPECT_TRUE(plain.results.empty()) << c.query;
     }
   }
 }
 
-// On the text itself the results are those of the document; whatever does
-// not run through is left to the document.
-TEST(PlainPathTest, OnTextGivesTheDocumentsResults) {
-  jsonx::DomElement root;
-  ASSERT_TRUE(jsonx::ParseDom(kAnswer, root).ok());
-  const std::string text = kAnswer;
-  for (const auto& c : Cases()) {
-    std::vector<jsonx::Value> got;
-    const bool answered = EvaluatePlainPathOnText(text, text.size(), c.query, got);
-    ASSERT_EQ(answered, c.outcome == Outcome::kResults) << c.query;
-    if (!answered) {
-      EXPECT_TRUE(got.empty()) << c.query;
-      continue;
-    }
-    PlainPathResult plain = EvaluatePlainPath(root, c.query);
-    ASSERT_EQ(got.size(), plain.results.size()) << c.query;
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(Compact(got[i]), Compact(jsonx::FromDom(plain.results[i]))) << c.query;
-    }
-  }
+// Results are parts of the text as written; a missing key gives null.
+TEST(PlainPathTest, ResultsAreThePartsOfTheText) {
+  PlainPathResult plain = EvaluatePlainPath(kAnswer, ".data.tests[].name");
+  ASSERT_EQ(plain.outcome, Outcome::kResults);
+  EXPECT_EQ(plain.results, (std::vector<std::string_view>{R"("Alpha")", R"("Beta")", "null"}));
+  plain = EvaluatePlainPath(kAnswer, ".data.tests[-1]");
+  ASSERT_EQ(plain.outcome, Outcome::kResults);
+  EXPECT_EQ(plain.results, (std::vector<std::string_view>{R"({"id":9,"name":null})"}));
+  plain = EvaluatePlainPath(kAnswer, ".data.obj.z");
+  ASSERT_EQ(plain.outcome, Outcome::kResults);
+  EXPECT_EQ(plain.results, (std::vector<std::string_view>{"null"}));
 }
 
-TEST(PlainPathTest, OnTextLeavesKeysWithEscapesToTheDocument) {
-  const std::string text = R"({"a\"b":1,"data":{"id":2}})";
-  std::vector<jsonx::Value> got;
-  EXPECT_FALSE(EvaluatePlainPathOnText(text, text.size(), ".data.id", got));
-  EXPECT_TRUE(got.empty());
+// Results vouch for the whole text: text that is not written text, anywhere
+// in it, is left to be written again, even far behind the path's end.
+TEST(PlainPathTest, ResultsOnlyFromWrittenText) {
+  const char* cases[] = {
+      R"({"data":{"id":2},"z":1,"a":2})",      // keys out of order after the result
+      R"({"data":{"id":2},"z":[1,])",          // not JSON after it
+      R"({"data":{"id":2}} )",                 // white space at the end
+      R"({"data":{"id":2,"x":"\/"}})",         // a form of a character the writer never makes
+      "{\"data\":{\"id\":2,\"x\":\"\xff\"}}",  // bytes that are no UTF-8
+  };
+  for (const char* text : cases) {
+    PlainPathResult plain = EvaluatePlainPath(text, ".data.id");
+    EXPECT_EQ(plain.outcome, Outcome::kUnreadable) << text;
+    EXPECT_TRUE(plain.results.empty()) << text;
+  }
+  // Keys with escapes are written text; they never match a plain key.
+  PlainPathResult plain = EvaluatePlainPath(R"({"a\"b":1,"data":{"id":2}})", ".data.id");
+  ASSERT_EQ(plain.outcome, Outcome::kResults);
+  EXPECT_EQ(plain.results, (std::vector<std::string_view>{"2"}));
 }
 
 }  // namespace

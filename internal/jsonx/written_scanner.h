@@ -1,0 +1,308 @@
+// The one reader of written text: compact JSON as this program's writers
+// write it, with keys in ascending byte order and none repeated, strings with
+// exactly the escapes the writer writes, numbers the parser reads. The
+// indented JSON writer, the Table writer, field paths and jq's input all read
+// through it, so what they take and how they read a string, a key or a number
+// is decided here once. Text it declines was not written by the writers; the
+// output writes such text again from its parsed form before reading it.
+//
+// The scanner reports what it reads to a sink, in document order:
+//   BeginObject()  Key(key, first)  EndObject(empty)
+//   BeginArray()   Element(index)   EndArray(empty)
+//   String(written)  Number(number) -> bool  Literal(word)
+// `key` is the key as written between its quotes, `written` a string with its
+// quotes, `word` one of true, false and null. A sink declines a number by
+// returning false, which ends the scan.
+#pragma once
+
+#include <simdjson.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "internal/jsonx/escape.h"
+#include "internal/jsonx/number_token.h"
+
+namespace ml::jsonx {
+
+enum class WrittenForm {
+  // What the writers write for an answer, nested no deeper than the parser reads.
+  kAnswer,
+  // Also what the writer of jq's results writes: the numbers jq can make and
+  // JSON cannot hold, as +Inf, -Inf and NaN, and results nested deeper.
+  kAnyResult,
+};
+
+// How deeply an answer may nest: as deeply as the parser reads.
+inline constexpr size_t kMaxAnswerDepth = simdjson::DEFAULT_MAX_DEPTH;
+// How deeply a query's result may nest: a query can wrap an answer a little
+// further, and the writer of its results refuses what lies deeper.
+inline constexpr size_t kMaxResultDepth = kMaxAnswerDepth + 64;
+
+// A number as written. Integers of up to 15 digits are exact as doubles and
+// their token is how the writer writes that double: `value` is then left
+// unread. Every other number carries the double the parser reads from it.
+struct WrittenNumber {
+  std::string_view token;
+  bool as_written = false;
+  double value = 0;
+
+  double Value() const {
+    if (!as_written) return value;
+    int64_t whole = 0;
+    std::from_chars(token.data(), token.data() + token.size(), whole);
+    return whole == 0 && token.front() == '-' ? -0.0 : static_cast<double>(whole);
+  }
+};
+
+// The text a written string or key stands for, handed to `piece` in runs:
+// the runs between escapes as they are, and the character of each escape.
+template <class Piece>
+void ForEachWrittenRun(std::string_view inner, Piece&& piece) {
+  size_t start = 0;
+  for (size_t at = inner.find('\\'); at != std::string_view::npos; at = inner.find('\\', start)) {
+    if (at > start) piece(inner.substr(start, at - start));
+    const WrittenEscape escape = ReadWrittenEscape(inner.substr(at));
+    piece(escape.character);
+    start = at + escape.length;
+  }
+  if (start < inner.size()) piece(inner.substr(start));
+}
+
+// The text of a written string or key between its quotes.
+inline std::string WrittenText(std::string_view inner) {
+  std::string text;
+  text.reserve(inner.size());
+  ForEachWrittenRun(inner, [&](std::string_view run) { text += run; });
+  return text;
+}
+
+// A sink that takes everything: scanning with it only checks the text.
+struct CheckingSink {
+  void BeginObject() {}
+  void Key(std::string_view, bool) {}
+  void EndObject(bool) {}
+  void BeginArray() {}
+  void Element(size_t) {}
+  void EndArray(bool) {}
+  void String(std::string_view) {}
+  bool Number(const WrittenNumber&) { return true; }
+  void Literal(std::string_view) {}
+};
+
+template <class Sink>
+class WrittenScanner {
+ public:
+  WrittenScanner(std::string_view text, WrittenForm form, Sink& sink)
+      : text_(text),
+        data_(reinterpret_cast<const unsigned char*>(text.data())),
+        size_(text.size()),
+        form_(form),
+        max_depth_(form == WrittenForm::kAnswer ? kMaxAnswerDepth : kMaxResultDepth),
+        sink_(sink) {}
+
+  // The whole text as one value.
+  bool Document() {
+    // The document reader would mend invalid UTF-8; the writers never leave any.
+    if (!ValidUtf8(text_)) return false;
+    return Value() && pos_ == size_;
+  }
+
+  static bool ValidUtf8(std::string_view text) { return simdjson::validate_utf8(text.data(), text.size()); }
+
+  // The parts a walker that picks its own way through the text reads with.
+  // The text must have passed ValidUtf8.
+
+  // One value at the position, with its events.
+  bool Value() {
+    if (pos_ >= size_) return false;
+    switch (data_[pos_]) {
+      case '{':
+        return Object();
+      case '[':
+        return Array();
+      case '"': {
+        const size_t start = pos_;
+        if (!String()) return false;
+        sink_.String(text_.substr(start, pos_ - start));
+        return true;
+      }
+      case 't':
+        return Literal("true");
+      case 'f':
+        return Literal("false");
+      case 'n':
+        return Literal("null");
+      default:
+        return Number();
+    }
+  }
+
+  size_t Position() const { return pos_; }
+  void Seek(size_t position) { pos_ = position; }
+  // The byte at the position; 0 at the end.
+  char Peek() const { return pos_ < size_ ? static_cast<char>(data_[pos_]) : '\0'; }
+  bool Take(char c) {
+    if (pos_ >= size_ || data_[pos_] != c) return false;
+    ++pos_;
+    return true;
+  }
+  // Entering a container the walker reads itself counts to the depth.
+  bool Enter() { return ++depth_ <= max_depth_; }
+  void Leave() { --depth_; }
+
+  // A member's key and its colon, after the member before it (`first`: none):
+  // the key between its quotes, as written.
+  bool MemberKey(bool first, std::string_view& previous, std::string_view& key) {
+    const size_t start = pos_;
+    if (pos_ >= size_ || data_[pos_] != '"' || !String()) return false;
+    key = text_.substr(start + 1, pos_ - start - 2);
+    // The parsed document would sort and merge these keys.
+    if (!first && !KeysAscend(previous, key)) return false;
+    previous = key;
+    return Take(':');
+  }
+
+ private:
+  bool Object() {
+    if (!Enter()) return false;
+    ++pos_;
+    sink_.BeginObject();
+    if (Take('}')) {
+      Leave();
+      sink_.EndObject(true);
+      return true;
+    }
+    std::string_view previous;
+    for (bool first = true;; first = false) {
+      std::string_view key;
+      if (!MemberKey(first, previous, key)) return false;
+      sink_.Key(key, first);
+      if (!Value()) return false;
+      if (Take(',')) continue;
+      if (!Take('}')) return false;
+      break;
+    }
+    Leave();
+    sink_.EndObject(false);
+    return true;
+  }
+
+  bool Array() {
+    if (!Enter()) return false;
+    ++pos_;
+    sink_.BeginArray();
+    if (Take(']')) {
+      Leave();
+      sink_.EndArray(true);
+      return true;
+    }
+    for (size_t index = 0;; ++index) {
+      sink_.Element(index);
+      if (!Value()) return false;
+      if (Take(',')) continue;
+      if (!Take(']')) return false;
+      break;
+    }
+    Leave();
+    sink_.EndArray(false);
+    return true;
+  }
+
+  bool Literal(std::string_view word) {
+    if (text_.substr(pos_, word.size()) != word) return false;
+    pos_ += word.size();
+    sink_.Literal(word);
+    return true;
+  }
+
+  // A string as the writer escapes it, from its opening quote on. Any other
+  // form of a character (one the writer would have written differently) is
+  // declined, so that copying the string gives what writing it again would.
+  bool String() {
+    size_t at = pos_ + 1;
+    unsigned char bits = 0;  // every byte's bits: the top one is set by a byte above ASCII
+    // Runs of characters the writer writes as they are, each ended by the
+    // closing quote or by an escape the writer writes.
+    while (true) {
+      while (at < size_ && WrittenAsIs(data_[at])) bits |= data_[at++];
+      if (at >= size_) return false;
+      if (data_[at] == '"') break;
+      if (data_[at] != '\\') return false;
+      const size_t length = ReadWrittenEscape(text_.substr(at)).length;
+      if (length == 0) return false;
+      at += length;
+    }
+    if ((bits & 0x80) != 0 && HoldsWideEscape(text_.substr(pos_, at - pos_))) return false;
+    pos_ = at + 1;
+    return true;
+  }
+
+  // Keys are compared by the text they stand for, as the parsed document
+  // orders them; only keys with escapes need reading for that.
+  static bool KeysAscend(std::string_view previous, std::string_view key) {
+    if (previous.find('\\') == std::string_view::npos && key.find('\\') == std::string_view::npos) {
+      return previous < key;
+    }
+    return WrittenText(previous) < WrittenText(key);
+  }
+
+  // Numbers are read as the parser reads them (jsonx::ReadNumberToken).
+  bool Number() {
+    const size_t start = pos_;
+    if (form_ == WrittenForm::kAnyResult) {
+      for (std::string_view word : {"+Inf", "-Inf", "NaN"}) {
+        if (text_.substr(pos_, word.size()) != word) continue;
+        pos_ += word.size();
+        const double value = word == "NaN"    ? std::numeric_limits<double>::quiet_NaN()
+                             : word == "+Inf" ? std::numeric_limits<double>::infinity()
+                                              : -std::numeric_limits<double>::infinity();
+        return sink_.Number(WrittenNumber{text_.substr(start, word.size()), false, value});
+      }
+    }
+    bool integer = true;
+    while (pos_ < size_) {
+      const unsigned char c = data_[pos_];
+      if (c == '.' || c == 'e' || c == 'E') {
+        integer = false;
+      } else if (!(c == '-' || c == '+' || (c >= '0' && c <= '9'))) {
+        break;
+      }
+      ++pos_;
+    }
+    WrittenNumber number;
+    number.token = text_.substr(start, pos_ - start);
+    const size_t digits = number.token.size() - (number.token.starts_with('-') ? 1 : 0);
+    if (integer && digits <= kExactIntegerDigits) {
+      if (!IsJsonNumber(number.token)) return false;
+      number.as_written = true;
+    } else if (!ReadNumberToken(number.token, number.value)) {
+      return false;
+    }
+    return sink_.Number(number);
+  }
+
+  // Integers of up to this many digits are exact as doubles.
+  static constexpr size_t kExactIntegerDigits = 15;
+
+  std::string_view text_;
+  const unsigned char* data_;
+  size_t size_;
+  WrittenForm form_;
+  size_t max_depth_;
+  Sink& sink_;
+  size_t pos_ = 0;
+  size_t depth_ = 0;
+};
+
+// Whether `text` is written text of that form.
+inline bool IsWritten(std::string_view text, WrittenForm form) {
+  CheckingSink sink;
+  return WrittenScanner<CheckingSink>(text, form, sink).Document();
+}
+
+}  // namespace ml::jsonx
