@@ -66,6 +66,19 @@ constexpr std::array<bool, 256> MakeWrittenAsIs() {
 
 inline constexpr std::array<bool, 256> kWrittenAsIs = MakeWrittenAsIs();
 
+// Per letter after a backslash: the character whose escape the writer writes
+// as that letter (\n for a line feed), 0 for none.
+constexpr std::array<char, 128> MakeShortEscapes() {
+  std::array<char, 128> table{};
+  for (size_t c = 0; c < kAsciiEscapes.size(); ++c) {
+    if (kAsciiEscapes[c].length == 2)
+      table[static_cast<unsigned char>(kAsciiEscapes[c].text[1])] = static_cast<char>(c);
+  }
+  return table;
+}
+
+inline constexpr std::array<char, 128> kShortEscapes = MakeShortEscapes();
+
 }  // namespace detail
 
 // The escape written for an ASCII character (c < 0x80); empty when the
@@ -125,10 +138,10 @@ struct WrittenEscape {
 constexpr WrittenEscape ReadWrittenEscape(std::string_view at) {
   if (at.size() < 2 || at[0] != '\\') return {};
   if (at[1] != 'u') {
-    for (unsigned char c = 0; c < 0x80; ++c) {
-      if (AsciiEscape(c) == at.substr(0, 2)) return {std::string_view(&detail::kAsciiCharacters[c], 1), 2};
-    }
-    return {};
+    const auto letter = static_cast<unsigned char>(at[1]);
+    if (letter >= 0x80 || detail::kShortEscapes[letter] == 0) return {};
+    return {std::string_view(&detail::kAsciiCharacters[static_cast<unsigned char>(detail::kShortEscapes[letter])], 1),
+            2};
   }
   if (at.size() < 6) return {};
   char32_t code_point = 0;

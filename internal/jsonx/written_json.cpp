@@ -1,5 +1,7 @@
 #include "internal/jsonx/written_json.h"
 
+#include <algorithm>
+
 #include "internal/jsonx/value.h"
 
 namespace ml::jsonx {
@@ -19,17 +21,16 @@ class JsonSink {
       : out_(out), layout_(layout), numbers_(numbers), write_(write) {}
 
   void BeginObject() { Open('{'); }
-  void Key(std::string_view key, bool first) {
+  void Key(const WrittenString& key, bool first) {
     Next(first);
-    out_ += '"';
-    out_ += key;
-    out_ += layout_.indented ? "\": " : "\":";
+    out_ += key.written;
+    out_ += layout_.indented ? ": " : ":";
   }
   void EndObject(bool empty) { Close('}', empty); }
   void BeginArray() { Open('['); }
   void Element(size_t index) { Next(index == 0); }
   void EndArray(bool empty) { Close(']', empty); }
-  void String(std::string_view written) { out_ += written; }
+  void String(const WrittenString& string) { out_ += string.written; }
   bool Number(const WrittenNumber& number) {
     if (number.as_written || numbers_ == WrittenNumbers::kAsWritten) {
       out_ += number.token;
@@ -104,6 +105,20 @@ Status WriteWrittenJsonTo(std::string_view written, WrittenForm form, const Json
   ML_TRY(Run(written, form, sink));
   if (!piece.empty()) write(piece);
   return Status::Ok();
+}
+
+std::string WrittenObject(std::vector<WrittenMember> members) {
+  std::sort(members.begin(), members.end(),
+            [](const WrittenMember& a, const WrittenMember& b) { return a.first < b.first; });
+  std::string object = "{";
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (i > 0) object += ',';
+    WriteString(members[i].first, object);
+    object += ':';
+    object += members[i].second;
+  }
+  object += '}';
+  return object;
 }
 
 }  // namespace ml::jsonx

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "internal/errors/error.h"
@@ -63,5 +64,13 @@ std::string WrittenList(const std::vector<Text>& elements) {
   list += ']';
   return list;
 }
+
+// A member of an object made of written texts: its key as it stands (not
+// escaped) and its value's written text.
+using WrittenMember = std::pair<std::string_view, std::string>;
+
+// The written text of an object of such members, whose keys are all
+// different: in ascending byte order of their keys, as the writers write them.
+std::string WrittenObject(std::vector<WrittenMember> members);
 
 }  // namespace ml::jsonx

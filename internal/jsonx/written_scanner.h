@@ -9,10 +9,9 @@
 // The scanner reports what it reads to a sink, in document order:
 //   BeginObject()  Key(key, first)  EndObject(empty)
 //   BeginArray()   Element(index)   EndArray(empty)
-//   String(written)  Number(number) -> bool  Literal(word)
-// `key` is the key as written between its quotes, `written` a string with its
-// quotes, `word` one of true, false and null. A sink declines a number by
-// returning false, which ends the scan.
+//   String(string)  Number(number) -> bool  Literal(word)
+// `key` and `string` are WrittenStrings, `word` one of true, false and null.
+// A sink declines a number by returning false, which ends the scan.
 #pragma once
 
 #include <simdjson.h>
@@ -59,6 +58,15 @@ struct WrittenNumber {
   }
 };
 
+// A string or key as written, with its quotes.
+struct WrittenString {
+  std::string_view written;
+  bool escaped = false;  // holds an escape
+
+  // Between the quotes.
+  std::string_view inner() const { return written.substr(1, written.size() - 2); }
+};
+
 // The text a written string or key stands for, handed to `piece` in runs:
 // the runs between escapes as they are, and the character of each escape.
 template <class Piece>
@@ -73,6 +81,15 @@ void ForEachWrittenRun(std::string_view inner, Piece&& piece) {
   if (start < inner.size()) piece(inner.substr(start));
 }
 
+template <class Piece>
+void ForEachWrittenRun(const WrittenString& string, Piece&& piece) {
+  if (!string.escaped) {
+    piece(string.inner());
+  } else {
+    ForEachWrittenRun(string.inner(), piece);
+  }
+}
+
 // The text of a written string or key between its quotes.
 inline std::string WrittenText(std::string_view inner) {
   std::string text;
@@ -84,12 +101,12 @@ inline std::string WrittenText(std::string_view inner) {
 // A sink that takes everything: scanning with it only checks the text.
 struct CheckingSink {
   void BeginObject() {}
-  void Key(std::string_view, bool) {}
+  void Key(const WrittenString&, bool) {}
   void EndObject(bool) {}
   void BeginArray() {}
   void Element(size_t) {}
   void EndArray(bool) {}
-  void String(std::string_view) {}
+  void String(const WrittenString&) {}
   bool Number(const WrittenNumber&) { return true; }
   void Literal(std::string_view) {}
 };
@@ -126,9 +143,9 @@ class WrittenScanner {
       case '[':
         return Array();
       case '"': {
-        const size_t start = pos_;
-        if (!String()) return false;
-        sink_.String(text_.substr(start, pos_ - start));
+        WrittenString string;
+        if (!String(string)) return false;
+        sink_.String(string);
         return true;
       }
       case 't':
@@ -155,12 +172,9 @@ class WrittenScanner {
   bool Enter() { return ++depth_ <= max_depth_; }
   void Leave() { --depth_; }
 
-  // A member's key and its colon, after the member before it (`first`: none):
-  // the key between its quotes, as written.
-  bool MemberKey(bool first, std::string_view& previous, std::string_view& key) {
-    const size_t start = pos_;
-    if (pos_ >= size_ || data_[pos_] != '"' || !String()) return false;
-    key = text_.substr(start + 1, pos_ - start - 2);
+  // A member's key and its colon, after the member before it (`first`: none).
+  bool MemberKey(bool first, WrittenString& previous, WrittenString& key) {
+    if (pos_ >= size_ || data_[pos_] != '"' || !String(key)) return false;
     // The parsed document would sort and merge these keys.
     if (!first && !KeysAscend(previous, key)) return false;
     previous = key;
@@ -177,9 +191,9 @@ class WrittenScanner {
       sink_.EndObject(true);
       return true;
     }
-    std::string_view previous;
+    WrittenString previous;
     for (bool first = true;; first = false) {
-      std::string_view key;
+      WrittenString key;
       if (!MemberKey(first, previous, key)) return false;
       sink_.Key(key, first);
       if (!Value()) return false;
@@ -223,9 +237,10 @@ class WrittenScanner {
   // A string as the writer escapes it, from its opening quote on. Any other
   // form of a character (one the writer would have written differently) is
   // declined, so that copying the string gives what writing it again would.
-  bool String() {
+  bool String(WrittenString& string) {
     size_t at = pos_ + 1;
     unsigned char bits = 0;  // every byte's bits: the top one is set by a byte above ASCII
+    bool escaped = false;
     // Runs of characters the writer writes as they are, each ended by the
     // closing quote or by an escape the writer writes.
     while (true) {
@@ -235,20 +250,28 @@ class WrittenScanner {
       if (data_[at] != '\\') return false;
       const size_t length = ReadWrittenEscape(text_.substr(at)).length;
       if (length == 0) return false;
+      escaped = true;
       at += length;
     }
-    if ((bits & 0x80) != 0 && HoldsWideEscape(text_.substr(pos_, at - pos_))) return false;
+    const std::string_view written = text_.substr(pos_, at + 1 - pos_);
+    if ((bits & 0x80) != 0 && HoldsWideEscape(written)) return false;
+    string = WrittenString{written, escaped};
     pos_ = at + 1;
     return true;
   }
 
   // Keys are compared by the text they stand for, as the parsed document
   // orders them; only keys with escapes need reading for that.
-  static bool KeysAscend(std::string_view previous, std::string_view key) {
-    if (previous.find('\\') == std::string_view::npos && key.find('\\') == std::string_view::npos) {
-      return previous < key;
+  static bool KeysAscend(const WrittenString& previous, const WrittenString& key) {
+    if (!previous.escaped && !key.escaped) {
+      // Keys next to each other mostly differ in their first character.
+      const std::string_view a = previous.inner(), b = key.inner();
+      if (!a.empty() && !b.empty() && a.front() != b.front()) {
+        return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front());
+      }
+      return a < b;
     }
-    return WrittenText(previous) < WrittenText(key);
+    return WrittenText(previous.inner()) < WrittenText(key.inner());
   }
 
   // Numbers are read as the parser reads them (jsonx::ReadNumberToken).

@@ -33,6 +33,11 @@ class JvHolder {
 
 jv JvString(std::string_view text) { return Jq().jv_string_sized(text.data(), static_cast<int>(text.size())); }
 
+// The text a written string stands for.
+jv JvText(const jsonx::WrittenString& string) {
+  return string.escaped ? JvString(jsonx::WrittenText(string.inner())) : JvString(string.inner());
+}
+
 // Builds jq's value from the events of the written text.
 class JvSink {
  public:
@@ -43,12 +48,12 @@ class JvSink {
   }
 
   void BeginObject() { open_.push_back(Jq().jv_object()); }
-  void Key(std::string_view key, bool) { keys_.push_back(JvString(jsonx::WrittenText(key))); }
+  void Key(const jsonx::WrittenString& key, bool) { keys_.push_back(JvText(key)); }
   void EndObject(bool) { Close(); }
   void BeginArray() { open_.push_back(Jq().jv_array()); }
   void Element(size_t) {}
   void EndArray(bool) { Close(); }
-  void String(std::string_view written) { Add(JvString(jsonx::WrittenText(written.substr(1, written.size() - 2)))); }
+  void String(const jsonx::WrittenString& string) { Add(JvText(string)); }
   bool Number(const jsonx::WrittenNumber& number) {
     Add(Jq().jv_number(number.Value()));
     return true;

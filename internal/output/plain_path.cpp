@@ -115,11 +115,11 @@ class PathWalker {
     if (!scanner_.Take('{') || !scanner_.Enter()) return Outcome::kUnreadable;
     bool found = false;
     if (!scanner_.Take('}')) {
-      std::string_view previous;
+      jsonx::WrittenString previous;
       for (bool first = true;; first = false) {
-        std::string_view key;
+        jsonx::WrittenString key;
         if (!scanner_.MemberKey(first, previous, key)) return Outcome::kUnreadable;
-        if (!found && key == step->key) {
+        if (!found && key.inner() == step->key) {
           found = true;
           if (Outcome outcome = Follow(step + 1, end); outcome != Outcome::kResults) return outcome;
         } else if (!scanner_.Value()) {

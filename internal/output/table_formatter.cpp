@@ -37,8 +37,8 @@ void AppendNumber(const jsonx::WrittenNumber& number, std::string& out) {
 
 // Texts are shown bare but for the control characters a terminal would act
 // on: the escapes the writer made are read back to their characters first.
-void AppendText(std::string_view inner, std::string& out) {
-  jsonx::ForEachWrittenRun(inner,
+void AppendText(const jsonx::WrittenString& string, std::string& out) {
+  jsonx::ForEachWrittenRun(string,
                            [&](std::string_view run) { unicode::AppendEscaped(out, run, unicode::kListedValue); });
 }
 
@@ -52,7 +52,7 @@ class TableSink {
   TableSink(std::string& out, const jsonx::PieceWriter& write) : out_(out), write_(write) {}
 
   void BeginObject() { Open(); }
-  void Key(std::string_view key, bool) {
+  void Key(const jsonx::WrittenString& key, bool) {
     Flush();
     Indent(open_ - 1);
     AppendText(key, out_);
@@ -69,9 +69,9 @@ class TableSink {
     out_ += "]:\n";
   }
   void EndArray(bool) { --open_; }
-  void String(std::string_view written) {
+  void String(const jsonx::WrittenString& string) {
     BeginScalar();
-    AppendText(written.substr(1, written.size() - 2), out_);
+    AppendText(string, out_);
     out_ += '\n';
   }
   bool Number(const jsonx::WrittenNumber& number) {

@@ -1,46 +1,46 @@
 #include "internal/report/wait_document.h"
 
 #include "internal/jsonx/value.h"
+#include "internal/jsonx/written_json.h"
 
 namespace ml::report {
 
 namespace {
 
-void OptionalString(const std::optional<std::string>& text, std::string& out) {
-  if (text) {
-    jsonx::WriteString(*text, out);
-  } else {
-    out += "null";
-  }
+std::string Text(std::string_view text) {
+  std::string written;
+  jsonx::WriteString(text, written);
+  return written;
+}
+
+std::string OptionalText(const std::optional<std::string>& text) { return text ? Text(*text) : "null"; }
+
+std::string Integer(int64_t value) {
+  std::string written;
+  jsonx::WriteInt(value, written);
+  return written;
 }
 
 }  // namespace
 
 std::string WaitDocument(const WaitReport& report) {
-  std::string out = "{\"instantTestId\":";
-  jsonx::WriteInt(report.instant_test_id, out);
-  out += ",\"nodes\":[";
-  for (size_t i = 0; i < report.nodes.size(); ++i) {
-    const NodeReport& node = report.nodes[i];
-    if (i > 0) out += ',';
-    out += "{\"errorMessage\":";
-    jsonx::WriteString(node.error_message, out);
-    out += ",\"id\":";
-    jsonx::WriteInt(node.id, out);
-    out += ",\"instantTestStatus\":";
-    OptionalString(node.instant_test_status, out);
-    out += ",\"name\":";
-    OptionalString(node.name, out);
-    out += ",\"result\":";
-    jsonx::WriteString(NodeResultText(node.result), out);
-    out += ",\"results\":";
-    out += node.results_json ? *node.results_json : "null";
-    out += '}';
+  std::vector<std::string> nodes;
+  nodes.reserve(report.nodes.size());
+  for (const NodeReport& node : report.nodes) {
+    nodes.push_back(jsonx::WrittenObject({
+        {"errorMessage", Text(node.error_message)},
+        {"id", Integer(node.id)},
+        {"instantTestStatus", OptionalText(node.instant_test_status)},
+        {"name", OptionalText(node.name)},
+        {"result", Text(NodeResultText(node.result))},
+        {"results", node.results_json.value_or("null")},
+    }));
   }
-  out += "],\"result\":";
-  jsonx::WriteString(WaitResultText(report.result), out);
-  out += '}';
-  return out;
+  return jsonx::WrittenObject({
+      {"instantTestId", Integer(report.instant_test_id)},
+      {"nodes", jsonx::WrittenList(nodes)},
+      {"result", Text(WaitResultText(report.result))},
+  });
 }
 
 }  // namespace ml::report

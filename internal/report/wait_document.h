@@ -9,9 +9,10 @@
 namespace ml::report {
 
 // {"instantTestId", "nodes": [{"errorMessage", "id", "instantTestStatus",
-// "name", "result", "results"}], "result"}, keys in the order the model
-// writers use, so the output processor reads it as it reads an answer.
-// Identifiers are written as the integers they are, never through a double.
+// "name", "result", "results"}], "result"}, as written text
+// (jsonx/written_scanner.h), so the output processor reads it as it reads an
+// answer. Identifiers are written as the integers they are, never through a
+// double.
 std::string WaitDocument(const WaitReport& report);
 
 }  // namespace ml::report

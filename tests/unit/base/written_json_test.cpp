@@ -76,6 +76,8 @@ const char* kWritten[] = {
     // "B", though its escape is written with a backslash, which comes after
     R"({"\u0026":1,"B":2,"a\"b":3,"a\\":4})",
     R"({"\n":{"\u003c":[]},"é":null})",
+    // a key that another begins: the shorter first, whatever follows it
+    R"({"a":1,"a b":2,"a!":3})",
 };
 
 TEST(WrittenJson, IndentsAsTheParsedTextIsWritten) {
@@ -249,6 +251,17 @@ TEST(WrittenJson, TakesExactlyTheEscapesTheWriterWrites) {
     EXPECT_TRUE(IsWritten(written, WrittenForm::kAnswer)) << written;
     EXPECT_FALSE(IsWritten(std::string("\"") + line_end + "\"", WrittenForm::kAnswer));
   }
+}
+
+// Lists and objects put together from written texts are written text.
+TEST(WrittenJson, ListsAndObjectsOfWrittenTexts) {
+  const std::string object = WrittenObject({{"z", "[]"}, {"a b", "null"}, {"<", "1"}, {"a", R"("x")"}});
+  EXPECT_EQ(object, R"({"\u003c":1,"a":"x","a b":null,"z":[]})");
+  EXPECT_TRUE(IsWritten(object, WrittenForm::kAnswer));
+  EXPECT_EQ(WrittenObject({}), "{}");
+  const std::vector<std::string> elements = {object, "2"};
+  EXPECT_EQ(WrittenList(elements), "[" + object + ",2]");
+  EXPECT_EQ(WrittenList(std::vector<std::string_view>{}), "[]");
 }
 
 TEST(WrittenJson, WrittenTextReadsBackToItsCharacters) {
