@@ -233,6 +233,17 @@ TEST(OutputProcessorTest, AnswerThatIsNotJSON) {
     EXPECT_TRUE(text.starts_with("error: failed to normalize response: failed to unmarshal JSON back to interface{}: "))
         << answer << ": " << text;
   }
+  // A field path that ends before the fault still leaves the verdict to the
+  // whole text, also when the processor takes the text over.
+  for (std::vector<std::string> fields : {std::vector<std::string>{"nothing"}, {"a[0]"}, {"a[0]", "b"}}) {
+    for (int format : {kJSON, kTable}) {
+      Result<std::shared_ptr<OutputProcessor>> processor = NewOutputProcessor(format, fields);
+      ASSERT_TRUE(processor.ok());
+      Result<std::string> taken = (*processor)->ProcessOwnedResponse(R"({"a":[1],"b":false\/})");
+      ASSERT_FALSE(taken.ok()) << fields.front() << ": " << *taken;
+      EXPECT_TRUE(taken.error().Message().starts_with("failed to normalize response: ")) << taken.error().Message();
+    }
+  }
   Result<std::shared_ptr<OutputProcessor>> processor = NewOutputProcessor(kJSON, {});
   ASSERT_TRUE(processor.ok());
   Result<std::string> text = (*processor)->ProcessResponse("{");
