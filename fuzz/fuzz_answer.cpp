@@ -1,6 +1,7 @@
 // Every answer envelope the operations read. A model that reads must also
 // write, and what it writes must read back; an answer rewritten straight into
-// its written form must give the text the model's reader and writer give.
+// its written form must give the text the model's reader and writer give,
+// and that text must be written text, which the output reads as it is.
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "apiclient/models.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/model_round_trip.h"
+#include "internal/jsonx/written_scanner.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ void Check(std::string_view text) {
   if (!model.ok()) std::abort();
   ml::Result<std::string> written = ml::apiclient::MarshalJSON(*model);
   if (!written.ok() || *written != rewritten) std::abort();
+  if (!ml::jsonx::IsWritten(rewritten, ml::jsonx::WrittenForm::kAnswer)) std::abort();
 }
 
 }  // namespace

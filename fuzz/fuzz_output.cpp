@@ -50,6 +50,10 @@ void CheckPlainPaths(std::string_view written, const std::vector<std::string>& f
   for (const std::string& field : fields) {
     output::PlainPathResult plain = output::EvaluatePlainPath(written, output::NormalizeQuery(field));
     if (plain.outcome == Outcome::kUnreadable) __builtin_trap();
+    // Walked as the writers' text, only passed over off the path, it gives the same.
+    output::PlainPathResult walked =
+        output::EvaluatePlainPath(written, output::NormalizeQuery(field), jsonx::TextOrigin::kWriters);
+    if (walked.outcome != plain.outcome || walked.results != plain.results) __builtin_trap();
     if (plain.outcome == Outcome::kUnsupported) continue;
     output::JqInput input(written);
     Result<std::string> jq = output::ApplyQuery(input, field);
@@ -71,7 +75,8 @@ class collectingStream : public ml::output::ResultStream {
 };
 
 // The answer as it came and its written text print the same, whether the
-// processor takes the text over or not, streams it or not.
+// processor takes the text over or not, streams it or not, checks it or takes
+// it as the writers' text.
 void CheckWrittenForm(std::string_view answer, const std::string& written, ml::enums::FormatterType format,
                       const std::vector<std::string>& fields) {
   using namespace ml;
@@ -83,12 +88,19 @@ void CheckWrittenForm(std::string_view answer, const std::string& written, ml::e
   Result<std::string> from_written = (*reference)->ProcessResponse(written);
   Result<std::string> taken = (*reference)->ProcessOwnedResponse(std::string(answer));
   Result<std::string> streamed = (*streaming)->ProcessOwnedResponse(written);
-  if (expected.ok() != from_written.ok() || expected.ok() != taken.ok() || expected.ok() != streamed.ok()) {
+  const std::string streamed_text = stream->text;
+  stream->text.clear();
+  Result<std::string> vouched = (*streaming)->ProcessWrittenResponse(written);
+  if (expected.ok() != from_written.ok() || expected.ok() != taken.ok() || expected.ok() != streamed.ok() ||
+      expected.ok() != vouched.ok()) {
     __builtin_trap();
   }
   if (!expected.ok()) return;
-  if (*from_written != *expected || *taken != *expected || stream->text + *streamed != *expected) __builtin_trap();
-  if (!stream->text.empty() && !streamed->empty()) __builtin_trap();
+  if (*from_written != *expected || *taken != *expected || streamed_text + *streamed != *expected ||
+      stream->text + *vouched != *expected) {
+    __builtin_trap();
+  }
+  if (!streamed_text.empty() && !streamed->empty()) __builtin_trap();
 }
 
 }  // namespace

@@ -16,6 +16,10 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -35,6 +39,11 @@ enum class WrittenForm {
   // JSON cannot hold, as +Inf, -Inf and NaN, and results nested deeper.
   kAnyResult,
 };
+
+// Where a text came from: anywhere, and it is read with every check; or the
+// program's own writers, which write nothing but written text (their fuzz
+// targets hold them to it), and it is taken as such.
+enum class TextOrigin { kAnywhere, kWriters };
 
 // How deeply an answer may nest: as deeply as the parser reads.
 inline constexpr size_t kMaxAnswerDepth = simdjson::DEFAULT_MAX_DEPTH;
@@ -97,6 +106,76 @@ inline std::string WrittenText(std::string_view inner) {
   ForEachWrittenRun(inner, [&](std::string_view run) { text += run; });
   return text;
 }
+
+namespace detail {
+
+// The bytes that end a run of a string's text written as it is: its closing
+// quote, an escape, and the characters the writer escapes.
+constexpr bool EndsWrittenRun(unsigned char c) {
+  return c < 0x20 || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&';
+}
+
+constexpr bool EndsRunsWhereTheWriterEscapes() {
+  for (unsigned c = 0; c < 256; ++c) {
+    if (EndsWrittenRun(static_cast<unsigned char>(c)) == WrittenAsIs(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+static_assert(EndsRunsWhereTheWriterEscapes(), "a run must end exactly where the escape table escapes");
+
+// The length of the run of bytes from `data`, of at most `size` bytes, that
+// the writer writes as they are; the bytes' bits are or-ed into `bits`.
+// Sixteen bytes at a time where the processor allows.
+inline size_t WrittenRun(const unsigned char* data, size_t size, unsigned char& bits) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i less = _mm_set1_epi8('<');
+  const __m128i greater = _mm_set1_epi8('>');
+  const __m128i ampersand = _mm_set1_epi8('&');
+  const __m128i last_control = _mm_set1_epi8(0x1f);
+  for (; at + 16 <= size; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, last_control), bytes);
+    const __m128i ends =
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                                  _mm_or_si128(_mm_cmpeq_epi8(bytes, less), _mm_cmpeq_epi8(bytes, greater))),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, ampersand), control));
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    const unsigned end = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    if (end != 0) {
+      const unsigned run = static_cast<unsigned>(__builtin_ctz(end));
+      if ((high & ((1u << run) - 1)) != 0) bits |= 0x80;
+      return at + run;
+    }
+    if (high != 0) bits |= 0x80;
+  }
+#endif
+  while (at < size && WrittenAsIs(data[at])) bits |= data[at++];
+  return at;
+}
+
+// The distance from `data` to the first quote or backslash within `size`
+// bytes, `size` when there is none: in written text, where a string's run
+// ends.
+inline size_t QuoteOrBackslash(const unsigned char* data, size_t size) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  for (; at + 16 <= size; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const unsigned end = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash))));
+    if (end != 0) return at + static_cast<unsigned>(__builtin_ctz(end));
+  }
+#endif
+  while (at < size && data[at] != '"' && data[at] != '\\') ++at;
+  return at;
+}
+
+}  // namespace detail
 
 // A sink that takes everything: scanning with it only checks the text.
 struct CheckingSink {
@@ -181,7 +260,66 @@ class WrittenScanner {
     return Take(':');
   }
 
+  // Text known to be written text, because the program's own writers made
+  // it, is passed over without being read: only where a part ends is found.
+  // Strings are passed over a run at a time, which in written text ends only
+  // at its closing quote or at an escape.
+
+  // The value at the position.
+  void PassValue() {
+    if (pos_ >= size_) return;
+    const unsigned char c = data_[pos_];
+    if (c == '"') {
+      PassString();
+    } else if (c == '{' || c == '[') {
+      ++pos_;
+      PassRestOfContainer();
+    } else {
+      while (pos_ < size_ && data_[pos_] != ',' && data_[pos_] != '}' && data_[pos_] != ']') ++pos_;
+    }
+  }
+  // The rest of the container the position is in, its closing bracket included.
+  void PassRestOfContainer() {
+    size_t open = 1;
+    while (pos_ < size_) {
+      const unsigned char c = data_[pos_];
+      if (c == '"') {
+        PassString();
+        continue;
+      }
+      ++pos_;
+      if (c == '{' || c == '[') {
+        ++open;
+      } else if ((c == '}' || c == ']') && --open == 0) {
+        return;
+      }
+    }
+  }
+  // A member's key, between its quotes, and its colon.
+  std::string_view PassMemberKey() {
+    const size_t start = pos_;
+    PassString();
+    const std::string_view key = text_.substr(start + 1, pos_ - start - 2);
+    Take(':');
+    return key;
+  }
+
  private:
+  // A string, from its opening quote on.
+  void PassString() {
+    size_t at = pos_ + 1;
+    while (at < size_) {
+      at += detail::QuoteOrBackslash(data_ + at, size_ - at);
+      if (at >= size_) break;
+      if (data_[at] == '"') {
+        pos_ = at + 1;
+        return;
+      }
+      at += 2;  // an escape's backslash and the character after it
+    }
+    pos_ = size_;
+  }
+
   bool Object() {
     if (!Enter()) return false;
     ++pos_;
@@ -244,7 +382,7 @@ class WrittenScanner {
     // Runs of characters the writer writes as they are, each ended by the
     // closing quote or by an escape the writer writes.
     while (true) {
-      while (at < size_ && WrittenAsIs(data_[at])) bits |= data_[at++];
+      at += detail::WrittenRun(data_ + at, size_ - at, bits);
       if (at >= size_) return false;
       if (data_[at] == '"') break;
       if (data_[at] != '\\') return false;
@@ -263,14 +401,15 @@ class WrittenScanner {
   // Keys are compared by the text they stand for, as the parsed document
   // orders them; only keys with escapes need reading for that.
   static bool KeysAscend(const WrittenString& previous, const WrittenString& key) {
-    if (!previous.escaped && !key.escaped) {
-      // Keys next to each other mostly differ in their first character.
-      const std::string_view a = previous.inner(), b = key.inner();
-      if (!a.empty() && !b.empty() && a.front() != b.front()) {
-        return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front());
-      }
-      return a < b;
+    if (previous.escaped || key.escaped) return EscapedKeysAscend(previous, key);
+    // Keys next to each other mostly differ in their first character.
+    const std::string_view a = previous.inner(), b = key.inner();
+    if (!a.empty() && !b.empty() && a.front() != b.front()) {
+      return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front());
     }
+    return a < b;
+  }
+  [[gnu::noinline]] static bool EscapedKeysAscend(const WrittenString& previous, const WrittenString& key) {
     return WrittenText(previous.inner()) < WrittenText(key.inner());
   }
 

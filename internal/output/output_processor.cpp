@@ -31,9 +31,11 @@ Error NormalizeError(const Error& parsed) {
 class outputProcessorImpl::Answer {
  public:
   // `owned`: the text's own string, which may be freed once it is no longer read.
-  Answer(std::string_view text, std::string* owned) : text_(text), owned_(owned), size_(text.size()) {}
+  Answer(std::string_view text, std::string* owned, jsonx::TextOrigin origin = jsonx::TextOrigin::kAnywhere)
+      : text_(text), owned_(owned), size_(text.size()), origin_(origin) {}
 
   std::string_view text() const { return text_; }
+  jsonx::TextOrigin origin() const { return origin_; }
   bool owned() const { return owned_ != nullptr; }
   size_t size() const { return size_; }
   // Valid once Check succeeded.
@@ -42,7 +44,7 @@ class outputProcessorImpl::Answer {
   Status Check() {
     if (checked_) return Status::Ok();
     checked_ = true;
-    if (jsonx::IsWritten(text_, jsonx::WrittenForm::kAnswer)) {
+    if (origin_ == jsonx::TextOrigin::kWriters || jsonx::IsWritten(text_, jsonx::WrittenForm::kAnswer)) {
       written_ = text_;
       return Status::Ok();
     }
@@ -67,6 +69,7 @@ class outputProcessorImpl::Answer {
   std::string_view text_;
   std::string* owned_;
   size_t size_;
+  jsonx::TextOrigin origin_;
   bool checked_ = false;
   std::string rewritten_;
   std::string_view written_;
@@ -93,6 +96,11 @@ Result<std::string> outputProcessorImpl::ProcessOwnedResponse(std::string respon
   return Process(answer);
 }
 
+Result<std::string> outputProcessorImpl::ProcessWrittenResponse(std::string written) {
+  Answer answer(written, &written, jsonx::TextOrigin::kWriters);
+  return Process(answer);
+}
+
 Result<std::string> outputProcessorImpl::Process(Answer& answer) {
   if (ShouldReturnWholeResponse()) {
     ML_TRY(answer.Check());
@@ -101,7 +109,7 @@ Result<std::string> outputProcessorImpl::Process(Answer& answer) {
   // Plain paths are followed on the text as it came; it is checked on its
   // own only when one of them cannot be, or needs the text's verdict.
   std::vector<std::string> selected;
-  if (SelectPlainFields(answer.text(), selected)) {
+  if (SelectPlainFields(answer, selected)) {
     if (selected.size() == 1) return FormatDirect(selected.front(), 0);
     return FormatMultipleResults(selected);
   }
@@ -127,9 +135,9 @@ bool outputProcessorImpl::ShouldReturnWholeResponse() const {
   return fields_.empty() || (fields_.size() == 1 && fields_.front() == ".");
 }
 
-bool outputProcessorImpl::SelectPlainFields(std::string_view text, std::vector<std::string>& selected) const {
+bool outputProcessorImpl::SelectPlainFields(const Answer& answer, std::vector<std::string>& selected) const {
   for (const std::string& field : fields_) {
-    PlainPathResult plain = EvaluatePlainPath(text, NormalizeQuery(field));
+    PlainPathResult plain = EvaluatePlainPath(answer.text(), NormalizeQuery(field), answer.origin());
     if (plain.outcome != PlainPathResult::Outcome::kResults || plain.results.empty()) return false;
     if (plain.results.size() == 1) {
       selected.emplace_back(plain.results.front());
@@ -140,12 +148,12 @@ bool outputProcessorImpl::SelectPlainFields(std::string_view text, std::vector<s
   return true;
 }
 
-// Plain paths are followed on the text itself; anything else goes to jq,
-// with the answer read for it on first use.
+// Plain paths are followed on the written text itself; anything else goes to
+// jq, with the answer read for it on first use.
 Result<std::string> outputProcessorImpl::SelectField(std::string_view written, const std::string& field,
                                                      std::optional<JqInput>& jq) {
   const std::string query = NormalizeQuery(field);
-  PlainPathResult plain = EvaluatePlainPath(written, query);
+  PlainPathResult plain = EvaluatePlainPath(written, query, jsonx::TextOrigin::kWriters);
   switch (plain.outcome) {
     case PlainPathResult::Outcome::kResults:
       if (plain.results.empty()) return Error::New(fmtx::Sprintf("no results from jq query %q", query));

@@ -26,6 +26,12 @@ class OutputProcessor {
   // it, before the output is built. A processor with a result stream writes
   // the whole answer to it as it renders it, and returns an empty text.
   virtual Result<std::string> ProcessOwnedResponse(std::string response_json) { return ProcessResponse(response_json); }
+  // The same for text the program's own writers made, such as an answer read
+  // straight into its written form: written text (jsonx/written_scanner.h)
+  // by construction, taken as such without a check of its own.
+  virtual Result<std::string> ProcessWrittenResponse(std::string written) {
+    return ProcessOwnedResponse(std::move(written));
+  }
 };
 
 class ResultStream;
@@ -77,7 +83,7 @@ Result<std::string> ProcessModel(OutputProcessor& processor, std::optional<T>&& 
 template <class T>
 Result<std::string> ProcessAnswer(OutputProcessor& processor, std::optional<T>&& response,
                                   std::optional<std::string>&& written, size_t text_size_hint) {
-  if (written.has_value()) return processor.ProcessOwnedResponse(std::move(*written));
+  if (written.has_value()) return processor.ProcessWrittenResponse(std::move(*written));
   return ProcessModel(processor, std::move(response), text_size_hint);
 }
 

@@ -24,6 +24,7 @@ class outputProcessorImpl : public OutputProcessor {
 
   Result<std::string> ProcessResponse(std::string_view response_json) override;
   Result<std::string> ProcessOwnedResponse(std::string response_json) override;
+  Result<std::string> ProcessWrittenResponse(std::string written) override;
 
  private:
   class Answer;
@@ -32,7 +33,7 @@ class outputProcessorImpl : public OutputProcessor {
   bool ShouldReturnWholeResponse() const;
   // Every field's result where all of them are plain paths that give results
   // on the answer as it came; false leaves the fields to SelectField.
-  bool SelectPlainFields(std::string_view text, std::vector<std::string>& selected) const;
+  bool SelectPlainFields(const Answer& answer, std::vector<std::string>& selected) const;
   Result<std::string> SelectField(std::string_view written, const std::string& field, std::optional<JqInput>& jq);
   Result<std::string> FormatDirect(std::string_view written, size_t size_hint);
   Result<std::string> FormatWhole(Answer& answer);

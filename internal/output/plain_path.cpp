@@ -62,16 +62,18 @@ using Outcome = PlainPathResult::Outcome;
 using Scanner = jsonx::WrittenScanner<jsonx::CheckingSink>;
 
 // Follows the steps depth first, which yields the results in the order jq's
-// evaluation gives them, and reads every value it passes over, so that a walk
-// that ends with results has read the whole text. A failure, or a step left
-// to jq, ends the walk.
+// evaluation gives them. On text of unknown origin it reads every value it
+// passes over, so that a walk that ends with results has read the whole text;
+// on written text it only passes over what lies off the path. A failure, or a
+// step left to jq, ends the walk.
 class PathWalker {
  public:
-  explicit PathWalker(std::string_view text) : text_(text), scanner_(text, jsonx::WrittenForm::kAnswer, sink_) {}
+  PathWalker(std::string_view text, bool written)
+      : text_(text), written_(written), scanner_(text, jsonx::WrittenForm::kAnswer, sink_) {}
 
   Outcome Walk(const std::vector<Step>& steps, std::vector<std::string_view>& results) {
     results_ = &results;
-    if (!Scanner::ValidUtf8(text_)) return Outcome::kUnreadable;
+    if (!written_ && !Scanner::ValidUtf8(text_)) return Outcome::kUnreadable;
     const Outcome outcome = Follow(steps.data(), steps.data() + steps.size());
     if (outcome == Outcome::kResults && scanner_.Position() != text_.size()) return Outcome::kUnreadable;
     return outcome;
@@ -81,13 +83,13 @@ class PathWalker {
   Outcome Follow(const Step* step, const Step* end) {
     if (step == end) {
       const size_t start = scanner_.Position();
-      if (!scanner_.Value()) return Outcome::kUnreadable;
+      if (!Pass()) return Outcome::kUnreadable;
       results_->push_back(text_.substr(start, scanner_.Position() - start));
       return Outcome::kResults;
     }
     const char c = scanner_.Peek();
     if (c == 'n') {
-      if (!scanner_.Value()) return Outcome::kUnreadable;
+      if (!Pass()) return Outcome::kUnreadable;
       return FollowNull(step, end);
     }
     switch (step->kind) {
@@ -111,8 +113,16 @@ class PathWalker {
     return Outcome::kResults;
   }
 
+  // A value off the path.
+  bool Pass() {
+    if (!written_) return scanner_.Value();
+    scanner_.PassValue();
+    return true;
+  }
+
   Outcome Member(const Step* step, const Step* end) {
     if (!scanner_.Take('{') || !scanner_.Enter()) return Outcome::kUnreadable;
+    if (written_) return WrittenMember(step, end);
     bool found = false;
     if (!scanner_.Take('}')) {
       jsonx::WrittenString previous;
@@ -125,6 +135,33 @@ class PathWalker {
         } else if (!scanner_.Value()) {
           return Outcome::kUnreadable;
         }
+        if (scanner_.Take(',')) continue;
+        if (!scanner_.Take('}')) return Outcome::kUnreadable;
+        break;
+      }
+    }
+    scanner_.Leave();
+    return found ? Outcome::kResults : FollowNull(step + 1, end);
+  }
+
+  // The keys of written text are in order: a key past the one looked for
+  // says it is missing, and the object's rest is passed over at once.
+  Outcome WrittenMember(const Step* step, const Step* end) {
+    bool found = false;
+    if (!scanner_.Take('}')) {
+      while (true) {
+        const std::string_view key = scanner_.PassMemberKey();
+        if (key == step->key) {
+          found = true;
+          if (Outcome outcome = Follow(step + 1, end); outcome != Outcome::kResults) return outcome;
+          if (!scanner_.Take('}')) scanner_.PassRestOfContainer();
+          break;
+        }
+        if (step->key < key) {
+          scanner_.PassRestOfContainer();
+          break;
+        }
+        scanner_.PassValue();
         if (scanner_.Take(',')) continue;
         if (!scanner_.Take('}')) return Outcome::kUnreadable;
         break;
@@ -156,7 +193,7 @@ class PathWalker {
     if (!scanner_.Take(']')) {
       while (true) {
         starts.push_back(scanner_.Position());
-        if (!scanner_.Value()) return Outcome::kUnreadable;
+        if (!Pass()) return Outcome::kUnreadable;
         if (scanner_.Take(',')) continue;
         if (!scanner_.Take(']')) return Outcome::kUnreadable;
         break;
@@ -177,6 +214,7 @@ class PathWalker {
   }
 
   std::string_view text_;
+  bool written_;
   jsonx::CheckingSink sink_;
   Scanner scanner_;
   std::vector<std::string_view>* results_ = nullptr;
@@ -184,11 +222,11 @@ class PathWalker {
 
 }  // namespace
 
-PlainPathResult EvaluatePlainPath(std::string_view written, std::string_view query) {
+PlainPathResult EvaluatePlainPath(std::string_view text, std::string_view query, jsonx::TextOrigin origin) {
   PlainPathResult result;
   std::vector<Step> steps;
   if (!ParseSteps(query, steps)) return result;
-  result.outcome = PathWalker(written).Walk(steps, result.results);
+  result.outcome = PathWalker(text, origin == jsonx::TextOrigin::kWriters).Walk(steps, result.results);
   if (result.outcome != Outcome::kResults) result.results.clear();
   return result;
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "internal/jsonx/written_scanner.h"
+
 namespace ml::output {
 
 struct PlainPathResult {
@@ -26,9 +28,11 @@ struct PlainPathResult {
 // [-N] in any sequence with jq's rules: a missing key or index gives null,
 // null gives null for a key or index but cannot be iterated, other mismatches
 // are errors. Iterating an object is left to jq, as is every other form.
-// With results, the whole text has been read and found to be written text of
-// an answer; a path that fails or is left to jq may have stopped reading
-// before its end.
-PlainPathResult EvaluatePlainPath(std::string_view written, std::string_view query);
+// Text from anywhere is read as it is walked: with results, the whole text
+// has been read and found to be written text of an answer; a path that fails
+// or is left to jq may have stopped reading before its end. Text from the
+// program's writers is only walked.
+PlainPathResult EvaluatePlainPath(std::string_view text, std::string_view query,
+                                  jsonx::TextOrigin origin = jsonx::TextOrigin::kAnywhere);
 
 }  // namespace ml::output

@@ -157,6 +157,12 @@ TEST(OutputProcessorTest, TakenOverTextPrintsTheSame) {
       const bool whole = c.fields.empty() || c.fields == std::vector<std::string>{"."};
       EXPECT_EQ(stream->text, whole ? want : "") << c.name;
       EXPECT_EQ(*returned, whole ? "" : want) << c.name;
+
+      // Taken as the writers' text, without a check of its own.
+      stream->text.clear();
+      Result<std::string> vouched = (*streaming)->ProcessWrittenResponse(kEnvelope);
+      ASSERT_TRUE(vouched.ok()) << c.name;
+      EXPECT_EQ(stream->text + *vouched, want) << c.name;
     }
   }
 }

@@ -78,6 +78,10 @@ TEST(PlainPathTest, AgreesWithJq) {
   for (const auto& c : cases) {
     PlainPathResult plain = EvaluatePlainPath(kAnswer, c.query);
     ASSERT_EQ(plain.outcome, c.outcome) << c.query;
+    // The writers' text is walked without reading what lies off the path.
+    PlainPathResult walked = EvaluatePlainPath(kAnswer, c.query, jsonx::TextOrigin::kWriters);
+    EXPECT_EQ(walked.outcome, plain.outcome) << c.query;
+    EXPECT_EQ(walked.results, plain.results) << c.query;
     Result<std::string> want = ApplyQuery(jq, c.query);
     if (c.outcome == Outcome::kFailed) {
       EXPECT_FALSE(want.ok()) << c.query << " jq gave " << (want.ok() ? *want : "");
@@ -107,6 +111,22 @@ TEST(PlainPathTest, ResultsAreThePartsOfTheText) {
   plain = EvaluatePlainPath(kAnswer, ".data.obj.z");
   ASSERT_EQ(plain.outcome, Outcome::kResults);
   EXPECT_EQ(plain.results, (std::vector<std::string_view>{"null"}));
+}
+
+// In the writers' text a key past the one looked for says it is missing;
+// what follows it is passed over, strings with escapes and brackets included.
+TEST(PlainPathTest, WritersTextMissingKeysAndWhatFollows) {
+  const char* text =
+      R"({"a":[{"b":"x\"}{[","c":{"d":[1,{"e":"]\\"}]}},{"c":2,"z":[]},{}],"k":"\u003c}","m":{"n":null}})";
+  ASSERT_TRUE(jsonx::IsWritten(text, jsonx::WrittenForm::kAnswer));
+  for (const char* query : {".a[].c", ".a[].c.d", ".a[0].c.d[1].e", ".m.n", ".k", ".a[-1].b", ".a[].b", ".m.a"}) {
+    PlainPathResult plain = EvaluatePlainPath(text, query);
+    PlainPathResult walked = EvaluatePlainPath(text, query, jsonx::TextOrigin::kWriters);
+    EXPECT_EQ(walked.outcome, plain.outcome) << query;
+    EXPECT_EQ(walked.results, plain.results) << query;
+  }
+  PlainPathResult walked = EvaluatePlainPath(text, ".a[].c", jsonx::TextOrigin::kWriters);
+  EXPECT_EQ(walked.results, (std::vector<std::string_view>{R"({"d":[1,{"e":"]\\"}]})", "2", "null"}));
 }
 
 // Results vouch for the whole text: text that is not written text, anywhere
