@@ -1,6 +1,7 @@
 // Printing written text must give exactly what the output rules give for the
 // parsed text, JSON and Table alike, whether built whole or handed on in
-// pieces, and the reader must take only text the writers could have written.
+// pieces, and the reader must take only text the writers could have written;
+// passing over it must end where reading it ends.
 // Input: any text. It is tried as it is, and as the written text the output
 // makes of it.
 #include <string>
@@ -17,6 +18,11 @@ using namespace ml;
 
 void Check(std::string_view text) {
   if (!jsonx::IsWritten(text, jsonx::WrittenForm::kAnswer)) return;
+  // Passed over without being read, written text ends where reading it ends.
+  jsonx::CheckingSink sink;
+  jsonx::WrittenScanner<jsonx::CheckingSink> passing(text, jsonx::WrittenForm::kAnswer, sink);
+  passing.PassValue();
+  if (passing.Position() != text.size()) __builtin_trap();
   // Written text is the writers' text: writing its parsed form again gives it
   // back, but for the numbers, which the output prints through doubles.
   std::string again;

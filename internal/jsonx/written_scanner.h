@@ -175,6 +175,103 @@ inline size_t QuoteOrBackslash(const unsigned char* data, size_t size) {
   return at;
 }
 
+#if defined(__SSE2__)
+// Per byte of 64 from `data`: whether it is `c`, one bit each.
+inline uint64_t BytesEqual(const __m128i (&blocks)[4], __m128i c) {
+  uint64_t bits = 0;
+  for (int i = 0; i < 4; ++i) {
+    bits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(blocks[i], c)))) << (16 * i);
+  }
+  return bits;
+}
+
+// Each bit the xor of itself and all bits below it: set from an opening quote
+// up to the closing one.
+inline uint64_t PrefixXor(uint64_t bits) {
+  for (int shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
+  return bits;
+}
+#endif
+
+// The distance from `data` to just past the bracket that closes a container
+// already open at `data`, in written text, at most `size`: brackets inside
+// strings do not count, and a quote counts unless an odd run of backslashes
+// escapes it. Sixty-four bytes at a time where the processor allows.
+inline size_t ContainerEnd(const unsigned char* data, size_t size) {
+  size_t at = 0;
+  size_t open = 1;
+#if defined(__SSE2__)
+  uint64_t in_string = 0;     // all ones when the last block ended inside a string
+  uint64_t escaped_next = 0;  // 1 when the last block ended in an escaping backslash
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i opening = _mm_set1_epi8('{');  // '[' and '{' differ in the bit 0x20 only
+  const __m128i closing = _mm_set1_epi8('}');  // ']' and '}' likewise
+  const __m128i case_bit = _mm_set1_epi8(0x20);
+  constexpr uint64_t kEvenBits = 0x5555555555555555ULL;
+  for (; at + 64 <= size; at += 64) {
+    __m128i blocks[4];
+    __m128i folded[4];
+    for (int i = 0; i < 4; ++i) {
+      blocks[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 16 * i));
+      folded[i] = _mm_or_si128(blocks[i], case_bit);
+    }
+    // Backslashes that escape the character after them: every other one of
+    // a run, counted from its start.
+    uint64_t slashes = BytesEqual(blocks, backslash) & ~escaped_next;
+    const uint64_t follows_slash = (slashes << 1) | escaped_next;
+    const uint64_t odd_starts = slashes & ~kEvenBits & ~follows_slash;
+    uint64_t even_starts = 0;
+    const bool carry = __builtin_add_overflow(odd_starts, slashes, &even_starts);
+    const uint64_t escaped = (kEvenBits ^ (even_starts << 1)) & follows_slash;
+    escaped_next = carry ? 1 : 0;
+    const uint64_t quotes = BytesEqual(blocks, quote) & ~escaped;
+    const uint64_t strings = PrefixXor(quotes) ^ in_string;
+    in_string = static_cast<uint64_t>(static_cast<int64_t>(strings) >> 63);
+    const uint64_t opens = BytesEqual(folded, opening) & ~strings;
+    const uint64_t closes = BytesEqual(folded, closing) & ~strings;
+    const size_t closed = static_cast<size_t>(__builtin_popcountll(closes));
+    if (closed < open) {
+      open += static_cast<size_t>(__builtin_popcountll(opens)) - closed;
+      continue;
+    }
+    // The close may lie in this block: its brackets in order.
+    for (uint64_t brackets = opens | closes; brackets != 0; brackets &= brackets - 1) {
+      const uint64_t bit = brackets & (~brackets + 1);
+      if ((opens & bit) != 0) {
+        ++open;
+      } else if (--open == 0) {
+        return at + static_cast<size_t>(__builtin_ctzll(bit)) + 1;
+      }
+    }
+  }
+  bool inside = in_string != 0;
+  bool escape = escaped_next != 0;
+#else
+  bool inside = false;
+  bool escape = false;
+#endif
+  while (at < size) {
+    const unsigned char c = data[at++];
+    if (inside) {
+      if (escape) {
+        escape = false;
+      } else if (c == '\\') {
+        escape = true;
+      } else if (c == '"') {
+        inside = false;
+      }
+    } else if (c == '"') {
+      inside = true;
+    } else if (c == '{' || c == '[') {
+      ++open;
+    } else if ((c == '}' || c == ']') && --open == 0) {
+      return at;
+    }
+  }
+  return size;
+}
+
 }  // namespace detail
 
 // A sink that takes everything: scanning with it only checks the text.
@@ -279,22 +376,7 @@ class WrittenScanner {
     }
   }
   // The rest of the container the position is in, its closing bracket included.
-  void PassRestOfContainer() {
-    size_t open = 1;
-    while (pos_ < size_) {
-      const unsigned char c = data_[pos_];
-      if (c == '"') {
-        PassString();
-        continue;
-      }
-      ++pos_;
-      if (c == '{' || c == '[') {
-        ++open;
-      } else if ((c == '}' || c == ']') && --open == 0) {
-        return;
-      }
-    }
-  }
+  void PassRestOfContainer() { pos_ += detail::ContainerEnd(data_ + pos_, size_ - pos_); }
   // A member's key, between its quotes, and its colon.
   std::string_view PassMemberKey() {
     const size_t start = pos_;

@@ -264,6 +264,33 @@ TEST(WrittenJson, ListsAndObjectsOfWrittenTexts) {
   EXPECT_EQ(WrittenList(std::vector<std::string_view>{}), "[]");
 }
 
+// Passing over written text finds each value's end where reading it does:
+// brackets and escaped quotes inside strings, runs of backslashes, at every
+// place relative to the blocks the pass reads at a time.
+TEST(WrittenJson, PassingOverFindsWhereReadingEnds) {
+  const std::string pieces[] = {R"("]}")",      R"("\\")", R"("\\\"[")", R"("a\"}\\")", R"({"k":[1,{}]})", "[]",
+                                R"("\u003c{")", "-1.5e3",  "true",       "null",        R"({"":"\\\\"})"};
+  for (size_t shift = 0; shift < 70; ++shift) {
+    for (size_t start = 0; start < std::size(pieces); ++start) {
+      std::string text = "[\"" + std::string(shift, 'x') + "\"";
+      for (size_t i = 0; i < 24; ++i) text += "," + pieces[(start + i * 7) % std::size(pieces)];
+      text += R"(,{"z":[[{"y":")" + std::string(shift % 13, 'q') + R"("}]]}])";
+      ASSERT_TRUE(IsWritten(text, WrittenForm::kAnswer)) << text;
+      CheckingSink sink;
+      WrittenScanner<CheckingSink> passing(text, WrittenForm::kAnswer, sink);
+      passing.PassValue();
+      EXPECT_EQ(passing.Position(), text.size()) << text;
+      // From inside: the rest of the list after its first element.
+      WrittenScanner<CheckingSink> inside(text, WrittenForm::kAnswer, sink);
+      inside.Seek(1);
+      inside.PassValue();
+      ASSERT_TRUE(inside.Take(','));
+      inside.PassRestOfContainer();
+      EXPECT_EQ(inside.Position(), text.size()) << text;
+    }
+  }
+}
+
 TEST(WrittenJson, WrittenTextReadsBackToItsCharacters) {
   EXPECT_EQ(WrittenText(R"(a\"b\\c\n\u003c\u2028é)"), "a\"b\\c\n<\u2028é");
   EXPECT_EQ(WrittenText(""), "");
