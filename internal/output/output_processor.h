@@ -20,7 +20,8 @@ namespace ml::output {
 class OutputProcessor {
  public:
   virtual ~OutputProcessor() = default;
-  // `response_json` is the answer as written by its model's JSON writer.
+  // `response_json` is the answer as JSON text: as its model's writer writes
+  // it, or any other, which is written again from its parsed form first.
   virtual Result<std::string> ProcessResponse(std::string_view response_json) = 0;
   // The same for text the processor may take over and free once it has read
   // it, before the output is built. A processor with a result stream writes

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "internal/output/output_processor_impl.h"
 #include "internal/output/result_stream.h"
 
 namespace ml::output {
