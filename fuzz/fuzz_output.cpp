@@ -62,8 +62,7 @@ void CheckPlainPaths(std::string_view written, const std::vector<std::string>& f
       continue;
     }
     if (!jq.ok()) __builtin_trap();
-    const std::string gathered =
-        plain.results.size() == 1 ? std::string(plain.results.front()) : jsonx::WrittenList(plain.results);
+    const std::string gathered = output::GatheredResults(plain.results);
     if (Compact(gathered) != Compact(*jq)) __builtin_trap();
   }
 }

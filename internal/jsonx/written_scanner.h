@@ -16,7 +16,6 @@
 
 #include <simdjson.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -58,11 +57,29 @@ struct WrittenNumber {
 
   double Value() const {
     if (!as_written) return value;
-    int64_t whole = 0;
-    std::from_chars(token.data(), token.data() + token.size(), whole);
-    return whole == 0 && token.front() == '-' ? -0.0 : static_cast<double>(whole);
+    double read = 0;
+    ReadNumberToken(token, read);
+    return read;
   }
 };
+
+// The numbers JSON cannot hold, which a query's results may: written as their
+// default print form, which only the result form of written text takes.
+struct NonFiniteNumber {
+  std::string_view token;
+  double value;
+};
+inline constexpr NonFiniteNumber kNonFiniteNumbers[] = {
+    {"+Inf", std::numeric_limits<double>::infinity()},
+    {"-Inf", -std::numeric_limits<double>::infinity()},
+    {"NaN", std::numeric_limits<double>::quiet_NaN()},
+};
+
+// The token of a number that is not finite.
+inline std::string_view NonFiniteToken(double value) {
+  if (std::isnan(value)) return kNonFiniteNumbers[2].token;
+  return value > 0 ? kNonFiniteNumbers[0].token : kNonFiniteNumbers[1].token;
+}
 
 // A string or key as written, with its quotes.
 struct WrittenString {
@@ -329,13 +346,10 @@ class WrittenScanner {
   bool Number() {
     const size_t start = pos_;
     if (form_ == WrittenForm::kAnyResult) {
-      for (std::string_view word : {"+Inf", "-Inf", "NaN"}) {
-        if (text_.substr(pos_, word.size()) != word) continue;
-        pos_ += word.size();
-        const double value = word == "NaN"    ? std::numeric_limits<double>::quiet_NaN()
-                             : word == "+Inf" ? std::numeric_limits<double>::infinity()
-                                              : -std::numeric_limits<double>::infinity();
-        return sink_.Number(WrittenNumber{text_.substr(start, word.size()), false, value});
+      for (const NonFiniteNumber& number : kNonFiniteNumbers) {
+        if (text_.substr(pos_, number.token.size()) != number.token) continue;
+        pos_ += number.token.size();
+        return sink_.Number(WrittenNumber{number.token, false, number.value});
       }
     }
     bool integer = true;

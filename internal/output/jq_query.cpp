@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "internal/fmtx/sprintf.h"
-#include "internal/jsonx/written_json.h"
 #include "internal/output/jv_convert.h"
 
 namespace ml::output {
@@ -127,8 +126,7 @@ Result<std::string> ApplyQuery(const JqInput& input, std::string_view field) {
   Jq().jq_start(jq, input.Copy(), 0);
   ML_ASSIGN_OR_RETURN(std::vector<std::string> results, CollectResults(jq));
   if (results.empty()) return Error::New(fmtx::Sprintf("no results from jq query %q", query));
-  if (results.size() == 1) return std::move(results.front());
-  return jsonx::WrittenList(results);
+  return GatheredResults(results);
 }
 
 }  // namespace ml::output

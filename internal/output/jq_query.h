@@ -3,8 +3,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "internal/errors/error.h"
+#include "internal/jsonx/written_json.h"
 #include "internal/output/jq_library.h"
 
 namespace ml::output {
@@ -30,6 +32,15 @@ class JqInput {
   bool loaded_;
   jv value_{};
 };
+
+// A field's results as one value, by the rule both plain paths and jq follow:
+// its only result as it is, several as a list of them in order. `results`
+// holds written texts and is not empty.
+template <class Text>
+std::string GatheredResults(const std::vector<Text>& results) {
+  if (results.size() == 1) return std::string(results.front());
+  return jsonx::WrittenList(results);
+}
 
 // Runs the field's query: the written text (of any result) of its only
 // result, or of a list of its results in order. A syntax error, a run-time

@@ -130,15 +130,6 @@ Status WriteObject(const JvHolder& object, int depth, std::string& out) {
   return written;
 }
 
-// A number JSON cannot hold, in its default print form.
-void WriteNonFinite(double d, std::string& out) {
-  if (std::isnan(d)) {
-    out += "NaN";
-  } else {
-    out += d > 0 ? "+Inf" : "-Inf";
-  }
-}
-
 Status WriteJvAt(jv value, int depth, std::string& out) {
   JvHolder holder(value);
   if (depth > kMaxDepth) return Error::New("result nested too deeply");
@@ -152,7 +143,7 @@ Status WriteJvAt(jv value, int depth, std::string& out) {
     case JV_KIND_NUMBER: {
       const double d = Jq().jv_number_value(value);
       if (!std::isfinite(d)) {
-        WriteNonFinite(d, out);
+        out += jsonx::NonFiniteToken(d);
         return Status::Ok();
       }
       return jsonx::WriteDouble(d, out);

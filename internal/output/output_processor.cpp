@@ -5,7 +5,6 @@
 
 #include "internal/jsonx/dom_canonical.h"
 #include "internal/jsonx/from_dom.h"
-#include "internal/jsonx/written_json.h"
 #include "internal/output/formatter.h"
 #include "internal/output/jq_query.h"
 #include "internal/output/plain_path.h"
@@ -172,11 +171,7 @@ bool outputProcessorImpl::SelectPlainFields(const Answer& answer, std::vector<st
   for (const std::string& field : fields_) {
     PlainPathResult plain = EvaluatePlainPath(answer.text(), NormalizeQuery(field), answer.origin());
     if (plain.outcome != PlainPathResult::Outcome::kResults || plain.results.empty()) return false;
-    if (plain.results.size() == 1) {
-      selected.emplace_back(plain.results.front());
-    } else {
-      selected.push_back(jsonx::WrittenList(plain.results));
-    }
+    selected.push_back(GatheredResults(plain.results));
   }
   return true;
 }
@@ -190,8 +185,7 @@ Result<std::string> outputProcessorImpl::SelectField(std::string_view written, c
   switch (plain.outcome) {
     case PlainPathResult::Outcome::kResults:
       if (plain.results.empty()) return Error::New(fmtx::Sprintf("no results from jq query %q", query));
-      if (plain.results.size() == 1) return std::string(plain.results.front());
-      return jsonx::WrittenList(plain.results);
+      return GatheredResults(plain.results);
     case PlainPathResult::Outcome::kFailed:
       return Error::New(fmtx::Sprintf("jq query %q failed", query));
     case PlainPathResult::Outcome::kUnsupported:

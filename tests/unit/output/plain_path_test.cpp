@@ -91,8 +91,7 @@ TEST(PlainPathTest, AgreesWithJq) {
         continue;
       }
       ASSERT_TRUE(want.ok()) << c.query << ": " << want.error().Message();
-      const std::string gathered =
-          plain.results.size() == 1 ? std::string(plain.results.front()) : jsonx::WrittenList(plain.results);
+      const std::string gathered = GatheredResults(plain.results);
       EXPECT_EQ(Compact(gathered), Compact(*want)) << c.query;
     } else {
       EXPECT_TRUE(plain.results.empty()) << c.query;
