@@ -144,8 +144,8 @@ class PathWalker {
     return found ? Outcome::kResults : FollowNull(step + 1, end);
   }
 
-  // The keys of written text are in order: a key past the one looked for
-  // says it is missing, and the object's rest is passed over at once.
+  // The keys of written text are in order: a plain key past the one looked
+  // for says it is missing, and the object's rest is passed over at once.
   Outcome WrittenMember(const Step* step, const Step* end) {
     bool found = false;
     if (!scanner_.Take('}')) {
@@ -157,7 +157,9 @@ class PathWalker {
           if (!scanner_.Take('}')) scanner_.PassRestOfContainer();
           break;
         }
-        if (step->key < key) {
+        // A key with an escape is ordered by the text it stands for, which
+        // its written form does not show.
+        if (step->key < key && key.find('\\') == std::string_view::npos) {
           scanner_.PassRestOfContainer();
           break;
         }

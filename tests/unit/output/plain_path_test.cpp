@@ -124,6 +124,16 @@ TEST(PlainPathTest, WritersTextMissingKeysAndWhatFollows) {
     EXPECT_EQ(walked.outcome, plain.outcome) << query;
     EXPECT_EQ(walked.results, plain.results) << query;
   }
+  // A key with an escape is ordered by the text it stands for, which its
+  // written form does not show: it says nothing of the keys after it.
+  const char* escaped = R"({"\n":1,"\u0026":3,"Z":2,"_":4})";
+  ASSERT_TRUE(jsonx::IsWritten(escaped, jsonx::WrittenForm::kAnswer));
+  for (const char* query : {".Z", "._", ".Y", ".a"}) {
+    PlainPathResult plain = EvaluatePlainPath(escaped, query);
+    PlainPathResult walked = EvaluatePlainPath(escaped, query, jsonx::TextOrigin::kWriters);
+    EXPECT_EQ(walked.outcome, plain.outcome) << query;
+    EXPECT_EQ(walked.results, plain.results) << query;
+  }
   PlainPathResult walked = EvaluatePlainPath(text, ".a[].c", jsonx::TextOrigin::kWriters);
   EXPECT_EQ(walked.results, (std::vector<std::string_view>{R"({"d":[1,{"e":"]\\"}]})", "2", "null"}));
 }
