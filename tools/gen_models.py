@@ -372,7 +372,7 @@ def rewrite_functions(schema, w):
         w('}')
         w('constexpr jrw::Kind k%sKind{&Write%s, %s};' % (name, name, zero))
     w('')
-    for name in schema.order:
+    for number, name in enumerate(schema.order):
         m = schema.by_name[name]
         fields = m['fields']
         if len(fields) > REWRITE_MAX_FIELDS:
@@ -381,8 +381,6 @@ def rewrite_functions(schema, w):
         ranks = {f['json']: r for r, f in enumerate(sorted(fields, key=lambda f: f['json'].encode()))}
         w('static_assert(jrw::KeysWrittenPlain(%s::k%sNames), "%s: a key the writer would escape");' % (ns, name, name))
         w('constexpr uint8_t k%sRanks[] = {%s};' % (name, ', '.join(str(ranks[f['json']]) for f in fields)))
-        by_rank = sorted(range(len(fields)), key=lambda i: ranks[fields[i]['json']])
-        w('constexpr uint8_t k%sByRank[] = {%s};' % (name, ', '.join(str(i) for i in by_rank)))
         w('constexpr bool k%sRequired[] = {%s};' % (
             name, ', '.join('true' if f['kind'] == 'required' else 'false' for f in fields)))
         w('bool Rewrite%sField(jrw::Rewriter& r, int index, od::value value, bool strict, int depth) {' % name)
@@ -398,9 +396,9 @@ def rewrite_functions(schema, w):
             w('  (void)strict;')
         w('  return false;')
         w('}')
-        w('constexpr jrw::ModelFields k%sFields{%s::k%sKeys, %s::k%sNames, k%sRanks, k%sByRank, k%sRequired, %d, %d,' % (
-            name, ns, name, ns, name, name, name, name, len(fields), len(m['required'])))
-        w('                                    &Rewrite%sField};' % name)
+        w('constexpr jrw::ModelFields k%sFields{%s::k%sKeys, %s::k%sNames, k%sRanks, k%sRequired, %d, %d,' % (
+            name, ns, name, ns, name, name, name, len(fields), len(m['required'])))
+        w('                                    &Rewrite%sField, %d};' % (name, number))
         w('bool Rewrite%s(jrw::Rewriter& r, od::object object, bool strict, int depth) {' % name)
         w('  return jrw::WriteFields(r, object, k%sFields, strict, depth);' % name)
         w('}')

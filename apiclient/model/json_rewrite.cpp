@@ -1,10 +1,12 @@
 #include "apiclient/model/json_rewrite.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "internal/jsonx/ondemand_number.h"
 #include "internal/jsonx/ondemand_value.h"
 #include "internal/jsonx/value.h"
+#include "internal/jsonx/white_space.h"
 
 namespace ml::apiclient::jsonrewrite {
 
@@ -20,10 +23,50 @@ using simdjson::SUCCESS;
 // Deeper text is left to the document parser, whose own limit then decides.
 constexpr int kMaxDepth = 512;
 
+// The order in which the service writes the keys of one model, as learned
+// from the objects read so far: a service keeps one order for a model's
+// objects, which need not be the writing order, and leaves some keys out.
+class FieldSequence {
+ public:
+  FieldSequence() { place_.fill(kNowhere); }
+  int size() const { return size_; }
+  int at(int position) const { return order_[size_t(position)]; }
+  // The place of `field` in the order, put at `position` when it has none.
+  int Place(int field, int position) {
+    if (place_[size_t(field)] == kNowhere) {
+      for (int i = size_; i > position; --i) {
+        order_[size_t(i)] = order_[size_t(i - 1)];
+        place_[order_[size_t(i)]] = static_cast<uint8_t>(i);
+      }
+      order_[size_t(position)] = static_cast<uint8_t>(field);
+      place_[size_t(field)] = static_cast<uint8_t>(position);
+      ++size_;
+    }
+    return place_[size_t(field)];
+  }
+
+ private:
+  static constexpr uint8_t kNowhere = 0xff;
+  std::array<uint8_t, kMaxFields> order_;
+  std::array<uint8_t, kMaxFields> place_;
+  int size_ = 0;
+};
+
 class Rewriter {
  public:
   explicit Rewriter(std::string& out) : out(out) {}
   std::string& out;
+  // The fields of an object copied aside while they are put in order.
+  std::string aside;
+  FieldSequence& Sequence(const ModelFields& model) {
+    if (size_t(model.number) >= sequences_.size()) sequences_.resize(size_t(model.number) + 1);
+    auto& sequence = sequences_[size_t(model.number)];
+    if (!sequence) sequence = std::make_unique<FieldSequence>();
+    return *sequence;
+  }
+
+ private:
+  std::vector<std::unique_ptr<FieldSequence>> sequences_;
 };
 
 namespace {
@@ -122,42 +165,54 @@ bool Skip(od::value value, int depth) {
   return false;
 }
 
-// Puts the fields written from `body` on into writing order. Answers mostly
+// Puts the `count` fields written from `body` on, of a model with `fields`
+// fields, into writing order. Answers often
 // come in that order already; otherwise the largest field (typically the
 // one holding the answer's long list) is moved once and only the others
 // are copied aside.
-void Order(std::string& out, Piece* pieces, int count, size_t body) {
+void Order(Rewriter& r, const Piece* pieces, int count, int fields, size_t body) {
   bool ordered = true;
   for (int i = 1; i < count && ordered; ++i) ordered = pieces[i - 1].rank < pieces[i].rank;
   if (ordered) return;
-  std::vector<size_t> ends(static_cast<size_t>(count));
-  size_t largest = 0;
+  std::string& out = r.out;
+  size_t lengths[kMaxFields];
+  int largest = 0;
   for (int i = 0; i < count; ++i) {
-    ends[size_t(i)] = i + 1 < count ? pieces[i + 1].start : out.size();
-    if (ends[size_t(i)] - pieces[i].start > ends[largest] - pieces[largest].start) largest = size_t(i);
+    lengths[i] = (i + 1 < count ? pieces[i + 1].start : out.size()) - pieces[i].start;
+    if (lengths[i] > lengths[largest]) largest = i;
   }
-  std::string others;
-  std::vector<std::pair<int, std::pair<size_t, size_t>>> order;  // rank, then where the field is now
-  for (int i = 0; i < count; ++i) {
-    const size_t length = ends[size_t(i)] - pieces[i].start;
-    if (size_t(i) == largest) {
-      order.push_back({pieces[i].rank, {std::string::npos, length}});
-    } else {
-      order.push_back({pieces[i].rank, {others.size(), length}});
-      others.append(out, pieces[i].start, length);
-    }
+  // The fields by rank, each rank being a place in the model's writing order.
+  constexpr uint8_t kNone = 0xff;
+  uint8_t by_rank[kMaxFields];
+  std::memset(by_rank, kNone, size_t(fields));
+  for (int i = 0; i < count; ++i) by_rank[pieces[i].rank] = static_cast<uint8_t>(i);
+  uint8_t order[kMaxFields];
+  for (int rank = 0, k = 0; rank < fields; ++rank) {
+    if (by_rank[rank] != kNone) order[k++] = by_rank[rank];
   }
-  std::sort(order.begin(), order.end());
+  // Aside go the fields before the largest and those after it, a piece each.
+  const size_t largest_start = pieces[largest].start;
+  const size_t largest_end = largest_start + lengths[largest];
+  std::string& aside = r.aside;
+  aside.assign(out, body, largest_start - body);
+  aside.append(out, largest_end, out.size() - largest_end);
+  auto aside_at = [&](int i) { return pieces[i].start - body - (i > largest ? lengths[largest] : 0); };
   size_t at = body;
-  for (const auto& [rank, where] : order) {
-    if (where.first == std::string::npos)
-      std::memmove(out.data() + at, out.data() + pieces[largest].start, where.second);
-    at += where.second;
-  }
+  for (int k = 0; k < count && order[k] != largest; ++k) at += lengths[order[k]];
+  if (at != largest_start) std::memmove(out.data() + at, out.data() + largest_start, lengths[largest]);
+  // Back come the others, fields that stay neighbours together.
   at = body;
-  for (const auto& [rank, where] : order) {
-    if (where.first != std::string::npos) std::memcpy(out.data() + at, others.data() + where.first, where.second);
-    at += where.second;
+  for (int k = 0; k < count;) {
+    const int first = order[k];
+    size_t run = lengths[first];
+    int next = k + 1;
+    if (first != largest) {
+      for (; next < count && order[next] == order[next - 1] + 1 && order[next] != largest; ++next)
+        run += lengths[order[next]];
+      std::memcpy(out.data() + at, aside.data() + aside_at(first), run);
+    }
+    at += run;
+    k = next;
   }
 }
 
@@ -184,17 +239,35 @@ bool List(Rewriter& r, od::value& value, const Kind& kind, bool strict, int dept
   return true;
 }
 
-// The field a key names, as the reader finds it. The fields at the next few
-// places in writing order are tried first: a key that comes in order is
-// mostly one of them, the others being absent.
-int FindKey(const ModelFields& model, std::string_view key, int next_rank) {
-  constexpr int kLookAhead = 4;
-  const int last = std::min(model.count, next_rank + kLookAhead);
-  for (int rank = next_rank; rank < last; ++rank) {
-    const int index = model.by_rank[rank];
-    if (model.names[index] == key) return index;
+// Whether the key whose text starts at `raw` is `name`. The key's text is
+// followed by at least its closing quote and a colon, or by the parser's
+// padding, so the name is compared without a bound.
+bool KeyIs(const char* raw, std::string_view name) {
+  return raw[name.size()] == '"' && (name.empty() || raw[0] == name[0]) &&
+         std::memcmp(raw, name.data(), name.size()) == 0;
+}
+
+// The field a key names, as the reader finds it, and the key. The fields at
+// the next few places of the order the service writes are tried first, on
+// the text itself; `position` is then the place after the field found. A
+// key spelled as a field's name holds no escape. -1 when the field is not
+// known, -2 when the key holds an escape.
+int FindKey(const ModelFields& model, FieldSequence& sequence, od::field& field, int& position, std::string_view& key) {
+  constexpr int kLookAhead = 8;
+  const char* raw = field.key().raw();
+  const int last = std::min(sequence.size(), position + kLookAhead);
+  for (int at = position; at < last; ++at) {
+    const int index = sequence.at(at);
+    if (KeyIs(raw, model.names[index])) {
+      key = model.names[index];
+      position = at + 1;
+      return index;
+    }
   }
-  return jsonread::FindField(model.keys, model.count, key);
+  if (!jsonx::OnDemandPlainKey(field, key)) return -2;
+  const int index = jsonread::FindField(model.keys, model.count, key);
+  if (index >= 0) position = sequence.Place(index, position) + 1;
+  return index;
 }
 
 }  // namespace
@@ -225,6 +298,9 @@ const Kind kFloat32{[](Rewriter& r, od::value& value, bool, int) {
                     },
                     [](Rewriter& r) { return WriteJson(0.0f, r.out).ok(); }};
 const Kind kFloat64{[](Rewriter& r, od::value& value, bool, int) {
+                      // Most numbers are short decimals, written without
+                      // going through the double.
+                      if (jsonx::WriteShortDecimal(jsonx::TrimWhiteSpace(value.raw_json_token()), r.out)) return true;
                       double d = 0;
                       return Number(value, d) && WriteJson(d, r.out).ok();
                     },
@@ -353,12 +429,14 @@ bool WriteFields(Rewriter& r, od::object object, const ModelFields& model, bool 
   std::string& out = r.out;
   out += '{';
   const size_t body = out.size();
-  int next_rank = 0;  // answers mostly come in writing order: the key looked for first
+  FieldSequence& sequence = r.Sequence(model);
+  int position = 0;  // in the order the service writes the keys
   for (auto member : object) {
     od::field field;
     std::string_view key;
-    if (std::move(member).get(field) != SUCCESS || !jsonx::OnDemandPlainKey(field, key)) return false;
-    const int index = FindKey(model, key, next_rank);
+    if (std::move(member).get(field) != SUCCESS) return false;
+    const int index = FindKey(model, sequence, field, position, key);
+    if (index == -2) return false;
     if (index < 0) {
       if (strict) return false;
       if (!Skip(field.value(), depth + 1)) return false;
@@ -367,14 +445,13 @@ bool WriteFields(Rewriter& r, od::object object, const ModelFields& model, bool 
     if (seen[index]) return false;
     seen[index] = true;
     // Required keys count only when spelled exactly.
-    if (model.required[index] && key == model.names[index]) ++required;
+    if (model.required[index] && (key.data() == model.names[index].data() || key == model.names[index])) ++required;
     const size_t start = out.size();
     if (!model.field(r, index, field.value(), strict, depth + 1)) return false;
     if (out.size() > start) pieces[count++] = Piece{model.ranks[index], start};
-    next_rank = model.ranks[index] + 1;
   }
   if (required != model.required_count) return false;
-  Order(out, pieces, count, body);
+  Order(r, pieces, count, model.count, body);
   if (count > 0) out.pop_back();  // the last field's comma
   out += '}';
   return true;

@@ -72,11 +72,11 @@ struct ModelFields {
   const jsonread::KeyEntry* keys;  // the reader's lookup table
   const std::string_view* names;   // each field's key as spelled, in the reader's field order
   const uint8_t* ranks;            // each field's place when the model is written (keys in byte order)
-  const uint8_t* by_rank;          // the field at each place
   const bool* required;            // each field's key must be present, spelled exactly
   int count;
   int required_count;  // a model with required keys is read strictly
   FieldFn field;
+  int number;  // the model's place among all models
 };
 // The generator keeps every model within this many fields.
 inline constexpr int kMaxFields = 128;

@@ -83,6 +83,12 @@ Status WriteIndent(const Value& value, std::string& out, std::string_view prefix
 // Writer primitives shared with the generated API models.
 void WriteString(std::string_view text, std::string& out);  // quoted and escaped
 Status WriteDouble(double value, std::string& out);         // fails on NaN and infinities
+// What WriteDouble writes for the double a number token reads as, found from
+// the token's digits alone, for a decimal without exponent of at most 15
+// significant digits (the shortest form of the double nearest such a decimal
+// is the decimal itself) and at least 1e-6 or zero. False, with nothing
+// written, for any other token.
+bool WriteShortDecimal(std::string_view token, std::string& out);
 Status WriteFloat32(float value, std::string& out);
 void WriteInt(int64_t value, std::string& out);
 

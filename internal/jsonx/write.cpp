@@ -1,5 +1,6 @@
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "internal/fmtx/sprintf.h"
@@ -159,6 +160,46 @@ Status WriteDouble(double value, std::string& out) {
   auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific);
   AppendNumber(buffer, result.ptr, exponent, out);
   return Status::Ok();
+}
+
+bool WriteShortDecimal(std::string_view t, std::string& out) {
+  // Decimals of this many significant digits survive the trip to a double
+  // and back; no shorter digits then read as the same double.
+  constexpr size_t kExactDigits = std::numeric_limits<double>::digits10;
+  const size_t sign = !t.empty() && t.front() == '-' ? 1 : 0;
+  size_t i = sign;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  const size_t whole_end = i;
+  if (whole_end == sign || (t[sign] == '0' && whole_end - sign > 1)) return false;
+  size_t fraction = i;
+  size_t fraction_end = i;
+  if (i < t.size() && t[i] == '.') {
+    fraction = ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    fraction_end = i;
+    if (fraction_end == fraction) return false;
+  }
+  if (i != t.size()) return false;  // an exponent, or no number
+  while (fraction_end > fraction && t[fraction_end - 1] == '0') --fraction_end;
+  size_t significant = 0;
+  if (t[sign] != '0') {
+    significant = whole_end - sign + fraction_end - fraction;
+  } else {
+    size_t first = fraction;
+    while (first < fraction_end && t[first] == '0') ++first;
+    // Below 1e-6 the writer takes the exponent form.
+    if (first - fraction >= 6 && first < fraction_end) return false;
+    significant = fraction_end - first;
+  }
+  if (significant > kExactDigits) return false;
+  // Zero keeps its sign, a whole number loses its point, and a fraction its
+  // trailing zeros: the writer's forms of the same double.
+  out.append(t.substr(0, whole_end));
+  if (fraction_end > fraction) {
+    out += '.';
+    out.append(t.substr(fraction, fraction_end - fraction));
+  }
+  return true;
 }
 
 Status WriteFloat32(float value, std::string& out) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "internal/jsonx/number_token.h"
 #include "internal/jsonx/value.h"
 
 namespace ml::jsonx {
@@ -78,6 +79,80 @@ TEST(JsonxNumbers, Float32UsesShortest32BitDigits) {
       {1e-7f, "1e-7"}, {1e21f, "1e+21"}, {std::numeric_limits<float>::max(), "3.4028235e+38"},
   };
   for (const auto& c : cases) EXPECT_EQ(Float32(c.value), c.want) << c.value;
+}
+
+// A short decimal is written from its digits: the same text WriteDouble gives
+// for the double it reads as, or nothing when the digits cannot tell.
+TEST(JsonxNumbers, ShortDecimalsWrittenFromTheirDigits) {
+  struct Case {
+    const char* token;
+    const char* want;  // nullptr: left to the double
+  } cases[] = {
+      {"0", "0"},
+      {"-0", "-0"},
+      {"0.000", "0"},
+      {"-0.0", "-0"},
+      {"12", "12"},
+      {"-12.50", "-12.5"},
+      {"1200.000", "1200"},
+      {"9817.625", "9817.625"},
+      {"0.05", "0.05"},
+      {"0.000001", "0.000001"},
+      {"123456789012345", "123456789012345"},
+      {"12345678.1234567", "12345678.1234567"},
+      {"0.0000001", nullptr},         // below 1e-6: the exponent form
+      {"1234567890123456", nullptr},  // 16 digits: the double may differ
+      {"0.1234567890123456", nullptr},
+      {"1e5", nullptr},
+      {"1.5E-3", nullptr},
+      {"01", nullptr},
+      {"1.", nullptr},
+      {".5", nullptr},
+      {"-", nullptr},
+      {"", nullptr},
+      {"1 ", nullptr},
+      {"+1", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string out = "x";
+    EXPECT_EQ(WriteShortDecimal(c.token, out), c.want != nullptr) << c.token;
+    EXPECT_EQ(out, c.want != nullptr ? std::string("x") + c.want : "x") << c.token;
+  }
+}
+
+TEST(JsonxNumbers, ShortDecimalsAgreeWithTheDoubleTheyReadAs) {
+  // Decimals around the edges of the rule: up to 16 digits, zeros in every
+  // place, both signs, magnitudes from 1e-8 to 1e16.
+  uint64_t state = 88172645463325252ULL;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  int written = 0;
+  for (int n = 0; n < 200000; ++n) {
+    std::string token = next() % 2 ? "-" : "";
+    const int whole = int(next() % 17);
+    const int fraction = int(next() % 12);
+    if (whole == 0) {
+      token += '0';
+    } else {
+      token += char('1' + next() % 9);
+      for (int i = 1; i < whole; ++i) token += char(next() % 3 ? '0' + next() % 10 : '0');
+    }
+    if (fraction > 0) {
+      token += '.';
+      for (int i = 0; i < fraction; ++i) token += char(next() % 3 ? '0' + next() % 10 : '0');
+    }
+    std::string fast;
+    if (!WriteShortDecimal(token, fast)) continue;
+    ++written;
+    double value = 0;
+    ASSERT_TRUE(ReadNumberToken(token, value)) << token;
+    EXPECT_EQ(fast, Double(value)) << token;
+  }
+  EXPECT_GT(written, 50000);
 }
 
 TEST(JsonxNumbers, NonFiniteIsAnError) {

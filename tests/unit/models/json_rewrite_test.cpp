@@ -120,6 +120,17 @@ TEST(ModelRewrite, WritesOtherShapesOfModel) {
   // A free-form value is written as generic JSON: keys sorted, a repeated one keeps its last value.
   ExpectSameText<PatchOperation>({"free-form value", R"({"op":"add","value":{"z":[1,{"b":2,"a":1}],"a":null,"z":3}})"});
   ExpectSameText<PatchOperation>({"free-form null", R"({"op":"remove","value":null})"});
+  // The order a service writes a model's keys in is learned from one object
+  // and tried first on the next: it must not matter when the next one leaves
+  // keys out, adds some, changes the order or spells a key in another case.
+  ExpectSameText<ResultEnvelope>(
+      {"objects of one model in orders that change from one to the next",
+       R"({"data":{"instantTestRecord":{"testResult":{"transactionData":{"transactionSteps":{"transactionSteps":[{)"
+       R"("metrics":[{"value":1.5,"name":"dns","metricType":{"name":"dns","id":1},"lookbackValue":2},)"
+       R"({"value":1.5,"metricType":{"id":1},"lookbackValue":2},)"
+       R"({"lookbackValue":3,"x":1,"name":"x","value":2,"metricType":{"id":2,"name":"y"}},)"
+       R"({"NAME":"n","Value":2,"metricType":null},)"
+       R"({"value":1.5,"name":"dns","metricType":{"name":"dns","id":1},"lookbackValue":2}]}]}}}}}})"});
   // Records that leave empty lists out.
   ExpectSameText<StatusEnvelope>({"empty lists left out", R"({"errors":[],"data":{"tests":[]},"messages":[{}]})"});
   // A required list given as null is written as null.
@@ -137,6 +148,10 @@ TEST(ModelRewrite, ReadsTextWithoutSpareBytesFromACopy) {
 TEST(ModelRewrite, DeclinesWhatItCannotVouchFor) {
   std::string deep = R"({"extra":)" + std::string(600, '[') + std::string(600, ']') + "}";
   const Case cases[] = {
+      // A key repeated in an object is found through the learned order the
+      // second time: still declined.
+      {"a repeated key after the order was learned",
+       R"({"errors":[{"message":"m","id":"1"},{"message":"a","id":"1","message":"b"}]})"},
       // The reader accepts these, but merges or picks among the values.
       {"a key given twice", R"({"completed":true,"completed":false})"},
       {"a key given twice in two spellings", R"({"completed":true,"Completed":false})"},
