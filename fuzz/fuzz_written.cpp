@@ -50,6 +50,15 @@ void Check(std::string_view text) {
   }
   std::string reference;
   if (!oracle::JsonOfText(text, reference) || reference != indented) __builtin_trap();
+  // Read as text a check passed, it gives the same.
+  std::string taken;
+  if (!jsonx::WriteWrittenJsonTo(
+           text, jsonx::WrittenForm::kAnswer, jsonx::kIndentedJson, jsonx::WrittenNumbers::kThroughDouble,
+           [&](std::string_view p) { taken += p; }, jsonx::TextOrigin::kWriters)
+           .ok() ||
+      taken != indented) {
+    __builtin_trap();
+  }
 
   std::string listed;
   output::tableFormatter table;

@@ -16,13 +16,14 @@ Result<std::string> Marshaler::MarshalIndent(std::string_view written, std::stri
 }
 
 Status defaultJSONMarshaler::MarshalTo(std::string_view written, std::string& out) {
-  return WriteWrittenJson(written, WrittenForm::kAnyResult, kCompactJson, WrittenNumbers::kThroughDouble, out);
+  return WriteWrittenJson(written, WrittenForm::kAnyResult, kCompactJson, WrittenNumbers::kThroughDouble, out,
+                          TextOrigin::kWriters);
 }
 
 Status defaultJSONMarshaler::MarshalIndentTo(std::string_view written, std::string_view prefix, std::string_view indent,
                                              const PieceWriter& write) {
   return WriteWrittenJsonTo(written, WrittenForm::kAnyResult, JsonLayout{true, prefix, indent},
-                            WrittenNumbers::kThroughDouble, write);
+                            WrittenNumbers::kThroughDouble, write, TextOrigin::kWriters);
 }
 
 std::shared_ptr<Marshaler> NewDefaultJSONMarshaler() { return std::make_shared<defaultJSONMarshaler>(); }

@@ -1,6 +1,7 @@
 // The JSON writer behind an interface, so that the output formatter can be
 // handed a different writer (in tests, one that fails). Its input is written
-// text (jsonx/written_scanner.h), as every renderer's is.
+// text (jsonx/written_scanner.h), as every renderer's is: text the writers
+// made or a check passed, which is not checked again.
 #pragma once
 
 #include <memory>

@@ -80,8 +80,8 @@ class JsonSink {
   Error failure_;
 };
 
-Status Run(std::string_view written, WrittenForm form, JsonSink& sink) {
-  if (WrittenScanner<JsonSink>(written, form, sink).Document()) return Status::Ok();
+Status Run(std::string_view written, WrittenForm form, TextOrigin origin, JsonSink& sink) {
+  if (WrittenScanner<JsonSink>(written, form, sink, origin).Document()) return Status::Ok();
   if (!sink.failure().IsNull()) return sink.failure();
   return NotWritten();
 }
@@ -89,20 +89,20 @@ Status Run(std::string_view written, WrittenForm form, JsonSink& sink) {
 }  // namespace
 
 Status WriteWrittenJson(std::string_view written, WrittenForm form, const JsonLayout& layout, WrittenNumbers numbers,
-                        std::string& out) {
+                        std::string& out, TextOrigin origin) {
   const size_t start = out.size();
   JsonSink sink(out, layout, numbers, nullptr);
-  Status done = Run(written, form, sink);
+  Status done = Run(written, form, origin, sink);
   if (!done.ok()) out.resize(start);
   return done;
 }
 
 Status WriteWrittenJsonTo(std::string_view written, WrittenForm form, const JsonLayout& layout, WrittenNumbers numbers,
-                          const PieceWriter& write) {
+                          const PieceWriter& write, TextOrigin origin) {
   std::string piece;
   piece.reserve(2 * kPieceSize);
   JsonSink sink(piece, layout, numbers, &write);
-  ML_TRY(Run(written, form, sink));
+  ML_TRY(Run(written, form, origin, sink));
   if (!piece.empty()) write(piece);
   return Status::Ok();
 }

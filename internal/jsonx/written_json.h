@@ -39,15 +39,16 @@ enum class WrittenNumbers {
 // Appends the JSON of `written`. Fails, with `out` as it was, when the text is
 // not written text of that form, or holds a number JSON cannot hold (the
 // writer's own error).
+// Text from the writers, or text a check passed, is read as such (`origin`).
 Status WriteWrittenJson(std::string_view written, WrittenForm form, const JsonLayout& layout, WrittenNumbers numbers,
-                        std::string& out);
+                        std::string& out, TextOrigin origin = TextOrigin::kAnywhere);
 
 // The same, handed to `write` in pieces of some kilobytes as it is made, so
 // that the output, often twice as long as the text, is never held whole. The
 // text must have been checked (jsonx::IsWritten): a failure part of the way
 // leaves what was handed on.
 Status WriteWrittenJsonTo(std::string_view written, WrittenForm form, const JsonLayout& layout, WrittenNumbers numbers,
-                          const PieceWriter& write);
+                          const PieceWriter& write, TextOrigin origin = TextOrigin::kAnywhere);
 
 // The written text of a list whose elements are written texts.
 template <class Text>

@@ -38,7 +38,8 @@ enum class WrittenForm {
 
 // Where a text came from: anywhere, and it is read with every check; or the
 // program's own writers, which write nothing but written text (their fuzz
-// targets hold them to it), and it is taken as such.
+// targets hold them to it), or a check it passed, and it is taken as such:
+// its strings' escapes, its key order and its UTF-8 are not checked again.
 enum class TextOrigin { kAnywhere, kWriters };
 
 // How deeply an answer may nest: as deeply as the parser reads.
@@ -137,18 +138,19 @@ struct CheckingSink {
 template <class Sink>
 class WrittenScanner {
  public:
-  WrittenScanner(std::string_view text, WrittenForm form, Sink& sink)
+  WrittenScanner(std::string_view text, WrittenForm form, Sink& sink, TextOrigin origin = TextOrigin::kAnywhere)
       : text_(text),
         data_(reinterpret_cast<const unsigned char*>(text.data())),
         size_(text.size()),
         form_(form),
         max_depth_(form == WrittenForm::kAnswer ? kMaxAnswerDepth : kMaxResultDepth),
+        checked_(origin == TextOrigin::kWriters),
         sink_(sink) {}
 
   // The whole text as one value.
   bool Document() {
     // The document reader would mend invalid UTF-8; the writers never leave any.
-    if (!ValidUtf8(text_)) return false;
+    if (!checked_ && !ValidUtf8(text_)) return false;
     return Value() && pos_ == size_;
   }
 
@@ -199,7 +201,7 @@ class WrittenScanner {
   bool MemberKey(bool first, WrittenString& previous, WrittenString& key) {
     if (pos_ >= size_ || data_[pos_] != '"' || !String(key)) return false;
     // The parsed document would sort and merge these keys.
-    if (!first && !KeysAscend(previous, key)) return false;
+    if (!first && !checked_ && !KeysAscend(previous, key)) return false;
     previous = key;
     return Take(':');
   }
@@ -236,17 +238,24 @@ class WrittenScanner {
  private:
   // A string, from its opening quote on.
   void PassString() {
+    bool escaped = false;
+    const size_t close = ClosingQuote(escaped);
+    pos_ = close < size_ ? close + 1 : size_;
+  }
+
+  // Where the string opening at the position closes in written text, where
+  // a run ends only at the closing quote or at an escape: its closing quote,
+  // or the end of the text; and whether it holds an escape.
+  size_t ClosingQuote(bool& escaped) const {
     size_t at = pos_ + 1;
     while (at < size_) {
       at += detail::QuoteOrBackslash(data_ + at, size_ - at);
       if (at >= size_) break;
-      if (data_[at] == '"') {
-        pos_ = at + 1;
-        return;
-      }
+      if (data_[at] == '"') return at;
+      escaped = true;
       at += 2;  // an escape's backslash and the character after it
     }
-    pos_ = size_;
+    return size_;
   }
 
   bool Object() {
@@ -305,6 +314,7 @@ class WrittenScanner {
   // form of a character (one the writer would have written differently) is
   // declined, so that copying the string gives what writing it again would.
   bool String(WrittenString& string) {
+    if (checked_) return PassedString(string);
     size_t at = pos_ + 1;
     unsigned char bits = 0;  // every byte's bits: the top one is set by a byte above ASCII
     bool escaped = false;
@@ -324,6 +334,16 @@ class WrittenScanner {
     if ((bits & 0x80) != 0 && HoldsWideEscape(written)) return false;
     string = WrittenString{written, escaped};
     pos_ = at + 1;
+    return true;
+  }
+
+  // A string of checked text, passed over a run at a time.
+  bool PassedString(WrittenString& string) {
+    bool escaped = false;
+    const size_t close = ClosingQuote(escaped);
+    if (close >= size_) return false;
+    string = WrittenString{text_.substr(pos_, close + 1 - pos_), escaped};
+    pos_ = close + 1;
     return true;
   }
 
@@ -382,6 +402,7 @@ class WrittenScanner {
   size_t size_;
   WrittenForm form_;
   size_t max_depth_;
+  bool checked_;  // the text is known to be written text
   Sink& sink_;
   size_t pos_ = 0;
   size_t depth_ = 0;

@@ -1,5 +1,6 @@
 // Formatters turn written text (jsonx/written_scanner.h) into the text the
-// command prints.
+// command prints. The output processor hands them only text its writers made
+// or a check passed, which they do not check again.
 #pragma once
 
 #include <memory>

@@ -132,7 +132,8 @@ Status tableFormatter::FormatDirect(std::string_view written, const jsonx::Piece
   std::string piece;
   piece.reserve(2 * kPieceSize);
   TableSink sink(piece, write);
-  if (!jsonx::WrittenScanner<TableSink>(written, jsonx::WrittenForm::kAnyResult, sink).Document()) {
+  if (!jsonx::WrittenScanner<TableSink>(written, jsonx::WrittenForm::kAnyResult, sink, jsonx::TextOrigin::kWriters)
+           .Document()) {
     return Error::New("text not in written form");
   }
   sink.Finish();

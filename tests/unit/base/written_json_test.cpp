@@ -98,6 +98,21 @@ TEST(WrittenJson, CompactAsTheParsedTextIsWrittenCompactly) {
   }
 }
 
+// Text a check passed is read without the checks, to the same output.
+TEST(WrittenJson, CheckedTextReadAsSuchGivesTheSameOutput) {
+  for (const char* json : kWritten) {
+    for (const JsonLayout& layout : {kCompactJson, kIndentedJson}) {
+      std::string checked, taken;
+      ASSERT_TRUE(WriteWrittenJson(json, WrittenForm::kAnswer, layout, WrittenNumbers::kThroughDouble, checked).ok());
+      ASSERT_TRUE(WriteWrittenJson(json, WrittenForm::kAnswer, layout, WrittenNumbers::kThroughDouble, taken,
+                                   TextOrigin::kWriters)
+                      .ok())
+          << json;
+      EXPECT_EQ(taken, checked) << json;
+    }
+  }
+}
+
 // Files keep the digits of every integer; only the layout changes.
 TEST(WrittenJson, NumbersAsWrittenKeepTheirDigits) {
   const std::string json = R"({"big":9007199254740993,"list":[-9223372036854775808,0.1]})";
