@@ -3,17 +3,13 @@
 #include <string>
 
 #include "cmd/test/register.h"
+#include "internal/componentfactory/testsascode/factory.h"
 #include "internal/flags/scheduledtest/apply_flags.h"
 #include "internal/usecase/testsascode/applier.h"
 
 namespace ml::cmd::test {
 
-RunFunc createApplyHandler(Provider provider) {
-  return Handler<flags::scheduledtest::TestApplyFlags>(std::move(provider), &TestDependencyProvider::ProvideTestApplier,
-                                                       &usecase::testsascode::TestApplier::ExecuteApply);
-}
-
-std::unique_ptr<cli::Command> buildApplyCommand(Provider provider) {
+std::unique_ptr<cli::Command> buildApplyCommand() {
   return newLeaf<flags::scheduledtest::TestApplyFlags>(
       {.name = "apply",
        .short_description = "Apply a folder of definition files to the service",
@@ -30,7 +26,8 @@ std::unique_ptr<cli::Command> buildApplyCommand(Provider provider) {
                   "\n"
                   "  # Apply a saved plan in a pipeline, deleting the tests whose files were removed:\n"
                   "  marrowlake-cli test apply --plan monitors.plan.json --yes --prune"},
-      createApplyHandler(std::move(provider)));
+      Handler<flags::scheduledtest::TestApplyFlags>(&componentfactory::testsascode::NewTestApplier,
+                                                    &usecase::testsascode::TestApplier::ExecuteApply));
 }
 
 }  // namespace ml::cmd::test

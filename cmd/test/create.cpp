@@ -2,18 +2,13 @@
 #include <string>
 
 #include "cmd/test/register.h"
+#include "internal/componentfactory/scheduledtest/factory.h"
 #include "internal/flags/scheduledtest/create_flags.h"
 #include "internal/usecase/scheduledtest/creator.h"
 
 namespace ml::cmd::test {
 
-RunFunc createTestCreateHandler(Provider provider) {
-  return Handler<flags::scheduledtest::TestCreateFlags>(std::move(provider),
-                                                        &TestDependencyProvider::ProvideTestCreator,
-                                                        &usecase::scheduledtest::TestCreator::ExecuteCreate);
-}
-
-std::unique_ptr<cli::Command> buildCreateTestCommand(Provider provider) {
+std::unique_ptr<cli::Command> buildCreateTestCommand() {
   const std::string api_test =
       std::string(
           "marrowlake-cli test create --test-type API --test-name \"My API Test\" --division-id 123 "
@@ -47,7 +42,8 @@ std::unique_ptr<cli::Command> buildCreateTestCommand(Provider provider) {
                   "  # Create a new API test with custom headers:\n"
                   "  " +
                   api_test + " --custom-header \"Header1=Value1\" --custom-header \"Header2=Value2\""},
-      createTestCreateHandler(std::move(provider)));
+      Handler<flags::scheduledtest::TestCreateFlags>(&componentfactory::scheduledtest::NewTestCreator,
+                                                     &usecase::scheduledtest::TestCreator::ExecuteCreate));
 }
 
 }  // namespace ml::cmd::test

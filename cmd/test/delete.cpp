@@ -1,17 +1,12 @@
 // `test delete`: removes scheduled tests by their IDs.
 #include "cmd/test/register.h"
+#include "internal/componentfactory/scheduledtest/factory.h"
 #include "internal/flags/scheduledtest/delete_flags.h"
 #include "internal/usecase/scheduledtest/deleter.h"
 
 namespace ml::cmd::test {
 
-RunFunc createDeleteHandler(Provider provider) {
-  return Handler<flags::scheduledtest::TestDeleteFlags>(std::move(provider),
-                                                        &TestDependencyProvider::ProvideTestDeleter,
-                                                        &usecase::scheduledtest::TestDeleter::ExecuteDelete);
-}
-
-std::unique_ptr<cli::Command> buildDeleteCommand(Provider provider) {
+std::unique_ptr<cli::Command> buildDeleteCommand() {
   return newLeaf<flags::scheduledtest::TestDeleteFlags>(
       {.name = "delete",
        .short_description = "Delete one or more scheduled tests",
@@ -21,7 +16,8 @@ std::unique_ptr<cli::Command> buildDeleteCommand(Provider provider) {
            "of IDs.",
        .example = "  # Delete scheduled tests with IDs 123 and 456:\n"
                   "  marrowlake-cli test delete --test-ids 123,456"},
-      createDeleteHandler(std::move(provider)));
+      Handler<flags::scheduledtest::TestDeleteFlags>(&componentfactory::scheduledtest::NewTestDeleter,
+                                                     &usecase::scheduledtest::TestDeleter::ExecuteDelete));
 }
 
 }  // namespace ml::cmd::test

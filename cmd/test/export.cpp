@@ -3,18 +3,13 @@
 #include <string>
 
 #include "cmd/test/register.h"
+#include "internal/componentfactory/testsascode/factory.h"
 #include "internal/flags/scheduledtest/export_flags.h"
 #include "internal/usecase/testsascode/exporter.h"
 
 namespace ml::cmd::test {
 
-RunFunc createExportHandler(Provider provider) {
-  return Handler<flags::scheduledtest::TestExportFlags>(std::move(provider),
-                                                        &TestDependencyProvider::ProvideTestExporter,
-                                                        &usecase::testsascode::TestExporter::ExecuteExport);
-}
-
-std::unique_ptr<cli::Command> buildExportCommand(Provider provider) {
+std::unique_ptr<cli::Command> buildExportCommand() {
   return newLeaf<flags::scheduledtest::TestExportFlags>(
       {.name = "export",
        .short_description = "Export tests to a folder of definition files",
@@ -27,7 +22,8 @@ std::unique_ptr<cli::Command> buildExportCommand(Provider provider) {
            "with them.",
        .example = "  # Export tests 123 and 456 as YAML files into ./monitors:\n"
                   "  marrowlake-cli test export --test-ids 123,456 --dir monitors --file-format YAML"},
-      createExportHandler(std::move(provider)));
+      Handler<flags::scheduledtest::TestExportFlags>(&componentfactory::testsascode::NewTestExporter,
+                                                     &usecase::testsascode::TestExporter::ExecuteExport));
 }
 
 }  // namespace ml::cmd::test

@@ -1,16 +1,12 @@
 // `test get`: the details of scheduled tests by their IDs.
 #include "cmd/test/register.h"
+#include "internal/componentfactory/scheduledtest/factory.h"
 #include "internal/flags/scheduledtest/get_flags.h"
 #include "internal/usecase/scheduledtest/getter.h"
 
 namespace ml::cmd::test {
 
-RunFunc createGetHandler(Provider provider) {
-  return Handler<flags::scheduledtest::TestGetFlags>(std::move(provider), &TestDependencyProvider::ProvideTestGetter,
-                                                     &usecase::scheduledtest::TestGetter::ExecuteGet);
-}
-
-std::unique_ptr<cli::Command> buildGetCommand(Provider provider) {
+std::unique_ptr<cli::Command> buildGetCommand() {
   return newLeaf<flags::scheduledtest::TestGetFlags>(
       {.name = "get",
        .short_description = "Get the details for one or more scheduled tests",
@@ -22,7 +18,8 @@ std::unique_ptr<cli::Command> buildGetCommand(Provider provider) {
                   "\n"
                   "  # Get details for tests with IDs 123, 456, and 789:\n"
                   "  marrowlake-cli test get --test-ids 123,456,789"},
-      createGetHandler(std::move(provider)));
+      Handler<flags::scheduledtest::TestGetFlags>(&componentfactory::scheduledtest::NewTestGetter,
+                                                  &usecase::scheduledtest::TestGetter::ExecuteGet));
 }
 
 }  // namespace ml::cmd::test

@@ -1,17 +1,12 @@
 // `test get-enums`: the service's enumeration values, all sections or the ones named.
 #include "cmd/test/register.h"
+#include "internal/componentfactory/scheduledtest/factory.h"
 #include "internal/flags/scheduledtest/get_enums_flags.h"
 #include "internal/usecase/scheduledtest/enum_getter.h"
 
 namespace ml::cmd::test {
 
-RunFunc createGetEnumsHandler(Provider provider) {
-  return Handler<flags::scheduledtest::TestGetEnumsFlags>(std::move(provider),
-                                                          &TestDependencyProvider::ProvideEnumsGetter,
-                                                          &usecase::scheduledtest::EnumGetter::ExecuteGet);
-}
-
-std::unique_ptr<cli::Command> buildGetEnumsCommand(Provider provider) {
+std::unique_ptr<cli::Command> buildGetEnumsCommand() {
   return newLeaf<flags::scheduledtest::TestGetEnumsFlags>(
       {.name = "get-enums",
        .short_description = "Get test enumeration values",
@@ -23,7 +18,8 @@ std::unique_ptr<cli::Command> buildGetEnumsCommand(Provider provider) {
                   "\n"
                   "  # Get specific test enumeration sections:\n"
                   "  marrowlake-cli test get-enums --sections AlertTriggerType,DisplayTestFrequency"},
-      createGetEnumsHandler(std::move(provider)));
+      Handler<flags::scheduledtest::TestGetEnumsFlags>(&componentfactory::scheduledtest::NewEnumGetter,
+                                                       &usecase::scheduledtest::EnumGetter::ExecuteGet));
 }
 
 }  // namespace ml::cmd::test

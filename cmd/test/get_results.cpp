@@ -1,17 +1,12 @@
 // `test get-results`: the result records of one node of an instant test.
 #include "cmd/test/register.h"
+#include "internal/componentfactory/instanttest/factory.h"
 #include "internal/flags/instanttest/get_results_flags.h"
 #include "internal/usecase/instanttest/instant_test_results_getter.h"
 
 namespace ml::cmd::test {
 
-RunFunc createGetResultsHandler(Provider provider) {
-  return Handler<flags::instanttest::TestGetResultsFlags>(
-      std::move(provider), &TestDependencyProvider::ProvideInstantTestResultsGetter,
-      &usecase::instanttest::InstantTestResultsGetter::ExecuteGetResults);
-}
-
-std::unique_ptr<cli::Command> buildGetResultsCommand(Provider provider) {
+std::unique_ptr<cli::Command> buildGetResultsCommand() {
   return newLeaf<flags::instanttest::TestGetResultsFlags>(
       {.name = "get-results",
        .short_description = "Get the results of an instant test",
@@ -24,7 +19,9 @@ std::unique_ptr<cli::Command> buildGetResultsCommand(Provider provider) {
                   "\n"
                   "  # Get the results of a test with a specific step ID:\n"
                   "  marrowlake-cli test get-results --instant-test-id 123 --node-id 456 --step-id 2"},
-      createGetResultsHandler(std::move(provider)));
+      Handler<flags::instanttest::TestGetResultsFlags>(
+          &componentfactory::instanttest::NewInstantTestResultsGetter,
+          &usecase::instanttest::InstantTestResultsGetter::ExecuteGetResults));
 }
 
 }  // namespace ml::cmd::test

@@ -8,13 +8,19 @@
 #include <utility>
 #include <vector>
 
-#include "cmd/test/provider.h"
+#include "cmd/settings.h"
 #include "cmd/validators.h"
 #include "internal/cli/command.h"
+#include "internal/context/context.h"
+#include "internal/enums/formatter_type.h"
+#include "internal/errors/error.h"
 
 namespace ml::cmd::test {
 
-using Provider = std::shared_ptr<TestDependencyProvider>;
+// A component factory's builder of one use case (internal/componentfactory/).
+template <class UseCase>
+using UseCaseFactory = Result<std::shared_ptr<UseCase>> (*)(const Context& ctx, enums::FormatterType format,
+                                                            const std::vector<std::string>& fields);
 
 struct LeafTexts {
   const char* name;
@@ -36,14 +42,15 @@ inline constexpr const char* kExampleAPIScript = "'await fetch(\"https://example
 
 // The handler sequence of every leaf: the use case first, then the options
 // filled and checked, then the use case run, so that a failure to build the
-// components shows even when the options are also wrong.
+// components shows even when the options are also wrong. Nothing is built with
+// the command tree: the use case and everything under it are made when the
+// handler runs, after the pre-run has placed the API client in the context and
+// fixed the output settings.
 template <class Options, class UseCase, class Argument>
-RunFunc Handler(Provider provider, Provided<UseCase> (TestDependencyProvider::*provide)(const Context&),
-                Result<std::string> (UseCase::*execute)(const Context&, Argument)) {
-  return [provider = std::move(provider), provide, execute](cli::Command& command,
-                                                            const std::vector<std::string>&) -> Result<std::string> {
+RunFunc Handler(UseCaseFactory<UseCase> make, Result<std::string> (UseCase::*execute)(const Context&, Argument)) {
+  return [make, execute](cli::Command& command, const std::vector<std::string>&) -> Result<std::string> {
     Context ctx = command.GetContext();
-    ML_ASSIGN_OR_RETURN(auto use_case, ((*provider).*provide)(ctx));
+    ML_ASSIGN_OR_RETURN(auto use_case, make(ctx, GetConfigFormatterType(), GetConfigOutputFields()));
     Options options;
     ML_TRY(options.Populate(command));
     ML_TRY(options.Validate(command));

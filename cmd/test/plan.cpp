@@ -3,17 +3,13 @@
 #include <string>
 
 #include "cmd/test/register.h"
+#include "internal/componentfactory/testsascode/factory.h"
 #include "internal/flags/scheduledtest/plan_flags.h"
 #include "internal/usecase/testsascode/planner.h"
 
 namespace ml::cmd::test {
 
-RunFunc createPlanHandler(Provider provider) {
-  return Handler<flags::scheduledtest::TestPlanFlags>(std::move(provider), &TestDependencyProvider::ProvideTestPlanner,
-                                                      &usecase::testsascode::TestPlanner::ExecutePlan);
-}
-
-std::unique_ptr<cli::Command> buildPlanCommand(Provider provider) {
+std::unique_ptr<cli::Command> buildPlanCommand() {
   return newLeaf<flags::scheduledtest::TestPlanFlags>(
       {.name = "plan",
        .short_description = "Show what applying a folder of definition files would change",
@@ -29,7 +25,8 @@ std::unique_ptr<cli::Command> buildPlanCommand(Provider provider) {
                   "\n"
                   "  # Save the plan for 'test apply --plan' and tell a pipeline whether anything changes:\n"
                   "  marrowlake-cli test plan --dir monitors --out monitors.plan.json --detailed-exitcode"},
-      createPlanHandler(std::move(provider)));
+      Handler<flags::scheduledtest::TestPlanFlags>(&componentfactory::testsascode::NewTestPlanner,
+                                                   &usecase::testsascode::TestPlanner::ExecutePlan));
 }
 
 }  // namespace ml::cmd::test

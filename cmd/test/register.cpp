@@ -16,9 +16,9 @@ std::unique_ptr<cli::Command> buildCommands() {
       "operations on scheduled tests, as well as running instant tests on specified nodes.";
   group->args_check = ValidateNoUnknownArgs;
   group->run = ValidateNoDirectUsage;
-  // Each command is built when it is named (or the commands are listed), with
-  // its own lazily made dependencies.
-  const std::pair<const char*, std::unique_ptr<cli::Command> (*)(Provider)> leaves[] = {
+  // Each command is built when it is named (or the commands are listed); its
+  // use case, when its handler runs.
+  const std::pair<const char*, std::unique_ptr<cli::Command> (*)()> leaves[] = {
       {"enable", buildEnableTestCommand},
       {"disable", buildDisableTestCommand},
       {"get-enums", buildGetEnumsCommand},
@@ -33,7 +33,7 @@ std::unique_ptr<cli::Command> buildCommands() {
       {"apply", buildApplyCommand},
   };
   for (const auto& [name, build] : leaves) {
-    group->AddLazyCommand(name, [build = build] { return build(NewLazyTestDependencyProvider()); });
+    group->AddLazyCommand(name, build);
   }
   return group;
 }

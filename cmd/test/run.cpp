@@ -2,18 +2,13 @@
 #include <string>
 
 #include "cmd/test/register.h"
+#include "internal/componentfactory/instanttest/factory.h"
 #include "internal/flags/instanttest/run_flags.h"
 #include "internal/usecase/instanttest/instant_test_runner.h"
 
 namespace ml::cmd::test {
 
-RunFunc createRunHandler(Provider provider) {
-  return Handler<flags::instanttest::TestRunFlags>(std::move(provider),
-                                                   &TestDependencyProvider::ProvideInstantTestRunner,
-                                                   &usecase::instanttest::InstantTestRunner::ExecuteRun);
-}
-
-std::unique_ptr<cli::Command> buildRunCommand(Provider provider) {
+std::unique_ptr<cli::Command> buildRunCommand() {
   const std::string playwright_run =
       std::string("marrowlake-cli test run --test-type Playwright --test-script ") + kExamplePlaywrightScript;
   return newLeaf<flags::instanttest::TestRunFlags>(
@@ -44,7 +39,8 @@ std::unique_ptr<cli::Command> buildRunCommand(Provider provider) {
                   "  " +
                   playwright_run +
                   " --node-ids 1 --custom-header \"Header1=Value1\" --custom-header \"Header2=Value2\""},
-      createRunHandler(std::move(provider)));
+      Handler<flags::instanttest::TestRunFlags>(&componentfactory::instanttest::NewInstantTestRunner,
+                                                &usecase::instanttest::InstantTestRunner::ExecuteRun));
 }
 
 }  // namespace ml::cmd::test

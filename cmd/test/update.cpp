@@ -1,17 +1,12 @@
 // `test update`: one field of a scheduled test changed by a JSON Patch.
 #include "cmd/test/register.h"
+#include "internal/componentfactory/scheduledtest/factory.h"
 #include "internal/flags/scheduledtest/update_flags.h"
 #include "internal/usecase/scheduledtest/updater.h"
 
 namespace ml::cmd::test {
 
-RunFunc createTestUpdateHandler(Provider provider) {
-  return Handler<flags::scheduledtest::TestUpdateFlags>(std::move(provider),
-                                                        &TestDependencyProvider::ProvideTestUpdater,
-                                                        &usecase::scheduledtest::TestUpdater::ExecuteUpdateTest);
-}
-
-std::unique_ptr<cli::Command> buildUpdateTestCommand(Provider provider) {
+std::unique_ptr<cli::Command> buildUpdateTestCommand() {
   return newLeaf<flags::scheduledtest::TestUpdateFlags>(
       {.name = "update",
        .short_description = "Update an existing test configuration",
@@ -29,7 +24,8 @@ std::unique_ptr<cli::Command> buildUpdateTestCommand(Provider provider) {
            "  # Add a label to an existing test:\n"
            "  marrowlake-cli test update --test-id 123 --path /labels --value "
            "'[{\"name\":\"automation\",\"values\":[\"marrowlake-cli\"]}]'"},
-      createTestUpdateHandler(std::move(provider)));
+      Handler<flags::scheduledtest::TestUpdateFlags>(&componentfactory::scheduledtest::NewTestUpdater,
+                                                     &usecase::scheduledtest::TestUpdater::ExecuteUpdateTest));
 }
 
 }  // namespace ml::cmd::test
