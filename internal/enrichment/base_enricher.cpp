@@ -157,7 +157,7 @@ Status BaseEnricher::ApplyLocalEnrichments(const Context& /*ctx*/, const std::ve
 
 api::scheduledtest::CallResult<EnumerationResponse> BaseEnricher::GetEnumerations(
     const Context& ctx, const std::vector<api::scheduledtest::EnumerationSection>& sections) {
-  return service_->GetEnumerations(ctx, sections);
+  return client_->GetEnumerations(ctx, sections);
 }
 
 std::vector<api::scheduledtest::EnumerationSection> BaseEnricher::GetUniqueSections(

@@ -9,19 +9,20 @@
 #include <utility>
 #include <vector>
 
+#include "internal/api/scheduledtest/client.h"
 #include "internal/context/context.h"
 #include "internal/enrichment/enrichment_candidate.h"
-#include "internal/enums/enumeration_service.h"
 #include "internal/errors/error.h"
 
 namespace ml::enrichment {
 
 using EnumerationResponse = api::scheduledtest::EnumerationResponse;
-using EnumerationEntry = enums::EnumerationEntry;
+using EnumerationEntry = apiclient::MarrowlakeTarnwickViewModelsEnumLookupModel1SystemNullable1SystemInt32;
 
 class BaseEnricher {
  public:
-  explicit BaseEnricher(std::shared_ptr<enums::EnumerationService> service) : service_(std::move(service)) {}
+  // The scheduled-test adapter is asked for the enumeration lists.
+  explicit BaseEnricher(std::shared_ptr<api::scheduledtest::TestClient> client) : client_(std::move(client)) {}
 
   // The whole pipeline over one request's candidates, in their order.
   Status applyEnrichments(const Context& ctx, const std::vector<EnrichmentCandidate>& candidates);
@@ -43,7 +44,7 @@ class BaseEnricher {
   static bool isMatchingEnumeration(const std::string& entry_name, const std::string& wanted);
 
  private:
-  std::shared_ptr<enums::EnumerationService> service_;
+  std::shared_ptr<api::scheduledtest::TestClient> client_;
 };
 
 }  // namespace ml::enrichment

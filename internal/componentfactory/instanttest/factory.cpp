@@ -9,7 +9,6 @@
 #include "internal/builder/instanttest/instant_test_request_builder.h"
 #include "internal/defaults/request_defaulter.h"
 #include "internal/enrichment/instanttest/instant_test_request_enricher.h"
-#include "internal/enums/enumeration_service.h"
 #include "internal/httpx/answer_limits.h"
 #include "internal/io/filesystem.h"
 #include "internal/log/status_line.h"
@@ -80,8 +79,7 @@ Result<std::shared_ptr<usecase::instanttest::InstantTestRunner>> InstantTestComp
   // The scheduled-test adapter is used only to look up enumeration values.
   ML_ASSIGN_OR_RETURN(std::shared_ptr<api::scheduledtest::TestClient> testClient,
                       api::scheduledtest::NewTestClient(ctx, *provider_));
-  auto enricher =
-      enrichment::instanttest::NewInstantTestRequestEnricher(enums::NewEnumerationService(std::move(testClient)));
+  auto enricher = enrichment::instanttest::NewInstantTestRequestEnricher(std::move(testClient));
   auto defaulter = defaults::NewRequestDefaulter(timex::SystemClock());
   return usecase::instanttest::NewInstantTestRunner(std::move(parts.service), std::move(builder), std::move(enricher),
                                                     std::move(defaulter), std::move(parts.waiter));

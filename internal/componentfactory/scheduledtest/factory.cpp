@@ -5,7 +5,6 @@
 #include "internal/builder/scheduledtest/status_request_builder.h"
 #include "internal/defaults/request_defaulter.h"
 #include "internal/enrichment/scheduledtest/request_enricher.h"
-#include "internal/enums/enumeration_service.h"
 #include "internal/httpx/answer_limits.h"
 #include "internal/io/filesystem.h"
 #include "internal/output/output_processor.h"
@@ -52,7 +51,7 @@ class testComponentBuilder {
   Result<std::shared_ptr<usecase::scheduledtest::TestCreator>> buildTestCreator() {
     ML_ASSIGN_OR_RETURN(auto parts, buildService());
     auto builder = builder::scheduledtest::NewTestRequestBuilder(definitionFiles(), timex::SystemClock());
-    auto enricher = enrichment::scheduledtest::NewTestRequestEnricher(enums::NewEnumerationService(parts.client));
+    auto enricher = enrichment::scheduledtest::NewTestRequestEnricher(parts.client);
     return usecase::scheduledtest::NewTestCreator(parts.service, builder, enricher,
                                                   defaults::NewRequestDefaulter(timex::SystemClock()));
   }

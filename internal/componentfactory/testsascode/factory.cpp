@@ -5,7 +5,6 @@
 #include "internal/api/scheduledtest/sync_client.h"
 #include "internal/defaults/request_defaulter.h"
 #include "internal/enrichment/scheduledtest/request_enricher.h"
-#include "internal/enums/enumeration_service.h"
 #include "internal/httpx/answer_limits.h"
 #include "internal/io/confirmation.h"
 #include "internal/io/filesystem.h"
@@ -69,10 +68,9 @@ class syncComponentBuilder {
   // Names are resolved as `test create` resolves them, over the same adapter.
   Result<std::shared_ptr<uc::DesiredDefinitions>> buildDesired() {
     ML_ASSIGN_OR_RETURN(auto client, api::scheduledtest::NewTestClient(ctx_, *provider_));
-    uc::DesiredDefinitionParts parts{
-        enrichment::scheduledtest::NewTestRequestEnricher(enums::NewEnumerationService(client)),
-        defaults::NewRequestDefaulter(timex::SystemClock()), validation::scheduledtest::NewTestValidator(),
-        timex::SystemClock()};
+    uc::DesiredDefinitionParts parts{enrichment::scheduledtest::NewTestRequestEnricher(client),
+                                     defaults::NewRequestDefaulter(timex::SystemClock()),
+                                     validation::scheduledtest::NewTestValidator(), timex::SystemClock()};
     return uc::NewDesiredDefinitions(std::move(parts));
   }
 

@@ -10,8 +10,7 @@ namespace {
 
 class requestEnricherImpl : public InstantTestRequestEnricher {
  public:
-  explicit requestEnricherImpl(std::shared_ptr<enums::EnumerationService> enumerations)
-      : base_(std::move(enumerations)) {}
+  explicit requestEnricherImpl(std::shared_ptr<api::scheduledtest::TestClient> client) : base_(std::move(client)) {}
 
   Status EnrichFullRequest(const Context& ctx, FullInstantTestRequest* request) override {
     if (request == nullptr) return Status::Ok();
@@ -48,8 +47,8 @@ class requestEnricherImpl : public InstantTestRequestEnricher {
 }  // namespace
 
 std::shared_ptr<InstantTestRequestEnricher> NewInstantTestRequestEnricher(
-    std::shared_ptr<enums::EnumerationService> enumerations) {
-  return std::make_shared<requestEnricherImpl>(std::move(enumerations));
+    std::shared_ptr<api::scheduledtest::TestClient> client) {
+  return std::make_shared<requestEnricherImpl>(std::move(client));
 }
 
 }  // namespace ml::enrichment::instanttest

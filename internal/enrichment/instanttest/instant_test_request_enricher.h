@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "apiclient/models.h"
+#include "internal/api/scheduledtest/client.h"
 #include "internal/context/context.h"
-#include "internal/enums/enumeration_service.h"
 #include "internal/errors/error.h"
 
 namespace ml::enrichment::instanttest {
@@ -22,7 +22,8 @@ class InstantTestRequestEnricher {
   virtual Status EnrichScheduledRequest(const Context& ctx, ScheduledInstantTestRequest* request) = 0;
 };
 
+// The names are looked up through the scheduled-test adapter.
 std::shared_ptr<InstantTestRequestEnricher> NewInstantTestRequestEnricher(
-    std::shared_ptr<enums::EnumerationService> enumerations);
+    std::shared_ptr<api::scheduledtest::TestClient> client);
 
 }  // namespace ml::enrichment::instanttest

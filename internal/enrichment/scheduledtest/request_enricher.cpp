@@ -115,8 +115,8 @@ Status requestEnricherImpl::EnrichRequest(const Context& ctx, ScheduledTestReque
   return base_.applyEnrichments(ctx, ScheduledTestCandidates(*request));
 }
 
-std::shared_ptr<TestRequestEnricher> NewTestRequestEnricher(std::shared_ptr<enums::EnumerationService> service) {
-  return std::make_shared<requestEnricherImpl>(std::move(service));
+std::shared_ptr<TestRequestEnricher> NewTestRequestEnricher(std::shared_ptr<api::scheduledtest::TestClient> client) {
+  return std::make_shared<requestEnricherImpl>(std::move(client));
 }
 
 }  // namespace ml::enrichment::scheduledtest

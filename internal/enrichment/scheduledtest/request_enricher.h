@@ -21,14 +21,15 @@ class TestRequestEnricher {
 
 class requestEnricherImpl : public TestRequestEnricher {
  public:
-  explicit requestEnricherImpl(std::shared_ptr<enums::EnumerationService> service) : base_(std::move(service)) {}
+  explicit requestEnricherImpl(std::shared_ptr<api::scheduledtest::TestClient> client) : base_(std::move(client)) {}
   Status EnrichRequest(const Context& ctx, ScheduledTestRequest* request) override;
 
  private:
   BaseEnricher base_;
 };
 
-std::shared_ptr<TestRequestEnricher> NewTestRequestEnricher(std::shared_ptr<enums::EnumerationService> service);
+// The names are looked up through the scheduled-test adapter.
+std::shared_ptr<TestRequestEnricher> NewTestRequestEnricher(std::shared_ptr<api::scheduledtest::TestClient> client);
 
 // Every identity object of the definition, in the order they are resolved.
 std::vector<EnrichmentCandidate> ScheduledTestCandidates(ScheduledTestRequest& request);

@@ -45,7 +45,7 @@ ScheduledTestRequest Complete() {
 class EnrichmentTest : public ::testing::Test {
  protected:
   std::shared_ptr<FakeTestClient> client_ = std::make_shared<FakeTestClient>();
-  std::shared_ptr<TestRequestEnricher> enricher_ = NewTestRequestEnricher(enums::NewEnumerationService(client_));
+  std::shared_ptr<TestRequestEnricher> enricher_ = NewTestRequestEnricher(client_);
   Context ctx_ = Context::Background();
 };
 
@@ -146,7 +146,7 @@ TEST_F(EnrichmentTest, Failures) {
   for (const auto& c : cases) {
     auto client = std::make_shared<FakeTestClient>();
     if (c.answer) c.answer(*client);
-    auto enricher = NewTestRequestEnricher(enums::NewEnumerationService(client));
+    auto enricher = NewTestRequestEnricher(client);
     ScheduledTestRequest r = Complete();
     c.edit(r);
     Status status = enricher->EnrichRequest(ctx_, &r);

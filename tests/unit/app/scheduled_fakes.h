@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "internal/api/scheduledtest/client.h"
-#include "internal/enums/enumeration_service.h"
 
 namespace ml::testing_support {
 
@@ -64,7 +63,7 @@ class FakeTestClient : public api::scheduledtest::TestClient {
       detail.Section.Set(name);
       detail.Enumeration.emplace();
       for (const auto& [id, entry_name] : entries) {
-        enums::EnumerationEntry entry;
+        apiclient::MarrowlakeTarnwickViewModelsEnumLookupModel1SystemNullable1SystemInt32 entry;
         if (id) {
           entry.Id.Set(*id);
         } else {
