@@ -6,7 +6,6 @@
 #include "apiclient/api_scheduledtest.h"
 #include "apiclient/client.h"
 #include "internal/api/error_handling.h"
-#include "internal/api/scheduledtest/enumeration_switch.h"
 #include "internal/jsonx/value.h"
 #include "internal/log/logger.h"
 

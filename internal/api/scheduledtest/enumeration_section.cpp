@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 
+#include "apiclient/api_scheduledtest.h"
 #include "internal/fmtx/sprintf.h"
 
 namespace ml::api::scheduledtest {
@@ -69,6 +71,17 @@ std::string EnumerationSectionSwitch(std::string_view name) {
   std::string out(name);
   if (!out.empty()) out[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(out[0])));
   return out;
+}
+
+EnumerationSwitch EnumerationSwitchOf(std::string_view section) {
+  using Request = apiclient::ApiV4TestsEnumerationGetRequest;
+  static const std::map<std::string, EnumerationSwitch, std::less<>> switches = {
+#define ML_SWITCH_ENTRY(query, name, group) {#name, &Request::name},
+      ML_ENUMERATION_SWITCHES(ML_SWITCH_ENTRY)
+#undef ML_SWITCH_ENTRY
+  };
+  auto found = switches.find(section);
+  return found == switches.end() ? nullptr : found->second;
 }
 
 Status EnumerationSection::Set(std::string_view text) {

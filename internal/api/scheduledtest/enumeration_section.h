@@ -11,6 +11,10 @@
 #include "internal/errors/error.h"
 #include "internal/fmtx/describe.h"
 
+namespace ml::apiclient {
+struct ApiV4TestsEnumerationGetRequest;
+}  // namespace ml::apiclient
+
 namespace ml::api::scheduledtest {
 
 // A plain value type: the option binder parses it through Set like the CLI enumerations.
@@ -43,6 +47,12 @@ std::vector<EnumerationSection> AllEnumerationSections();
 bool IsValidEnumerationSection(std::string_view name);
 // The query parameter of a section: its name with the first letter in lower case.
 std::string EnumerationSectionSwitch(std::string_view name);
+
+// The setter of the enumeration request that asks for one section.
+using EnumerationSwitch =
+    apiclient::ApiV4TestsEnumerationGetRequest& (apiclient::ApiV4TestsEnumerationGetRequest::*)(bool);
+// The switch of the named section (its exact spelling); null when there is none.
+EnumerationSwitch EnumerationSwitchOf(std::string_view section);
 
 namespace sections {
 #define ML_SECTION_NAME(query, name, group) inline constexpr const char* k##name = #name;

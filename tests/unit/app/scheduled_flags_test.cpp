@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/api/scheduledtest/enumeration_switch.h"
+#include "internal/api/scheduledtest/enumeration_section.h"
 #include "internal/cli/command.h"
 #include "internal/flags/scheduledtest/create_flags.h"
 #include "internal/flags/scheduledtest/delete_flags.h"
