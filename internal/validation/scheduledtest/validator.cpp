@@ -4,8 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "internal/validation/node_validator.h"
-#include "internal/validation/type_checks.h"
+#include "internal/validation/shared_checks.h"
 
 namespace ml::validation::scheduledtest {
 namespace {

@@ -1,4 +1,4 @@
-#include "internal/validation/type_checks.h"
+#include "internal/validation/shared_checks.h"
 
 #include <algorithm>
 
