@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "internal/builder/scheduledtest/request.h"
+#include "internal/builder/scheduledtest/request_builder.h"
 #include "internal/service/testsascode/sync_service.h"
 
 namespace ml::usecase::testsascode {
