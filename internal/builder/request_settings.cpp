@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "internal/enums/backend_conversions.h"
 #include "internal/log/logger.h"
 #include "internal/types/int32_fit.h"
 
@@ -16,10 +17,9 @@ void setRequestAuthenticationAPIModel(RequestSettings& settings, const std::vect
       apiclient::MarrowlakeTarnwickRESTCommonResponseV20RequestAuthenticationAPIModel{});
   authentication.PasswordIds = types::ToInt32(password_ids);
   if (authentication_type.IsSet()) {
-    apiclient::MarrowlakeTarnwickEnumsTestAuthenticationMethodType method;
-    method.Id = authentication_type.Get().Get();
-    method.Name = authentication_type.Get().String();
-    authentication.AuthenticationMethodType = method;
+    authentication.AuthenticationMethodType =
+        enums::IdentityRecord<apiclient::MarrowlakeTarnwickEnumsTestAuthenticationMethodType>(
+            authentication_type.Get());
   }
   settings.Authentication = std::move(authentication);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "internal/enums/backend_conversions.h"
 #include "internal/enums/monitor_type.h"
 #include "internal/enums/status_type.h"
 #include "internal/enums/test_type.h"
@@ -34,15 +35,7 @@ bool HoldsNull(const std::any& request) {
 // The standard rules. Identity objects carry the service's ID and the CLI
 // enumerations' display name.
 
-// The identity object of a CLI enumeration value: its service ID and its name.
-template <class Lookup, class Enum>
-Lookup MakeLookup(const Enum& value) {
-  Lookup lookup;
-  lookup.Id = value.Get();
-  lookup.Name = value.String();
-  return lookup;
-}
-
+// An identity object of a value no CLI enumeration holds.
 template <class Lookup>
 Lookup MakeLookup(int32_t id, const char* name) {
   Lookup lookup;
@@ -96,21 +89,21 @@ void ApplyTypeDefaults(const TypeDefaults& d, std::any& request) {
   using ScriptType = apiclient::MarrowlakeTarnwickEnumsTestApiTransactionScriptType;
   if (auto* test = As<ScheduledTestPostRequest>(request)) {
     if (!test->Monitor.Id.has_value() && !test->Monitor.Name.has_value()) {
-      test->Monitor = MakeLookup<Monitor>(d.monitor);
+      test->Monitor = enums::IdentityRecord<Monitor>(d.monitor);
     }
     auto data =
         test->TestRequestData.value_or(apiclient::MarrowlakeTarnwickRESTCommonResponseV20TestTestRequestDataAPIModel{});
     if (HasNoId(data.TransactionScriptType)) {
-      data.TransactionScriptType = MakeLookup<ScriptType>(d.script);
+      data.TransactionScriptType = enums::IdentityRecord<ScriptType>(d.script);
       log::Debug(d.script_debug_line);
       test->TestRequestData = std::move(data);
     }
     return;
   }
   if (auto* instant = As<FullInstantTestPostRequest>(request)) {
-    if (HasNoId(instant->MonitorType)) instant->MonitorType = MakeLookup<Monitor>(d.monitor);
+    if (HasNoId(instant->MonitorType)) instant->MonitorType = enums::IdentityRecord<Monitor>(d.monitor);
     if (HasNoId(instant->TransactionScriptTypeId)) {
-      instant->TransactionScriptTypeId = MakeLookup<ScriptType>(d.script);
+      instant->TransactionScriptTypeId = enums::IdentityRecord<ScriptType>(d.script);
       log::Debug(d.script_debug_line);
     }
   }
@@ -142,7 +135,7 @@ DefaultRule StatusRule() {
           },
           [](std::any& request) {
             if (auto* test = As<ScheduledTestPostRequest>(request)) {
-              test->Status = MakeLookup<apiclient::MarrowlakeTarnwickEnumsDomainStatus>(
+              test->Status = enums::IdentityRecord<apiclient::MarrowlakeTarnwickEnumsDomainStatus>(
                   enums::StatusType(enums::StatusType::kActive));
               log::Debug("Applying default test status: Active");
             }

@@ -1,7 +1,11 @@
-// Conversions from the service's identifier-and-name lookup records to the CLI
-// enumerations. Only the identifier is read and it is not checked against the
-// member table: validation decides what an unfamiliar ID means.
+// Conversions between the service's identifier-and-name lookup records and
+// the CLI enumerations, which hold the service's own IDs. From a record only
+// the identifier is read, and it is not checked against the member table:
+// validation decides what an unfamiliar ID means. A record made from a value
+// carries its ID and its name.
 #pragma once
+
+#include <cstdint>
 
 #include "internal/enums/monitor_type.h"
 #include "internal/enums/test_type.h"
@@ -20,6 +24,16 @@ int BackendID(const Record* record) {
   return record != nullptr ? BackendID(*record) : -1;
 }
 }  // namespace detail
+
+// The service's record of an enumeration value, such as a
+// MarrowlakeTarnwickEnumsTestDisplayTestType of a TestType.
+template <class Record, class Enum>
+Record IdentityRecord(const Enum& value) {
+  Record record;
+  record.Id = static_cast<int32_t>(value.Get());
+  record.Name = value.String();
+  return record;
+}
 
 // Takes a MarrowlakeTarnwickEnumsTestDisplayTestType (or a pointer to one).
 template <class Record>

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "apiclient/model/decode_text.h"
-#include "internal/builder/identity_record.h"
 #include "internal/builder/request_settings.h"
 #include "internal/enums/authentication_type.h"
+#include "internal/enums/backend_conversions.h"
 #include "internal/enums/monitor_type.h"
 #include "internal/fmtx/sprintf.h"
 #include "internal/io/definition_file.h"
@@ -152,10 +152,12 @@ Result<FullInstantTestRequest> instantTestRequestImpl::BuildFullTestRequest() {
 
   if (NodeIDs.IsSet()) body.NodesIds = nodeRecords(NodeIDs.Get());
   if (TestType.IsSet()) {
-    body.InstantTestType = IdentityRecord<apiclient::MarrowlakeTarnwickEnumsTestDisplayInstantTestType>(TestType.Get());
+    body.InstantTestType =
+        enums::IdentityRecord<apiclient::MarrowlakeTarnwickEnumsTestDisplayInstantTestType>(TestType.Get());
   }
   if (MonitorType.IsSet()) {
-    body.MonitorType = IdentityRecord<apiclient::MarrowlakeTarnwickEnumsTestDisplayMonitorType>(MonitorType.Get());
+    body.MonitorType =
+        enums::IdentityRecord<apiclient::MarrowlakeTarnwickEnumsTestDisplayMonitorType>(MonitorType.Get());
   }
   if (TestScript.IsSet()) body.RequestPostData.Set(stripEnclosingQuotes(TestScript.Get()));
 

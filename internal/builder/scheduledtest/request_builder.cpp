@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "apiclient/model/decode_text.h"
-#include "internal/builder/identity_record.h"
 #include "internal/builder/request_settings.h"
+#include "internal/enums/backend_conversions.h"
 #include "internal/fmtx/sprintf.h"
 #include "internal/io/definition_file.h"
 #include "internal/jsonx/dom_canonical.h"
@@ -128,8 +128,8 @@ Status validateScheduledRequestStructure(const ScheduledTestRequest* model) {
 }
 
 void testRequestImpl::handleBasicFields(ScheduledTestRequest& model) const {
-  if (TestType.IsSet()) model.TestType = IdentityRecord<decltype(model.TestType)>(TestType.Get());
-  if (MonitorType.IsSet()) model.Monitor = IdentityRecord<decltype(model.Monitor)>(MonitorType.Get());
+  if (TestType.IsSet()) model.TestType = enums::IdentityRecord<decltype(model.TestType)>(TestType.Get());
+  if (MonitorType.IsSet()) model.Monitor = enums::IdentityRecord<decltype(model.Monitor)>(MonitorType.Get());
   if (TestName.IsSet()) model.Name = TestName.Get();
   if (TestDescription.IsSet()) model.Description.Set(TestDescription.Get());
   if (DivisionID.IsSet()) model.DivisionId = types::ToInt32(DivisionID.Get());
@@ -137,7 +137,7 @@ void testRequestImpl::handleBasicFields(ScheduledTestRequest& model) const {
   if (FolderID.IsSet()) model.FolderId.Set(types::ToInt32(FolderID.Get()));
   if (StartTime.IsSet()) model.StartTime = StartTime.Get().String();
   if (EndTime.IsSet()) model.EndTime.Set(EndTime.Get().String());
-  if (Status.IsSet()) model.Status = IdentityRecord<decltype(model.Status)>(Status.Get());
+  if (Status.IsSet()) model.Status = enums::IdentityRecord<decltype(model.Status)>(Status.Get());
 }
 
 void testRequestImpl::handleRequestSettings(ScheduledTestRequest& model) const {
