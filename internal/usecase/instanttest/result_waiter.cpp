@@ -6,7 +6,6 @@
 #include "internal/context/request_timeout.h"
 #include "internal/log/logger.h"
 #include "internal/timex/duration.h"
-#include "internal/usecase/instanttest/node_outcome.h"
 #include "internal/usecase/instanttest/poll_verdict.h"
 
 namespace ml::usecase::instanttest {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "internal/usecase/instanttest/backoff.h"
-#include "internal/usecase/instanttest/node_outcome.h"
 #include "internal/usecase/instanttest/poll_verdict.h"
 
 namespace ml::usecase::instanttest {
