@@ -9,7 +9,7 @@
 #include "cmd/test/register.h"
 #include "internal/log/logger.h"
 #include "internal/output/result_stream.h"
-#include "internal/report/wait_ended.h"
+#include "internal/report/wait_report.h"
 #include "internal/types/command_outcome.h"
 #include "internal/types/input_errors.h"
 

@@ -1,6 +1,6 @@
 // What a wait for instant-test results found out, node by node: the one
 // record that the output, the JUnit report and the step summary are written
-// from.
+// from; and how a wait that did not pass ends the command.
 #pragma once
 
 #include <chrono>
@@ -8,7 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "internal/errors/error.h"
 
 namespace ml::report {
 
@@ -85,5 +88,27 @@ std::string SubjectTitle(const WaitReport& report);
 std::string NodeTitle(const NodeReport& node);
 // Seconds with one decimal, "12.4s": how the log and the step summary show times.
 std::string Seconds(std::chrono::nanoseconds elapsed);
+
+// How a wait ended when it did not end in success: the output that is still
+// to be printed and the wait's result, from which the entry takes the exit
+// status (ExitStatus).
+class WaitEnded : public ErrorPayload {
+ public:
+  WaitEnded(WaitResult result, std::string text, std::string output, int signal = 0)
+      : Result(result), Output(std::move(output)), Signal(signal), text_(std::move(text)) {}
+
+  std::string Text() const override { return text_; }
+  Error ToError() const { return Error::FromPayload(*this); }
+
+  // kFailed, kTimedOut or kInterrupted.
+  WaitResult Result;
+  // What the command prints on standard output all the same; may be empty.
+  std::string Output;
+  // For kInterrupted: the signal that asked to stop, 0 when unknown.
+  int Signal = 0;
+
+ private:
+  std::string text_;
+};
 
 }  // namespace ml::report

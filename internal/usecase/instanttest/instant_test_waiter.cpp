@@ -10,7 +10,7 @@
 #include "internal/report/junit_report.h"
 #include "internal/report/step_summary.h"
 #include "internal/report/wait_document.h"
-#include "internal/report/wait_ended.h"
+#include "internal/report/wait_report.h"
 #include "internal/service/instanttest/instant_test_service.h"
 #include "internal/timex/duration.h"
 #include "internal/types/input_errors.h"

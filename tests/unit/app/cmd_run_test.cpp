@@ -5,7 +5,7 @@
 #include "cmd/root.h"
 #include "internal/log/logger.h"
 #include "internal/output/result_stream.h"
-#include "internal/report/wait_ended.h"
+#include "internal/report/wait_report.h"
 #include "internal/types/input_errors.h"
 
 namespace ml::cmd {

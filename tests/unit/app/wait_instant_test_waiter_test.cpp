@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "instant_log_capture.h"
-#include "internal/report/wait_ended.h"
+#include "internal/report/wait_report.h"
 #include "internal/types/input_errors.h"
 #include "internal/usecase/instanttest/instant_test_waiter.h"
 #include "wait_fakes.h"
