@@ -1,7 +1,10 @@
 // A request from outside to stop what the program is waiting for (Ctrl-C in
 // a terminal, a CI runner cancelling the job), seen only while listening for
-// it, so that without a wait the signals keep their usual effect.
+// it, so that without a wait the signals keep their usual effect; and
+// SIGINT and SIGTERM as that request.
 #pragma once
+
+#include <memory>
 
 #include "internal/context/cancellation.h"
 
@@ -29,5 +32,24 @@ class ListeningScope {
  private:
   StopSignal& signal_;
 };
+
+// The first SIGINT or SIGTERM while listening is caught: Cancelled() turns
+// true and WakeFd() becomes readable, so a sleep in poll(2) ends at once. The
+// handler gives way to the default one as it runs, so a second signal ends
+// the process the usual way if stopping takes too long. The signal state is
+// the process's: one listener at a time.
+class InterruptListener : public StopSignal {
+ public:
+  InterruptListener();
+  ~InterruptListener() override;
+
+  void StartListening() override;
+  void StopListening() override;
+  bool Cancelled() const override;
+  int WakeFd() const override;
+  int Signal() const override;
+};
+
+std::shared_ptr<InterruptListener> NewInterruptListener();
 
 }  // namespace ml::signals

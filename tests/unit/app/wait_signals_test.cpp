@@ -4,8 +4,8 @@
 
 #include <csignal>
 
-#include "internal/signals/interrupt_listener.h"
 #include "internal/signals/interruptible_clock.h"
+#include "internal/signals/stop_signal.h"
 #include "wait_fakes.h"
 
 namespace ml::signals {

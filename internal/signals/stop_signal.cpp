@@ -1,4 +1,4 @@
-#include "internal/signals/interrupt_listener.h"
+#include "internal/signals/stop_signal.h"
 
 #include <fcntl.h>
 #include <unistd.h>
