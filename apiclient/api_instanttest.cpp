@@ -2,7 +2,6 @@
 
 #include "apiclient/client.h"
 #include "apiclient/decode.h"
-#include "apiclient/operation_call.h"
 
 namespace ml::apiclient {
 
