@@ -34,6 +34,12 @@ class InputErrors : public ErrorPayload, public MultiLinePayload {
   bool ShowUsage = false;
 };
 
+// No issue is no error; otherwise one InputErrors holding every issue.
+inline Status InputErrorsOf(cli::Command* command, std::vector<std::string> issues, bool show_usage) {
+  if (issues.empty()) return Status::Ok();
+  return InputErrors(command, std::move(issues), show_usage).ToError();
+}
+
 // Shorthand for the common single-issue case.
 inline Error NewInputError(cli::Command* command, std::string issue, bool show_usage) {
   return InputErrors(command, {std::move(issue)}, show_usage).ToError();

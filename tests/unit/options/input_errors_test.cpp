@@ -19,5 +19,17 @@ TEST(InputErrorsTest, IssuesStayOnTheirOwnLines) {
   EXPECT_EQ(InputErrors().Lines(), std::vector<std::string>{"input validation failed with errors: (none)"});
 }
 
+// Collected checks: none failed is success, and every issue found is kept,
+// with the usage choice, in one InputErrors.
+TEST(InputErrorsTest, CollectedIssuesBecomeOneErrorOnlyWhenThereAreAny) {
+  EXPECT_TRUE(InputErrorsOf(nullptr, {}, true).ok());
+  const Status failed = InputErrorsOf(nullptr, {"a", "b"}, true);
+  ASSERT_FALSE(failed.ok());
+  const auto* errors = failed.error().As<InputErrors>();
+  ASSERT_NE(errors, nullptr);
+  EXPECT_EQ(errors->Issues, (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(errors->ShowUsage);
+}
+
 }  // namespace
 }  // namespace ml::types
