@@ -57,17 +57,21 @@ TIME_GROWTH = 5.5
 
 
 def measure(argv, env=None):
-    """Runs a command with its output discarded: (wall seconds, peak RSS bytes, exit status).
+    """Runs a command with its output discarded: (wall seconds, peak RSS bytes, user CPU seconds, exit status).
 
-    Peak memory comes from GNU time: a child forked straight from this process
-    would start with this process's own memory as its high-water mark."""
+    Peak memory and user time come from GNU time: a child forked straight from
+    this process would start with this process's own memory as its high-water
+    mark. User time is shown beside wall time because the kernel's cost of
+    fresh pages varies from run to run on some machines."""
     with tempfile.NamedTemporaryFile("r") as rss_file:
         start = time.perf_counter()
-        status = subprocess.call(["/usr/bin/time", "-f", "%M", "-o", rss_file.name] + argv,
+        status = subprocess.call(["/usr/bin/time", "-f", "%M %U", "-o", rss_file.name] + argv,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
         wall = time.perf_counter() - start
-        lines = rss_file.read().split()
-    return wall, int(lines[-1]) * 1024 if lines else 0, status
+        fields = rss_file.read().split()
+    rss = int(fields[-2]) * 1024 if len(fields) >= 2 else 0
+    user = float(fields[-1]) if len(fields) >= 2 else 0.0
+    return wall, rss, user, status
 
 
 def shell(command):
@@ -77,18 +81,23 @@ def shell(command):
 class Case:
     def __init__(self, name, argv, env=None):
         self.name, self.argv, self.env = name, argv, env
-        self.walls, self.rss = [], []
+        self.walls, self.rss, self.users = [], [], []
 
     def run(self):
-        wall, rss, status = measure(self.argv, self.env)
+        wall, rss, user, status = measure(self.argv, self.env)
         if status != 0:
             sys.exit(f"bench: {self.name} failed with exit status {status}: {' '.join(self.argv)}")
         self.walls.append(wall)
         self.rss.append(rss)
+        self.users.append(user)
 
     @property
     def wall(self):
         return statistics.median(self.walls)
+
+    @property
+    def user(self):
+        return statistics.median(self.users)
 
     @property
     def peak(self):
@@ -137,10 +146,11 @@ def fmt_ratio(value, limit):
 
 def report_size(kind, size, answer_bytes, cases, base):
     print(f"\n== {kind} {size}: answer {answer_bytes / 1e6:.1f} MB, {len(cases['ours JSON'].walls)} runs each")
-    print(f"  {'command':<12} {'median s':>9} {'peak MB':>9} {'bytes/in':>9} {'above base/in':>14}")
+    print(f"  {'command':<12} {'median s':>9} {'user s':>7} {'peak MB':>9} {'bytes/in':>9} {'above base/in':>14}")
     for case in cases.values():
         above = (case.peak - base) / answer_bytes
-        print(f"  {case.name:<12} {case.wall:9.3f} {case.peak / 1e6:9.1f} {case.peak / answer_bytes:9.2f} {above:14.2f}")
+        print(f"  {case.name:<12} {case.wall:9.3f} {case.user:7.2f} {case.peak / 1e6:9.1f} "
+              f"{case.peak / answer_bytes:9.2f} {above:14.2f}")
     jq, gojq, jq_field = cases["jq -S ."], cases["gojq ."], cases["jq field"]
     big = size != "1mb"  # the targets are set for the large answers
     misses = 0
@@ -212,6 +222,9 @@ def main():
     parser.add_argument("--answers", required=True)
     parser.add_argument("--kinds", default=",".join(KINDS), help="a subset of " + ",".join(KINDS))
     parser.add_argument("--sizes", default=",".join(SIZES), help="a subset of " + ",".join(SIZES))
+    parser.add_argument("--runs", type=int, default=0,
+                        help="runs of every command at each size (default: %s)" %
+                        ", ".join(f"{n} at {size}" for size, n in REPS.items()))
     args = parser.parse_args()
     kinds = args.kinds.split(",")
     if any(kind not in KINDS for kind in kinds):
@@ -246,7 +259,7 @@ def main():
         for kind in size_kinds:
             for size in args.sizes.split(","):
                 cases = size_cases(cli, env, server.base_url, kind, size)
-                run_round_robin(list(cases.values()), REPS[size])
+                run_round_robin(list(cases.values()), args.runs or REPS[size])
                 answer_bytes = os.path.getsize(files[IDS[(kind, size)]])
                 results[(kind, size)] = (answer_bytes, cases)
                 misses += report_size(kind, size, answer_bytes, cases, base)
