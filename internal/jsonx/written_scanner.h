@@ -99,6 +99,12 @@ void ForEachWrittenRun(std::string_view inner, Piece&& piece) {
   for (size_t at = inner.find('\\'); at != std::string_view::npos; at = inner.find('\\', start)) {
     if (at > start) piece(inner.substr(start, at - start));
     const WrittenEscape escape = ReadWrittenEscape(inner.substr(at));
+    if (escape.length == 0) {
+      // Not in written text; taken as it stands rather than read forever.
+      piece(inner.substr(at, 1));
+      start = at + 1;
+      continue;
+    }
     piece(escape.character);
     start = at + escape.length;
   }

@@ -309,6 +309,9 @@ TEST(WrittenJson, PassingOverFindsWhereReadingEnds) {
 TEST(WrittenJson, WrittenTextReadsBackToItsCharacters) {
   EXPECT_EQ(WrittenText(R"(a\"b\\c\n\u003c\u2028é)"), "a\"b\\c\n<\u2028é");
   EXPECT_EQ(WrittenText(""), "");
+  // What written text never holds ends instead of hanging: an escape the
+  // writer does not write stands as it is.
+  EXPECT_EQ(WrittenText(R"(a\qb\)"), R"(a\qb\)");
 }
 
 TEST(JsonxWriteDouble, WholeNumbersAndTheGeneralForm) {
