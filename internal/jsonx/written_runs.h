@@ -93,6 +93,15 @@ inline uint64_t BytesEqual(const __m128i (&blocks)[4], __m128i c) {
   return bits;
 }
 
+// The number of bits set. Without a popcount instruction in the baseline
+// processor the compiler would call a library function for it.
+inline size_t CountBits(uint64_t bits) {
+  bits -= (bits >> 1) & 0x5555555555555555ULL;
+  bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+  bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  return static_cast<size_t>((bits * 0x0101010101010101ULL) >> 56);
+}
+
 // Each bit the xor of itself and all bits below it: set from an opening quote
 // up to the closing one.
 inline uint64_t PrefixXor(uint64_t bits) {
@@ -138,9 +147,9 @@ inline size_t ContainerEnd(const unsigned char* data, size_t size) {
     in_string = static_cast<uint64_t>(static_cast<int64_t>(strings) >> 63);
     const uint64_t opens = BytesEqual(folded, opening) & ~strings;
     const uint64_t closes = BytesEqual(folded, closing) & ~strings;
-    const size_t closed = static_cast<size_t>(__builtin_popcountll(closes));
+    const size_t closed = CountBits(closes);
     if (closed < open) {
-      open += static_cast<size_t>(__builtin_popcountll(opens)) - closed;
+      open += CountBits(opens) - closed;
       continue;
     }
     // The close may lie in this block: its brackets in order.
