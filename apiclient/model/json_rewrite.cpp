@@ -15,6 +15,7 @@
 #include "internal/jsonx/ondemand_value.h"
 #include "internal/jsonx/value.h"
 #include "internal/jsonx/white_space.h"
+#include "internal/jsonx/written_runs.h"
 
 namespace ml::apiclient::jsonrewrite {
 
@@ -54,8 +55,10 @@ class FieldSequence {
 
 class Rewriter {
  public:
-  explicit Rewriter(std::string& out) : out(out) {}
+  Rewriter(std::string& out, const char* text_end) : out(out), text_end(text_end) {}
   std::string& out;
+  // Where the answer's text ends.
+  const char* text_end;
   // The fields of an object copied aside while they are put in order.
   std::string aside;
   FieldSequence& Sequence(const ModelFields& model) {
@@ -115,6 +118,27 @@ bool String(od::value& value, std::string_view& out) {
     return value.get_raw_json_string().get(consumed) == SUCCESS;
   }
   return value.get_string().get(out) == SUCCESS;
+}
+
+// A text the writer writes as it stands, found where it lies and with its
+// quotes: one without escapes, without characters the writer escapes and
+// without bytes above ASCII (whose UTF-8 the writer mends, and where it
+// escapes the line separators). The run is looked for up to the end of the
+// answer, a run ending at the closing quote, so that a short text is read
+// sixteen bytes at a time as well.
+bool WrittenAsItStands(const Rewriter& r, od::value& value, std::string_view& written) {
+  const std::string_view token = value.raw_json_token();
+  if (token.empty() || token.front() != '"') return false;
+  const auto* start = reinterpret_cast<const unsigned char*>(token.data()) + 1;
+  const auto* end = reinterpret_cast<const unsigned char*>(r.text_end);
+  if (start >= end) return false;
+  unsigned char bits = 0;
+  const size_t run = jsonx::detail::WrittenRun(start, size_t(end - start), bits);
+  if ((bits & 0x80) != 0 || run >= size_t(end - start) || start[run] != '"' || run + 2 > token.size()) return false;
+  written = token.substr(0, run + 2);
+  // Consumed like any other text, so that the walk on checks what follows it.
+  od::raw_json_string consumed;
+  return value.get_raw_json_string().get(consumed) == SUCCESS;
 }
 
 // A value of a key the model does not know: read through, so that whatever
@@ -306,6 +330,11 @@ const Kind kFloat64{[](Rewriter& r, od::value& value, bool, int) {
                     },
                     [](Rewriter& r) { return WriteJson(0.0, r.out).ok(); }};
 const Kind kString{[](Rewriter& r, od::value& value, bool, int) {
+                     std::string_view written;
+                     if (WrittenAsItStands(r, value, written)) {
+                       r.out += written;
+                       return true;
+                     }
                      std::string_view text;
                      if (!String(value, text)) return false;
                      jsonx::WriteString(text, r.out);
@@ -470,7 +499,7 @@ bool Rewrite(std::string_view json, size_t capacity, ObjectFn object, std::strin
   od::document document;
   if (parser.iterate(text, json.size(), capacity).get(document) != SUCCESS) return false;
   const size_t start = out.size();
-  Rewriter rewriter(out);
+  Rewriter rewriter(out, text + json.size());
   od::object top;
   // Answers are read by the lenient rules at the top. Nothing but blanks
   // may follow: a location left means another token.
