@@ -121,9 +121,9 @@ bool String(od::value& value, std::string_view& out) {
 }
 
 // A text the writer writes as it stands, found where it lies and with its
-// quotes: one without escapes, without characters the writer escapes and
-// without bytes above ASCII (whose UTF-8 the writer mends, and where it
-// escapes the line separators). The run is looked for up to the end of the
+// quotes: one without escapes and without characters the writer escapes,
+// the line separators among them (the parser has checked the answer's UTF-8,
+// so the writer mends none). The run is looked for up to the end of the
 // answer, a run ending at the closing quote, so that a short text is read
 // sixteen bytes at a time as well.
 bool WrittenAsItStands(const Rewriter& r, od::value& value, std::string_view& written) {
@@ -134,8 +134,9 @@ bool WrittenAsItStands(const Rewriter& r, od::value& value, std::string_view& wr
   if (start >= end) return false;
   unsigned char bits = 0;
   const size_t run = jsonx::detail::WrittenRun(start, size_t(end - start), bits);
-  if ((bits & 0x80) != 0 || run >= size_t(end - start) || start[run] != '"' || run + 2 > token.size()) return false;
+  if (run >= size_t(end - start) || start[run] != '"' || run + 2 > token.size()) return false;
   written = token.substr(0, run + 2);
+  if ((bits & 0x80) != 0 && jsonx::HoldsWideEscape(written)) return false;
   // Consumed like any other text, so that the walk on checks what follows it.
   od::raw_json_string consumed;
   return value.get_raw_json_string().get(consumed) == SUCCESS;

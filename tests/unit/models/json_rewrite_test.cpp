@@ -93,6 +93,10 @@ TEST(ModelRewrite, WritesWhatReaderAndWriterGive) {
        R"("startTime":null,"status":{"id":null},"testType":{}}]}})"},
       {"texts with escapes and with characters the writer escapes",
        Envelope(TestWith(R"("description":"a\"b\\c\n\t<&>\u00e9\u2028\ud83d\ude00 /\/")"))},
+      {"texts of characters above ASCII as they stand, line separators among them",
+       Envelope(TestWith(
+           "\"description\":\"\xC3\xA9 \xF0\x9F\x98\x80\",\"applicationVersion\":\"a\xE2\x80\xA8b\xE2\x80\xA9\","
+           "\"dnsServer\":\"\xE2\x80\xA7 plain\""))},
       {"numbers of every kind",
        Envelope(TestWith(R"("id":9007199254740993,"thresholdRestModel":{"availabilityApdexThresholdCritical":0.1,)"
                          R"("availabilityApdexThresholdWarning":3.4e38,"testTimeApdexThresholdCritical":-0,)"
