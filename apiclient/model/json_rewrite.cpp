@@ -303,8 +303,14 @@ const Kind kBool{[](Rewriter& r, od::value& value, bool, int) {
                    return value.get_bool().get(b) == SUCCESS && WriteJson(b, r.out).ok();
                  },
                  [](Rewriter& r) { return WriteJson(false, r.out).ok(); }};
+// Integers of fewer digits than a kind's range holds are written as they
+// stand; the others go through the number.
+constexpr size_t kInt32Digits = std::numeric_limits<int32_t>::digits10;
+constexpr size_t kInt64Digits = std::numeric_limits<int64_t>::digits10;
+
 const Kind kInt32{
     [](Rewriter& r, od::value& value, bool, int) {
+      if (jsonx::WriteShortInteger(jsonx::TrimWhiteSpace(value.raw_json_token()), kInt32Digits, r.out)) return true;
       int64_t i = 0;
       if (!Integer(value, i) || i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
         return false;
@@ -312,6 +318,8 @@ const Kind kInt32{
     },
     [](Rewriter& r) { return WriteJson(int32_t{0}, r.out).ok(); }};
 const Kind kInt64{[](Rewriter& r, od::value& value, bool, int) {
+                    if (jsonx::WriteShortInteger(jsonx::TrimWhiteSpace(value.raw_json_token()), kInt64Digits, r.out))
+                      return true;
                     int64_t i = 0;
                     return Integer(value, i) && WriteJson(i, r.out).ok();
                   },

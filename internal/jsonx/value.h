@@ -89,6 +89,10 @@ Status WriteDouble(double value, std::string& out);         // fails on NaN and 
 // is the decimal itself) and at least 1e-6 or zero. False, with nothing
 // written, for any other token.
 bool WriteShortDecimal(std::string_view token, std::string& out);
+// What WriteInt writes for the integer a token of at most `digits` digits
+// reads as: the token itself, for an integer as JSON writes it, other than -0.
+// False, with nothing written, for any other token.
+bool WriteShortInteger(std::string_view token, size_t digits, std::string& out);
 Status WriteFloat32(float value, std::string& out);
 void WriteInt(int64_t value, std::string& out);
 

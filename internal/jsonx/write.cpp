@@ -202,6 +202,17 @@ bool WriteShortDecimal(std::string_view t, std::string& out) {
   return true;
 }
 
+bool WriteShortInteger(std::string_view t, size_t digits, std::string& out) {
+  const size_t sign = !t.empty() && t.front() == '-' ? 1 : 0;
+  const size_t count = t.size() - sign;
+  if (count == 0 || count > digits || (t[sign] == '0' && (count > 1 || sign == 1))) return false;
+  for (size_t i = sign; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+  }
+  out.append(t);
+  return true;
+}
+
 Status WriteFloat32(float value, std::string& out) {
   if (!std::isfinite(value)) return UnsupportedValue(value);
   char buffer[64];

@@ -155,6 +155,27 @@ TEST(JsonxNumbers, ShortDecimalsAgreeWithTheDoubleTheyReadAs) {
   EXPECT_GT(written, 50000);
 }
 
+TEST(JsonxNumbers, ShortIntegersWrittenAsTheyStand) {
+  struct Case {
+    const char* token;
+    size_t digits;
+    bool written;
+  } cases[] = {
+      {"0", 9, true},         {"7", 9, true},          {"-7", 9, true},
+      {"123456789", 9, true}, {"-123456789", 9, true}, {"1234567890", 9, false},
+      {"-0", 9, false},       {"01", 9, false},        {"-", 9, false},
+      {"", 9, false},         {"1.0", 9, false},       {"1e3", 9, false},
+      {"+1", 9, false},       {"12 ", 9, false},       {"999999999999999999", 18, true},
+  };
+  for (const auto& c : cases) {
+    std::string out = "x";
+    EXPECT_EQ(WriteShortInteger(c.token, c.digits, out), c.written) << c.token;
+    std::string want = "x";
+    if (c.written) WriteInt(std::stoll(c.token), want);
+    EXPECT_EQ(out, want) << c.token;
+  }
+}
+
 TEST(JsonxNumbers, NonFiniteIsAnError) {
   for (double d : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
     std::string out;
