@@ -191,10 +191,9 @@ bool Skip(od::value value, int depth) {
 }
 
 // Puts the `count` fields written from `body` on, of a model with `fields`
-// fields, into writing order. Answers often
-// come in that order already; otherwise the largest field (typically the
-// one holding the answer's long list) is moved once and only the others
-// are copied aside.
+// fields, into writing order. Answers often come in that order already;
+// otherwise the largest field (typically the one holding the answer's long
+// list) is moved once and only the others are copied aside.
 void Order(Rewriter& r, const Piece* pieces, int count, int fields, size_t body) {
   bool ordered = true;
   for (int i = 1; i < count && ordered; ++i) ordered = pieces[i - 1].rank < pieces[i].rank;
