@@ -128,6 +128,15 @@ inline std::string WrittenText(std::string_view inner) {
   return text;
 }
 
+// Byte order of keys without escapes, as the parsed document orders them.
+// Keys next to each other mostly differ in their first byte.
+inline bool PlainKeyLess(std::string_view a, std::string_view b) {
+  if (!a.empty() && !b.empty() && a.front() != b.front()) {
+    return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front());
+  }
+  return a < b;
+}
+
 // A sink that takes everything: scanning with it only checks the text.
 struct CheckingSink {
   void BeginObject() {}
@@ -357,12 +366,7 @@ class WrittenScanner {
   // orders them; only keys with escapes need reading for that.
   static bool KeysAscend(const WrittenString& previous, const WrittenString& key) {
     if (previous.escaped || key.escaped) return EscapedKeysAscend(previous, key);
-    // Keys next to each other mostly differ in their first character.
-    const std::string_view a = previous.inner(), b = key.inner();
-    if (!a.empty() && !b.empty() && a.front() != b.front()) {
-      return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front());
-    }
-    return a < b;
+    return PlainKeyLess(previous.inner(), key.inner());
   }
   [[gnu::noinline]] static bool EscapedKeysAscend(const WrittenString& previous, const WrittenString& key) {
     return WrittenText(previous.inner()) < WrittenText(key.inner());

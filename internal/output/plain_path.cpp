@@ -159,7 +159,7 @@ class PathWalker {
         }
         // A key with an escape is ordered by the text it stands for, which
         // its written form does not show.
-        if (After(key, step->key) && key.find('\\') == std::string_view::npos) {
+        if (jsonx::PlainKeyLess(step->key, key) && key.find('\\') == std::string_view::npos) {
           scanner_.PassRestOfContainer();
           break;
         }
@@ -171,15 +171,6 @@ class PathWalker {
     }
     scanner_.Leave();
     return found ? Outcome::kResults : FollowNull(step + 1, end);
-  }
-
-  // Whether `key` comes after `looked_for` in byte order. Keys next to each
-  // other mostly differ in their first byte.
-  static bool After(std::string_view key, std::string_view looked_for) {
-    if (!key.empty() && !looked_for.empty() && key.front() != looked_for.front()) {
-      return static_cast<unsigned char>(key.front()) > static_cast<unsigned char>(looked_for.front());
-    }
-    return looked_for < key;
   }
 
   Outcome Elements(const Step* step, const Step* end) {
