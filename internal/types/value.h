@@ -2,6 +2,7 @@
 // tell a value that was not given apart from a zero value.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -71,6 +72,12 @@ class Value {
   T value_{};
   bool set_ = false;
 };
+
+// Sets `field` to an option's value when the option was given.
+template <class T>
+void SetIfGiven(const std::optional<T>& option, Value<T>& field) {
+  if (option.has_value()) field.Set(*option);
+}
 
 // A set Value holding `value`.
 template <class T>

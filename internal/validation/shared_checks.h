@@ -37,8 +37,7 @@ void ValidateTransactionRequirements(const AddErrorFunc& add_error, enums::TestT
 
 // Problems of a built request carry no command and print no usage.
 inline Status FinishValidation(const std::vector<std::string>& errors) {
-  if (errors.empty()) return Status::Ok();
-  return types::InputErrors(nullptr, errors, false).ToError();
+  return types::InputErrorsOf(nullptr, errors, false);
 }
 
 // Works on any request with a `NodesIds` list.

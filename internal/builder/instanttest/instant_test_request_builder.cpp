@@ -174,11 +174,6 @@ Result<FullInstantTestRequest> instantTestRequestImpl::BuildFullTestRequest() {
 
 namespace {
 
-template <class T>
-void copyIfPresent(const std::optional<T>& option, types::Value<T>& field) {
-  if (option) field = types::Value<T>(*option, true);
-}
-
 class instantTestRequestBuilderImpl : public InstantTestRequestBuilder {
  public:
   explicit instantTestRequestBuilderImpl(std::shared_ptr<io::Filesystem> filesystem)
@@ -193,16 +188,16 @@ class instantTestRequestBuilderImpl : public InstantTestRequestBuilder {
       types::SecretString secret(std::move(content));
       request->FromFileContent = types::Value<types::SecretString>(std::move(secret), true);
     }
-    copyIfPresent(options.TestID, request->TestID);
-    copyIfPresent(options.NodeIDs, request->NodeIDs);
-    copyIfPresent(options.TestType, request->TestType);
-    copyIfPresent(options.MonitorType, request->MonitorType);
-    copyIfPresent(options.TestScript, request->TestScript);
-    copyIfPresent(options.TokenIDs, request->TokenIDs);
-    copyIfPresent(options.AuthenticationType, request->AuthenticationType);
-    copyIfPresent(options.PasswordIDs, request->PasswordIDs);
-    copyIfPresent(options.CertificateIDs, request->CertificateIDs);
-    copyIfPresent(options.CustomHeaders, request->CustomHeaders);
+    types::SetIfGiven(options.TestID, request->TestID);
+    types::SetIfGiven(options.NodeIDs, request->NodeIDs);
+    types::SetIfGiven(options.TestType, request->TestType);
+    types::SetIfGiven(options.MonitorType, request->MonitorType);
+    types::SetIfGiven(options.TestScript, request->TestScript);
+    types::SetIfGiven(options.TokenIDs, request->TokenIDs);
+    types::SetIfGiven(options.AuthenticationType, request->AuthenticationType);
+    types::SetIfGiven(options.PasswordIDs, request->PasswordIDs);
+    types::SetIfGiven(options.CertificateIDs, request->CertificateIDs);
+    types::SetIfGiven(options.CustomHeaders, request->CustomHeaders);
     return std::shared_ptr<InstantTestRequest>(std::move(request));
   }
 

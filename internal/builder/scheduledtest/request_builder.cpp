@@ -31,11 +31,6 @@ jsonx::Value DefinitionSkeleton(const timex::Clock& clock) {
   });
 }
 
-template <class T>
-void CopyIfGiven(const std::optional<T>& option, types::Value<T>& field) {
-  if (option.has_value()) field.Set(*option);
-}
-
 }  // namespace
 
 // A file value always wins; the skeleton only fills what is missing, also
@@ -123,8 +118,7 @@ Status validateScheduledRequestStructure(const ScheduledTestRequest* model) {
   if (!model->TestRequestData.has_value() || !model->TestRequestData->RequestData.IsSet()) {
     issues.emplace_back("a test script must be specified");
   }
-  if (issues.empty()) return Status::Ok();
-  return types::InputErrors(nullptr, std::move(issues), false).ToError();
+  return types::InputErrorsOf(nullptr, std::move(issues), false);
 }
 
 void testRequestImpl::handleBasicFields(ScheduledTestRequest& model) const {
@@ -161,8 +155,7 @@ ml::Status testRequestImpl::checkInt32Fields() const {
   types::CheckFitsInt32("--product-id", ProductID, issues);
   types::CheckFitsInt32("--folder-id", FolderID, issues);
   CheckRequestSettingIDs(TokenIDs, PasswordIDs, CertificateIDs, issues);
-  if (issues.empty()) return ml::Status::Ok();
-  return types::InputErrors(nullptr, std::move(issues), false).ToError();
+  return types::InputErrorsOf(nullptr, std::move(issues), false);
 }
 
 Result<ScheduledTestRequest> testRequestImpl::BuildScheduledTestRequest() {
@@ -188,23 +181,23 @@ Result<std::shared_ptr<TestRequest>> TestRequestBuilderImpl::FromFlags(
     request->FromFileContent.Set(types::SecretString(std::move(content)));
   }
 
-  CopyIfGiven(options.TestType, request->TestType);
-  CopyIfGiven(options.MonitorType, request->MonitorType);
-  CopyIfGiven(options.TestName, request->TestName);
-  CopyIfGiven(options.DivisionID, request->DivisionID);
-  CopyIfGiven(options.ProductID, request->ProductID);
-  CopyIfGiven(options.TestDescription, request->TestDescription);
-  CopyIfGiven(options.TestScript, request->TestScript);
-  CopyIfGiven(options.FolderID, request->FolderID);
-  CopyIfGiven(options.StartTime, request->StartTime);
-  CopyIfGiven(options.EndTime, request->EndTime);
-  CopyIfGiven(options.Status, request->Status);
+  types::SetIfGiven(options.TestType, request->TestType);
+  types::SetIfGiven(options.MonitorType, request->MonitorType);
+  types::SetIfGiven(options.TestName, request->TestName);
+  types::SetIfGiven(options.DivisionID, request->DivisionID);
+  types::SetIfGiven(options.ProductID, request->ProductID);
+  types::SetIfGiven(options.TestDescription, request->TestDescription);
+  types::SetIfGiven(options.TestScript, request->TestScript);
+  types::SetIfGiven(options.FolderID, request->FolderID);
+  types::SetIfGiven(options.StartTime, request->StartTime);
+  types::SetIfGiven(options.EndTime, request->EndTime);
+  types::SetIfGiven(options.Status, request->Status);
 
-  CopyIfGiven(options.AuthenticationType, request->AuthenticationType);
-  CopyIfGiven(options.TokenIDs, request->TokenIDs);
-  CopyIfGiven(options.PasswordIDs, request->PasswordIDs);
-  CopyIfGiven(options.CertificateIDs, request->CertificateIDs);
-  CopyIfGiven(options.CustomHeaders, request->CustomHeaders);
+  types::SetIfGiven(options.AuthenticationType, request->AuthenticationType);
+  types::SetIfGiven(options.TokenIDs, request->TokenIDs);
+  types::SetIfGiven(options.PasswordIDs, request->PasswordIDs);
+  types::SetIfGiven(options.CertificateIDs, request->CertificateIDs);
+  types::SetIfGiven(options.CustomHeaders, request->CustomHeaders);
   return std::shared_ptr<TestRequest>(std::move(request));
 }
 
