@@ -100,7 +100,7 @@ InstantTestAPIService::V4InstanttestsInstantTestIdGetReceive(std::chrono::nanose
   std::vector<std::pair<uint64_t, ApiResult<InstantTestGetResponse>>> out = std::exchange(unsent_, {});
   if (!out.empty()) at_most = std::chrono::nanoseconds(0);
   for (auto& [key, raw] : client_->receiveOperations(at_most)) {
-    bool written = false;
+    WrittenForm written;
     if (auto found = written_form_.find(key); found != written_form_.end()) {
       written = found->second;
       written_form_.erase(found);

@@ -68,10 +68,10 @@ struct ApiV4InstanttestsInstantTestIdGetRequest {
   int64_t instantTestId = 0;
   std::optional<int32_t> nodeId;  // required when executing
   std::optional<int32_t> stepId;
-  bool writtenForm = false;  // not sent: the answer is wanted as ApiResult::written
+  apiclient::WrittenForm writtenForm;  // the answer is wanted as ApiResult::written
 
-  ApiV4InstanttestsInstantTestIdGetRequest& WrittenForm(bool v) {
-    writtenForm = v;
+  ApiV4InstanttestsInstantTestIdGetRequest& WrittenForm(bool v, const jsonrewrite::KeptFields* kept = nullptr) {
+    writtenForm = {v, kept};
     return *this;
   }
   ApiV4InstanttestsInstantTestIdGetRequest& NodeId(int32_t v) {
@@ -134,8 +134,8 @@ class InstantTestAPIService : public InstantTestAPI {
       std::chrono::nanoseconds at_most) override;
 
  private:
-  APIClient* client_;                      // the client owns this service
-  std::map<uint64_t, bool> written_form_;  // of the requests on their way, by key
+  APIClient* client_;                             // the client owns this service
+  std::map<uint64_t, WrittenForm> written_form_;  // of the requests on their way, by key
   std::vector<std::pair<uint64_t, ApiResult<InstantTestGetResponse>>> unsent_;
 };
 

@@ -33,14 +33,14 @@ struct ApiV4TestsTestIdsGetRequest {
   apiclient::TestAPI* ApiService = nullptr;
   std::string testIds;
   std::optional<bool> showInheritedProperties;
-  bool writtenForm = false;  // not sent: the answer is wanted as ApiResult::written
+  apiclient::WrittenForm writtenForm;  // the answer is wanted as ApiResult::written
 
   ApiV4TestsTestIdsGetRequest& ShowInheritedProperties(bool v) {
     showInheritedProperties = v;
     return *this;
   }
-  ApiV4TestsTestIdsGetRequest& WrittenForm(bool v) {
-    writtenForm = v;
+  ApiV4TestsTestIdsGetRequest& WrittenForm(bool v, const jsonrewrite::KeptFields* kept = nullptr) {
+    writtenForm = {v, kept};
     return *this;
   }
   ApiResult<TestsGetResponse> Execute() const;

@@ -160,6 +160,9 @@ def header(schema):
     w('namespace ml::apiclient::fieldtable {')
     w('struct Model;')
     w('}  // namespace ml::apiclient::fieldtable')
+    w('namespace ml::apiclient::jsonrewrite {')
+    w('class KeptFields;')
+    w('}  // namespace ml::apiclient::jsonrewrite')
     w('')
     for ns in ['apiclient', 'aliases']:
         names = [m['name'] for m in schema.models if m['namespace'] == ns]
@@ -190,7 +193,8 @@ def header(schema):
         w('Status WriteJson(const %s& v, std::string& out);' % name)
         w('Status ReadJson(simdjson::dom::element e, %s& out, bool strict);' % name)
         w('Status DecodeInto(std::string_view json, %s& out);' % name)
-        w('bool RewriteJson(std::string_view json, size_t capacity, const %s*, std::string& out);' % name)
+        w('bool RewriteJson(std::string_view json, size_t capacity, const %s*, std::string& out,' % name)
+        w('                 const ml::apiclient::jsonrewrite::KeptFields* kept = nullptr);')
         w('const ml::apiclient::fieldtable::Model& FieldTable(const %s*);' % name)
         w('fmtx::NodePtr Describe(const %s& v);' % name)
         w('')
@@ -406,8 +410,9 @@ def rewrite_functions(schema, w):
     w('}  // namespace')
     w('')
     for name, m in w.models(schema):
-        w('bool RewriteJson(std::string_view json, size_t capacity, const %s*, std::string& out) {' % name)
-        w('  return ml::apiclient::jsonrewrite::Rewrite(json, capacity, &Rewrite%s, out);' % name)
+        w('bool RewriteJson(std::string_view json, size_t capacity, const %s*, std::string& out,' % name)
+        w('                 const ml::apiclient::jsonrewrite::KeptFields* kept) {')
+        w('  return ml::apiclient::jsonrewrite::Rewrite(json, capacity, &Rewrite%s, out, kept);' % name)
         w('}')
     w('')
 

@@ -55,10 +55,12 @@ class FieldSequence {
 
 class Rewriter {
  public:
-  Rewriter(std::string& out, const char* text_end) : out(out), text_end(text_end) {}
+  Rewriter(std::string& out, const char* text_end, const KeptFields* kept) : out(out), text_end(text_end), kept(kept) {}
   std::string& out;
   // Where the answer's text ends.
   const char* text_end;
+  // The fields of the current object that are written: all when null.
+  const KeptFields* kept;
   // The fields of an object copied aside while they are put in order.
   std::string aside;
   FieldSequence& Sequence(const ModelFields& model) {
@@ -484,7 +486,11 @@ bool WriteFields(Rewriter& r, od::object object, const ModelFields& model, bool 
     // Required keys count only when spelled exactly.
     if (model.required[index] && (key.data() == model.names[index].data() || key == model.names[index])) ++required;
     const size_t start = out.size();
+    const KeptFields* kept = r.kept;
+    const bool keep = kept == nullptr || kept->Keeps(model.names[index], r.kept);
     if (!model.field(r, index, field.value(), strict, depth + 1)) return false;
+    r.kept = kept;
+    if (!keep) out.resize(start);  // read and checked all the same
     if (out.size() > start) pieces[count++] = Piece{model.ranks[index], start};
   }
   if (required != model.required_count) return false;
@@ -494,7 +500,45 @@ bool WriteFields(Rewriter& r, od::object object, const ModelFields& model, bool 
   return true;
 }
 
-bool Rewrite(std::string_view json, size_t capacity, ObjectFn object, std::string& out) {
+std::unique_ptr<KeptFields> KeptFields::FromPaths(const std::vector<std::vector<std::string>>& paths) {
+  auto root = std::make_unique<KeptFields>();
+  for (const std::vector<std::string>& path : paths) {
+    if (path.empty()) return nullptr;
+  }
+  for (const std::vector<std::string>& path : paths) {
+    KeptFields* node = root.get();
+    for (size_t i = 0; i < path.size() && node != nullptr; ++i) {
+      auto found = std::find_if(node->keys_.begin(), node->keys_.end(),
+                                [&](const auto& entry) { return entry.first == path[i]; });
+      const bool last = i + 1 == path.size();
+      if (found == node->keys_.end()) {
+        node->keys_.emplace_back(path[i], last ? nullptr : std::make_unique<KeptFields>());
+        node = node->keys_.back().second.get();
+      } else {
+        // A path that ends here keeps the whole field, whatever longer paths ask.
+        if (last) found->second.reset();
+        node = found->second.get();
+      }
+    }
+  }
+  return root;
+}
+
+bool KeptFields::Keeps(std::string_view key, const KeptFields*& inside) const {
+  // A field that is not kept is still read: what lies inside it is not kept
+  // either, so that its text is never written out in full.
+  static const KeptFields kNone;
+  for (const auto& [name, kept] : keys_) {
+    if (name == key) {
+      inside = kept.get();
+      return true;
+    }
+  }
+  inside = &kNone;
+  return false;
+}
+
+bool Rewrite(std::string_view json, size_t capacity, ObjectFn object, std::string& out, const KeptFields* kept) {
   if (json.empty()) return false;
   od::parser parser;
   simdjson::padded_string copy;
@@ -507,7 +551,7 @@ bool Rewrite(std::string_view json, size_t capacity, ObjectFn object, std::strin
   od::document document;
   if (parser.iterate(text, json.size(), capacity).get(document) != SUCCESS) return false;
   const size_t start = out.size();
-  Rewriter rewriter(out, text + json.size());
+  Rewriter rewriter(out, text + json.size(), kept);
   od::object top;
   // Answers are read by the lenient rules at the top. Nothing but blanks
   // may follow: a location left means another token.

@@ -12,8 +12,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "apiclient/model/json_read.h"
 #include "internal/jsonx/escape.h"
@@ -92,6 +95,24 @@ constexpr bool KeysWrittenPlain(const std::string_view (&names)[N]) {
   return true;
 }
 
+// The fields of an answer that a caller reads, when it reads only some: the
+// fields named along each of a set of key paths, each field at a path's end
+// kept whole. A list passes the keys on to the objects it holds, as if each
+// stood in its place. Every other field is still read and checked, only not
+// written; an object on a path keeps its place with the fields kept of it.
+class KeptFields {
+ public:
+  // Nothing when a path is empty: the whole answer is read then.
+  static std::unique_ptr<KeptFields> FromPaths(const std::vector<std::vector<std::string>>& paths);
+  // Whether the field of this key is kept; `inside` tells what of it: all of
+  // it when null.
+  bool Keeps(std::string_view key, const KeptFields*& inside) const;
+
+ private:
+  // Each kept key, with what is kept inside it (null: all of it).
+  std::vector<std::pair<std::string, std::unique_ptr<KeptFields>>> keys_;
+};
+
 // The object of a model with the given fields, in writing order.
 bool WriteFields(Rewriter& r, od::object object, const ModelFields& model, bool strict, int depth);
 
@@ -104,7 +125,9 @@ bool WriteFields(Rewriter& r, od::object object, const ModelFields& model, bool 
 // document parser accepts, or when it nests deeper than the rewriter
 // follows. The caller then reads the model as before.
 // `capacity` is the readable size of the buffer that starts with `json`; with
-// kParsePadding bytes to spare the text is read where it lies.
-bool Rewrite(std::string_view json, size_t capacity, ObjectFn object, std::string& out);
+// kParsePadding bytes to spare the text is read where it lies. With `kept`,
+// only those fields are written; the answer is read and vouched for whole.
+bool Rewrite(std::string_view json, size_t capacity, ObjectFn object, std::string& out,
+             const KeptFields* kept = nullptr);
 
 }  // namespace ml::apiclient::jsonrewrite

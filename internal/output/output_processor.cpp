@@ -37,6 +37,8 @@ class outputProcessorImpl : public OutputProcessor {
   Result<std::string> ProcessResponse(std::string_view response_json) override;
   Result<std::string> ProcessOwnedResponse(std::string response_json) override;
   Result<std::string> ProcessWrittenResponse(std::string written) override;
+  Result<std::string> ProcessWrittenPart(std::string part,
+                                         const std::function<std::optional<std::string>()>& whole) override;
 
  private:
   class Answer;
@@ -46,6 +48,7 @@ class outputProcessorImpl : public OutputProcessor {
   // Every field's result where all of them are plain paths that give results
   // on the answer as it came; false leaves the fields to SelectField.
   bool SelectPlainFields(const Answer& answer, std::vector<std::string>& selected) const;
+  Result<std::string> FormatSelected(const std::vector<std::string>& selected);
   Result<std::string> SelectField(std::string_view written, const std::string& field, std::optional<JqInput>& jq);
   Result<std::string> FormatDirect(std::string_view written, size_t size_hint);
   Result<std::string> FormatWhole(Answer& answer);
@@ -133,6 +136,36 @@ Result<std::string> outputProcessorImpl::ProcessWrittenResponse(std::string writ
   return Process(answer);
 }
 
+Result<std::string> OutputProcessor::ProcessWrittenPart(std::string part,
+                                                        const std::function<std::optional<std::string>()>& whole) {
+  std::string().swap(part);
+  std::optional<std::string> written = whole();
+  if (!written) return NormalizeError(Error::New("the answer could not be written whole"));
+  return ProcessWrittenResponse(std::move(*written));
+}
+
+Result<std::string> outputProcessorImpl::ProcessWrittenPart(std::string part,
+                                                            const std::function<std::optional<std::string>()>& whole) {
+  if (!ShouldReturnWholeResponse()) {
+    Answer answer(part, &part, jsonx::TextOrigin::kWriters);
+    std::vector<std::string> selected;
+    if (SelectPlainFields(answer, selected)) return FormatSelected(selected);
+  }
+  return OutputProcessor::ProcessWrittenPart(std::move(part), whole);
+}
+
+std::optional<std::vector<std::vector<std::string>>> FieldsRead(const std::vector<std::string>& fields) {
+  if (fields.empty()) return std::nullopt;
+  std::vector<std::vector<std::string>> paths;
+  for (const std::string& field : fields) {
+    std::optional<std::vector<std::string>> keys = PlainPathKeys(NormalizeQuery(field));
+    // A path of no keys reads the whole answer.
+    if (!keys || keys->empty()) return std::nullopt;
+    paths.push_back(std::move(*keys));
+  }
+  return paths;
+}
+
 Result<std::string> outputProcessorImpl::Process(Answer& answer) {
   if (ShouldReturnWholeResponse()) {
     ML_TRY(answer.Check());
@@ -141,10 +174,7 @@ Result<std::string> outputProcessorImpl::Process(Answer& answer) {
   // Plain paths are followed on the text as it came; it is checked on its
   // own only when one of them cannot be, or needs the text's verdict.
   std::vector<std::string> selected;
-  if (SelectPlainFields(answer, selected)) {
-    if (selected.size() == 1) return FormatDirect(selected.front(), 0);
-    return FormatMultipleResults(selected);
-  }
+  if (SelectPlainFields(answer, selected)) return FormatSelected(selected);
   ML_TRY(answer.Check());
   std::optional<JqInput> jq;  // read once, for the first field that needs jq
   std::vector<std::string> results;
@@ -174,6 +204,11 @@ bool outputProcessorImpl::SelectPlainFields(const Answer& answer, std::vector<st
     selected.push_back(GatheredResults(plain.results));
   }
   return true;
+}
+
+Result<std::string> outputProcessorImpl::FormatSelected(const std::vector<std::string>& selected) {
+  if (selected.size() == 1) return FormatDirect(selected.front(), 0);
+  return FormatMultipleResults(selected);
 }
 
 // Plain paths are followed on the written text itself; anything else goes to

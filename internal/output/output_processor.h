@@ -3,6 +3,7 @@
 // fields, by plain paths or with jq, and rendered as JSON or as a Table.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,7 +34,26 @@ class OutputProcessor {
   virtual Result<std::string> ProcessWrittenResponse(std::string written) {
     return ProcessOwnedResponse(std::move(written));
   }
+  // The same for written text of only the fields of the answer that
+  // FieldsRead names for this processor's fields; `whole` gives the written
+  // text of the whole answer, asked for when the fields cannot be taken from
+  // the part: when one of them fails, and the whole answer is shown instead.
+  virtual Result<std::string> ProcessWrittenPart(std::string part,
+                                                 const std::function<std::optional<std::string>()>& whole);
 };
+
+// A written answer's text, or the text of its fields that the output reads
+// and the writer of the whole answer.
+struct WrittenAnswer {
+  std::optional<std::string> text{};
+  // Set when `text` holds only the fields the output reads.
+  std::function<std::optional<std::string>()> whole{};
+};
+
+// The keys along which the output fields read an answer, when each of them
+// is a plain path (plain_path.h) that reads only a part of it; nothing when
+// the output needs the whole answer.
+std::optional<std::vector<std::vector<std::string>>> FieldsRead(const std::vector<std::string>& fields);
 
 class ResultStream;
 
@@ -79,12 +99,16 @@ Result<std::string> ProcessModel(OutputProcessor& processor, std::optional<T>&& 
   return processor.ProcessOwnedResponse(std::move(json));
 }
 
-// An answer that came in its written form (the text its model's writer gives)
-// is processed as that text; otherwise its model is, as ProcessModel does.
+// An answer that came in its written form (the text its model's writer gives,
+// of the whole answer or of the fields read) is processed as that text;
+// otherwise its model is, as ProcessModel does.
 template <class T>
-Result<std::string> ProcessAnswer(OutputProcessor& processor, std::optional<T>&& response,
-                                  std::optional<std::string>&& written, size_t text_size_hint) {
-  if (written.has_value()) return processor.ProcessWrittenResponse(std::move(*written));
+Result<std::string> ProcessAnswer(OutputProcessor& processor, std::optional<T>&& response, WrittenAnswer&& written,
+                                  size_t text_size_hint) {
+  if (written.text.has_value() && written.whole) {
+    return processor.ProcessWrittenPart(std::move(*written.text), written.whole);
+  }
+  if (written.text.has_value()) return processor.ProcessWrittenResponse(std::move(*written.text));
   return ProcessModel(processor, std::move(response), text_size_hint);
 }
 

@@ -224,6 +224,16 @@ class PathWalker {
 
 }  // namespace
 
+std::optional<std::vector<std::string>> PlainPathKeys(std::string_view query) {
+  std::vector<Step> steps;
+  if (!ParseSteps(query, steps)) return std::nullopt;
+  std::vector<std::string> keys;
+  for (const Step& step : steps) {
+    if (step.kind == Step::Kind::kKey) keys.emplace_back(step.key);
+  }
+  return keys;
+}
+
 PlainPathResult EvaluatePlainPath(std::string_view text, std::string_view query, jsonx::TextOrigin origin) {
   PlainPathResult result;
   std::vector<Step> steps;

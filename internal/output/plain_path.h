@@ -4,6 +4,8 @@
 // than the rest of the run.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,5 +36,11 @@ struct PlainPathResult {
 // program's writers is only walked.
 PlainPathResult EvaluatePlainPath(std::string_view text, std::string_view query,
                                   jsonx::TextOrigin origin = jsonx::TextOrigin::kAnywhere);
+
+// The keys a plain path follows, in order, with its [] and [N] steps left
+// out; nothing when `query` is not a plain path. Followed on an answer that
+// keeps only the fields along these keys (each kept whole at the end), the
+// path gives what it gives on the whole answer, or fails as it would.
+std::optional<std::vector<std::string>> PlainPathKeys(std::string_view query);
 
 }  // namespace ml::output

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "apiclient/api_instanttest.h"
+#include "apiclient/model/json_rewrite.h"
 #include "internal/api/error_handling.h"
 #include "internal/log/logger.h"
 #include "internal/redact/secret_fields.h"
@@ -20,6 +21,7 @@ CallResult<Envelope> finishCall(apiclient::ApiResult<Envelope> result) {
   if (!result.error) {
     out.envelope = std::move(result.model);
     out.written = std::move(result.written);
+    out.written_whole = std::move(result.written_whole);
     return out;
   }
   HandleAPIError<Envelope>(result.error, result.response, apiclient::Nullable<Envelope>(),
@@ -44,7 +46,9 @@ T valueOrZero(const types::Value<T>& value) {
 
 class instantTestClientImpl : public InstantTestClient {
  public:
-  explicit instantTestClientImpl(std::shared_ptr<apiclient::InstantTestAPI> api) : instantTestClient(std::move(api)) {}
+  instantTestClientImpl(std::shared_ptr<apiclient::InstantTestAPI> api,
+                        std::unique_ptr<apiclient::jsonrewrite::KeptFields> fields_read)
+      : instantTestClient(std::move(api)), fields_read_(std::move(fields_read)) {}
 
   CallResult<RunResponse> RunFullInstantTest(const Context& ctx, FullInstantTestRequest definition) override {
     log::Info("Sending full instant test request to API");
@@ -80,7 +84,9 @@ class instantTestClientImpl : public InstantTestClient {
     log::Trace("Calling V4InstanttestsInstantTestIdGet API");
     // The node ID is required by the operation, so it is always sent; the
     // step only when one was asked for.
-    auto request = instantTestClient->V4InstanttestsInstantTestIdGet(ctx, run_id).NodeId(node_id).WrittenForm(true);
+    auto request = instantTestClient->V4InstanttestsInstantTestIdGet(ctx, run_id)
+                       .NodeId(node_id)
+                       .WrittenForm(true, fields_read_.get());
     if (setting.StepID.IsSet()) request.StepId(setting.StepID.Get());
     auto result = request.Execute();
     log::Trace("Received response from V4InstanttestsInstantTestIdGet API");
@@ -89,18 +95,23 @@ class instantTestClientImpl : public InstantTestClient {
 
  private:
   std::shared_ptr<apiclient::InstantTestAPI> instantTestClient;
+  std::unique_ptr<apiclient::jsonrewrite::KeptFields> fields_read_;  // null: the whole answer is read
 };
 
 }  // namespace
 
-std::shared_ptr<InstantTestClient> NewInstantTestClientFromAPI(std::shared_ptr<apiclient::InstantTestAPI> api) {
-  return std::make_shared<instantTestClientImpl>(std::move(api));
+std::shared_ptr<InstantTestClient> NewInstantTestClientFromAPI(
+    std::shared_ptr<apiclient::InstantTestAPI> api,
+    const std::optional<std::vector<std::vector<std::string>>>& fields_read) {
+  auto kept = fields_read ? apiclient::jsonrewrite::KeptFields::FromPaths(*fields_read) : nullptr;
+  return std::make_shared<instantTestClientImpl>(std::move(api), std::move(kept));
 }
 
-Result<std::shared_ptr<InstantTestClient>> NewInstantTestClient(const Context& ctx,
-                                                                const api::APIClientProvider& provider) {
+Result<std::shared_ptr<InstantTestClient>> NewInstantTestClient(
+    const Context& ctx, const api::APIClientProvider& provider,
+    const std::optional<std::vector<std::vector<std::string>>>& fields_read) {
   ML_ASSIGN_OR_RETURN(std::shared_ptr<apiclient::APIClient> client, provider.GetAPIClient(ctx));
-  return NewInstantTestClientFromAPI(client->InstantTestAPI());
+  return NewInstantTestClientFromAPI(client->InstantTestAPI(), fields_read);
 }
 
 }  // namespace ml::api::instanttest

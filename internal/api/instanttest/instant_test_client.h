@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "apiclient/api_instanttest.h"
 #include "apiclient/models.h"
@@ -37,11 +39,16 @@ class InstantTestClient {
                                                             const types::GetTestResultSetting& setting) = 0;
 };
 
-// Over the instant-test service handle of an API client.
-std::shared_ptr<InstantTestClient> NewInstantTestClientFromAPI(std::shared_ptr<apiclient::InstantTestAPI> api);
+// Over the instant-test service handle of an API client. `fields_read`: the
+// keys along which the output reads the results, which are only printed
+// (output::FieldsRead); nothing when it reads the whole answer.
+std::shared_ptr<InstantTestClient> NewInstantTestClientFromAPI(
+    std::shared_ptr<apiclient::InstantTestAPI> api,
+    const std::optional<std::vector<std::vector<std::string>>>& fields_read = std::nullopt);
 
 // Takes the API client from the provider; the provider's error is returned as is.
-Result<std::shared_ptr<InstantTestClient>> NewInstantTestClient(const Context& ctx,
-                                                                const api::APIClientProvider& provider);
+Result<std::shared_ptr<InstantTestClient>> NewInstantTestClient(
+    const Context& ctx, const api::APIClientProvider& provider,
+    const std::optional<std::vector<std::vector<std::string>>>& fields_read = std::nullopt);
 
 }  // namespace ml::api::instanttest

@@ -5,6 +5,7 @@
 
 #include "apiclient/api_scheduledtest.h"
 #include "apiclient/client.h"
+#include "apiclient/model/json_rewrite.h"
 #include "internal/api/error_handling.h"
 #include "internal/jsonx/value.h"
 #include "internal/log/logger.h"
@@ -33,19 +34,24 @@ CallResult<Envelope> Finish(apiclient::ApiResult<Envelope>&& executed) {
   CallResult<Envelope> result{std::move(executed.model), executed.error};
   if (executed.response) result.answer_bytes = executed.response->body.size();
   result.written = std::move(executed.written);
+  result.written_whole = std::move(executed.written_whole);
   if (executed.error) ReportFailure(executed, result);
   return result;
 }
 
 class testClientImpl : public TestClient {
  public:
-  testClientImpl(std::shared_ptr<apiclient::APIClient> owner, std::shared_ptr<apiclient::TestAPI> client)
-      : owner_(std::move(owner)), client(std::move(client)) {}
+  testClientImpl(std::shared_ptr<apiclient::APIClient> owner, std::shared_ptr<apiclient::TestAPI> client,
+                 std::unique_ptr<apiclient::jsonrewrite::KeptFields> fields_read)
+      : owner_(std::move(owner)), client(std::move(client)), fields_read_(std::move(fields_read)) {}
 
   CallResult<GetTestsResponse> GetTestByIDs(const Context& ctx, const std::string& test_ids) override {
     log::Info("Sending get test request for %s", test_ids);
     log::Trace("Calling V4TestsTestIdsGet API");
-    auto executed = client->V4TestsTestIdsGet(ctx, test_ids).ShowInheritedProperties(false).WrittenForm(true).Execute();
+    auto executed = client->V4TestsTestIdsGet(ctx, test_ids)
+                        .ShowInheritedProperties(false)
+                        .WrittenForm(true, fields_read_.get())
+                        .Execute();
     log::Trace("Received response from V4TestsTestIdsGet API");
     return Finish(std::move(executed));
   }
@@ -89,6 +95,7 @@ class testClientImpl : public TestClient {
  private:
   std::shared_ptr<apiclient::APIClient> owner_;
   std::shared_ptr<apiclient::TestAPI> client;
+  std::unique_ptr<apiclient::jsonrewrite::KeptFields> fields_read_;  // null: the whole answer is read
 };
 
 CallResult<StatusResponse> testClientImpl::PatchTestStatus(const Context& ctx, const std::vector<StatusItem>& items) {
@@ -135,10 +142,14 @@ CallResult<EnumerationResponse> testClientImpl::GetEnumerations(const Context& c
 
 }  // namespace
 
-Result<std::shared_ptr<TestClient>> NewTestClient(const Context& ctx, const api::APIClientProvider& provider) {
+Result<std::shared_ptr<TestClient>> NewTestClient(
+    const Context& ctx, const api::APIClientProvider& provider,
+    const std::optional<std::vector<std::vector<std::string>>>& fields_read) {
   ML_ASSIGN_OR_RETURN(auto api_client, provider.GetAPIClient(ctx));
   auto service = api_client->TestAPI();
-  return std::shared_ptr<TestClient>(std::make_shared<testClientImpl>(std::move(api_client), std::move(service)));
+  auto kept = fields_read ? apiclient::jsonrewrite::KeptFields::FromPaths(*fields_read) : nullptr;
+  return std::shared_ptr<TestClient>(
+      std::make_shared<testClientImpl>(std::move(api_client), std::move(service), std::move(kept)));
 }
 
 }  // namespace ml::api::scheduledtest

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ struct CallResult {
   // A successful answer that is only printed may come in its written form
   // (the text the envelope's writer gives) instead of the envelope.
   std::optional<std::string> written{};
+  // Set when `written` holds only the fields the output reads: the written
+  // text of the whole answer.
+  std::function<std::optional<std::string>()> written_whole{};
 };
 
 class TestClient {
@@ -55,7 +59,11 @@ class TestClient {
                                                   const std::vector<PatchOperation>& operations) = 0;
 };
 
-// Takes the API client from the provider; the provider's error is returned as is.
-Result<std::shared_ptr<TestClient>> NewTestClient(const Context& ctx, const api::APIClientProvider& provider);
+// Takes the API client from the provider; the provider's error is returned as
+// is. `fields_read`: the keys along which the output reads an answer that is
+// only printed (output::FieldsRead); nothing when it reads the whole.
+Result<std::shared_ptr<TestClient>> NewTestClient(
+    const Context& ctx, const api::APIClientProvider& provider,
+    const std::optional<std::vector<std::vector<std::string>>>& fields_read = std::nullopt);
 
 }  // namespace ml::api::scheduledtest

@@ -58,7 +58,7 @@ Result<instantTestParts> buildInstantTestService(const Context& ctx, const api::
   ML_ASSIGN_OR_RETURN(std::shared_ptr<output::OutputProcessor> wait_processor,
                       output::NewOutputProcessor(format, fields));
   ML_ASSIGN_OR_RETURN(std::shared_ptr<api::instanttest::InstantTestClient> client,
-                      api::instanttest::NewInstantTestClient(ctx, provider));
+                      api::instanttest::NewInstantTestClient(ctx, provider, output::FieldsRead(fields)));
   instantTestParts parts;
   ML_ASSIGN_OR_RETURN(parts.waiter, buildInstantTestWaiter(ctx, provider, std::move(wait_processor)));
   parts.service = service::instanttest::NewInstantTestService(

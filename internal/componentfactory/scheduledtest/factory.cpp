@@ -63,7 +63,7 @@ class testComponentBuilder {
   }
   Result<serviceParts> buildService() {
     ML_ASSIGN_OR_RETURN(auto processor, output::NewOutputProcessor(format_, fields_, output::ResultStreamFrom(ctx_)));
-    ML_ASSIGN_OR_RETURN(auto client, api::scheduledtest::NewTestClient(ctx_, *provider_));
+    ML_ASSIGN_OR_RETURN(auto client, api::scheduledtest::NewTestClient(ctx_, *provider_, output::FieldsRead(fields_)));
     auto service =
         service::scheduledtest::NewTestService(client, processor, validation::scheduledtest::NewTestValidator());
     return serviceParts{client, service};

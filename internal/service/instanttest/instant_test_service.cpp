@@ -47,8 +47,9 @@ class instantTestServiceImpl : public InstantTestService {
     auto answer = instantTestClient_->GetInstantTestResults(ctx, setting);
     if (answer.error) return answer.error;
     // A success without a body prints as the JSON null it stands for.
-    auto text =
-        output::ProcessAnswer(*processor_, std::move(answer.envelope), std::move(answer.written), answer.answer_bytes);
+    auto text = output::ProcessAnswer(*processor_, std::move(answer.envelope),
+                                      output::WrittenAnswer{std::move(answer.written), std::move(answer.written_whole)},
+                                      answer.answer_bytes);
     if (!text.ok()) return wrap("failed to format results response data", text.error());
     return text;
   }

@@ -8,7 +8,9 @@ namespace ml::service::scheduledtest {
 template <class T>
 Result<std::string> testServiceImpl::Format(api::scheduledtest::CallResult<T>&& result) {
   if (result.error) return result.error;
-  return output::ProcessAnswer(*processor_, std::move(result.envelope), std::move(result.written), result.answer_bytes);
+  return output::ProcessAnswer(*processor_, std::move(result.envelope),
+                               output::WrittenAnswer{std::move(result.written), std::move(result.written_whole)},
+                               result.answer_bytes);
 }
 
 Result<std::string> testServiceImpl::GetTestByIDs(const Context& ctx, const std::string& test_ids) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "apiclient/models.h"
 
@@ -94,9 +95,9 @@ TEST(ModelRewrite, WritesWhatReaderAndWriterGive) {
       {"texts with escapes and with characters the writer escapes",
        Envelope(TestWith(R"("description":"a\"b\\c\n\t<&>\u00e9\u2028\ud83d\ude00 /\/")"))},
       {"texts of characters above ASCII as they stand, line separators among them",
-       Envelope(TestWith(
-           "\"description\":\"\xC3\xA9 \xF0\x9F\x98\x80\",\"applicationVersion\":\"a\xE2\x80\xA8b\xE2\x80\xA9\","
-           "\"dnsServer\":\"\xE2\x80\xA7 plain\""))},
+       Envelope(TestWith("\"description\":\"\xC3\xA9 \xF0\x9F\x98\x80\",\"applicationVersion\":\"a\xE2\x80\xA8"
+                         "b\xE2\x80\xA9\","
+                         "\"dnsServer\":\"\xE2\x80\xA7 plain\""))},
       {"numbers of every kind",
        Envelope(TestWith(R"("id":9007199254740993,"thresholdRestModel":{"availabilityApdexThresholdCritical":0.1,)"
                          R"("availabilityApdexThresholdWarning":3.4e38,"testTimeApdexThresholdCritical":-0,)"
@@ -109,6 +110,48 @@ TEST(ModelRewrite, WritesWhatReaderAndWriterGive) {
       {"an empty envelope", "{}"},
   };
   for (const Case& c : cases) ExpectSameText<TestsEnvelope>(c);
+}
+
+// With kept fields the answer is read and checked whole, and only those
+// fields are written, each object keeping its place.
+TEST(ModelRewrite, WritesOnlyTheKeptFields) {
+  const std::string answer = R"({"traceId":"t","completed":true,"data":{"hasMore":true,"tests":[)" +
+                             TestWith(R"("id":1,"actions":[{"name":"Run","id":3}])") + "," + TestWith(R"("id":2)") +
+                             "]}}";
+  struct KeptCase {
+    std::vector<std::vector<std::string>> paths;
+    const char* written;
+  };
+  const KeptCase cases[] = {
+      {{{"data", "tests", "id"}}, R"({"data":{"tests":[{"id":1},{"id":2}]}})"},
+      {{{"data", "tests", "actions", "name"}, {"completed"}},
+       R"({"completed":true,"data":{"tests":[{"actions":[{"name":"Run"}]},{}]}})"},
+      {{{"data", "hasMore"}, {"data", "hasMore", "deeper"}}, R"({"data":{"hasMore":true}})"},
+      {{{"nosuch"}}, "{}"},
+  };
+  for (const KeptCase& c : cases) {
+    auto kept = jsonrewrite::KeptFields::FromPaths(c.paths);
+    ASSERT_NE(kept, nullptr);
+    std::string padded = answer;
+    padded.reserve(answer.size() + 64);
+    std::string out;
+    ASSERT_TRUE(RewriteJson(padded, padded.capacity(), static_cast<const TestsEnvelope*>(nullptr), out, kept.get()));
+    EXPECT_EQ(out, c.written);
+  }
+  EXPECT_EQ(jsonrewrite::KeptFields::FromPaths({{"data"}, {}}), nullptr) << "an empty path keeps the whole answer";
+
+  // What is declined whole is declined with kept fields too: here a repeated
+  // key and a required key missing, both outside the fields kept.
+  auto kept = jsonrewrite::KeptFields::FromPaths({{"completed"}});
+  for (const std::string& declined :
+       {std::string(R"({"completed":true,"traceId":"a","traceId":"b"})"),
+        std::string(R"({"completed":true,"data":{"tests":[{"name":"no other required key"}]}})")}) {
+    std::string padded = declined;
+    padded.reserve(declined.size() + 64);
+    std::string out;
+    EXPECT_FALSE(RewriteJson(padded, padded.capacity(), static_cast<const TestsEnvelope*>(nullptr), out, kept.get()))
+        << declined;
+  }
 }
 
 TEST(ModelRewrite, WritesOtherShapesOfModel) {

@@ -2,9 +2,9 @@
 // read into a 64-bit float field of a model and written again, or read
 // straight into the text that model would write, or written again from the
 // parsed answer; then selected by a plain field path or by jq, shown alone or
-// among several fields, returned whole or written out in pieces. Each road
-// must print the same text for the same number, and the text the output
-// rules give for the parsed answer's generic values.
+// among several fields, returned whole or written out in pieces (answer_roads.h).
+// Each road must print the same text for the same number, and the text the
+// output rules give for the parsed answer's generic values.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -16,12 +16,14 @@
 #include "internal/output/output_processor.h"
 #include "internal/output/result_stream.h"
 #include "tests/oracle/rendering.h"
+#include "tests/unit/output/answer_roads.h"
 
 namespace ml::output {
 namespace {
 
-constexpr int kJSON = enums::FormatterType::kJSON;
-constexpr int kTable = enums::FormatterType::kTable;
+using roads::kJSON;
+using roads::kTable;
+using roads::Printed;
 
 using FloatModel = apiclient::MarrowlakeTarnwickViewModelsQuellinPointsPerDay;
 using FloatListModel = apiclient::MarrowlakeTarnwickRESTCommonResponseV20MetricModel;
@@ -90,60 +92,6 @@ std::string Process(int format, std::vector<std::string> fields, std::string_vie
   Result<std::string> text = (*processor)->ProcessResponse(json);
   if (!text.ok()) return "error: " + text.error().Message();
   return *text;
-}
-
-class collectingStream : public ResultStream {
- public:
-  void Write(std::string_view piece) override { text += piece; }
-  std::string text;
-};
-
-// The output of an answer that came as the body `answer`, on one of the roads
-// an answer takes: decoded into its model and written again, or (when the
-// command only prints it) read straight into its written form; the output
-// returned whole or written out in pieces as it is rendered.
-template <class Model>
-std::string ProcessAnswerBy(int format, std::vector<std::string> fields, const std::string& answer, bool written_form,
-                            bool streamed, bool& rewritten) {
-  apiclient::RawResult raw;
-  raw.response.emplace();
-  raw.response->headers = {{"Content-Type", "application/json"}};
-  // Kept with spare bytes after it, as the transport keeps bodies.
-  raw.response->body.reserve(answer.size() + jsonx::kParsePadding);
-  raw.response->body = answer;
-  apiclient::ApiResult<Model> decoded = apiclient::DecodeRaw<Model>(std::move(raw), written_form);
-  if (decoded.error) return "error: " + decoded.error.Message();
-  rewritten = decoded.written.has_value();
-  auto stream = std::make_shared<collectingStream>();
-  Result<std::shared_ptr<OutputProcessor>> processor =
-      NewOutputProcessor(format, std::move(fields), streamed ? stream : nullptr);
-  if (!processor.ok()) return "error: " + processor.error().Message();
-  Result<std::string> text =
-      output::ProcessAnswer(**processor, std::move(decoded.model), std::move(decoded.written), answer.size());
-  if (!text.ok()) return "error: " + text.error().Message();
-  return stream->text + *text;
-}
-
-// The text every road prints for the answer, or what tells them apart.
-// `vouched`: the rewriter must read the answer itself; a form it declined
-// would leave the written-form roads compared with the model's.
-template <class Model>
-std::string Printed(int format, std::vector<std::string> fields, const std::string& answer, bool vouched = true) {
-  bool rewritten = false;
-  const std::string by_model = ProcessAnswerBy<Model>(format, fields, answer, false, false, rewritten);
-  std::string differences;
-  if (std::string text = ProcessAnswerBy<Model>(format, fields, answer, false, true, rewritten); text != by_model) {
-    differences += "\nmodel, streamed: " + text;
-  }
-  for (bool streamed : {false, true}) {
-    rewritten = false;
-    if (std::string text = ProcessAnswerBy<Model>(format, fields, answer, true, streamed, rewritten);
-        text != by_model) {
-      differences += "\nwritten form, " + std::string(streamed ? "streamed: " : "whole: ") + text;
-    }
-    if (vouched && !rewritten && by_model.rfind("error: ", 0) != 0) differences += "\nthe rewriter declined the answer";
-  }
-  return differences.empty() ? by_model : "roads differ from the model's " + by_model + differences;
 }
 
 // The output rules' text of the parsed answer, from its generic values.

@@ -313,14 +313,14 @@ TEST(ProcessAnswerTest, TheWrittenFormIsProcessedInsteadOfTheModel) {
   Result<std::shared_ptr<OutputProcessor>> processor = NewOutputProcessor(kTable, {"data.id"});
   ASSERT_TRUE(processor.ok());
   // The model would fail to write; the written form is used instead.
-  Result<std::string> text = ProcessAnswer(**processor, std::optional<fakeModel>(fakeModel{true}),
-                                           std::optional<std::string>(R"({"data":{"id":5}})"), 0);
+  Result<std::string> text =
+      ProcessAnswer(**processor, std::optional<fakeModel>(fakeModel{true}), WrittenAnswer{R"({"data":{"id":5}})"}, 0);
   ASSERT_TRUE(text.ok());
   EXPECT_EQ(*text, "5");
-  text = ProcessAnswer(**processor, std::optional<fakeModel>(fakeModel{}), std::optional<std::string>(), 0);
+  text = ProcessAnswer(**processor, std::optional<fakeModel>(fakeModel{}), WrittenAnswer{}, 0);
   ASSERT_TRUE(text.ok());
   EXPECT_EQ(*text, "3");
-  text = ProcessAnswer(**processor, std::optional<fakeModel>(), std::optional<std::string>(), 0);
+  text = ProcessAnswer(**processor, std::optional<fakeModel>(), WrittenAnswer{}, 0);
   ASSERT_TRUE(text.ok());
   EXPECT_EQ(*text, "") << "no answer at all is null, which the Table shows as nothing";
 }
