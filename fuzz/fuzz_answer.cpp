@@ -1,7 +1,9 @@
 // Every answer envelope the operations read. A model that reads must also
 // write, and what it writes must read back; an answer rewritten straight into
 // its written form must give the text the model's reader and writer give,
-// and that text must be written text, which the output reads as it is.
+// and that text must be written text, which the output reads as it is. An
+// answer written only as far as some field paths read it is read and
+// vouched for whole all the same.
 #include <cstdlib>
 #include <string>
 
@@ -22,7 +24,13 @@ void Check(std::string_view text) {
   std::string body(text);
   body.reserve(text.size() + 64);
   std::string rewritten;
-  if (!RewriteJson(body, body.capacity(), static_cast<const T*>(nullptr), rewritten)) return;
+  const bool vouched = RewriteJson(body, body.capacity(), static_cast<const T*>(nullptr), rewritten);
+  static const auto kept = ml::apiclient::jsonrewrite::KeptFields::FromPaths(
+      {{"data", "tests", "id"}, {"data", "instantTestRecord", "testResult"}, {"completed"}, {"errors", "message"}});
+  std::string part;
+  if (RewriteJson(body, body.capacity(), static_cast<const T*>(nullptr), part, kept.get()) != vouched) std::abort();
+  if (!vouched) return;
+  if (!ml::jsonx::IsWritten(part, ml::jsonx::WrittenForm::kAnswer)) std::abort();
   ml::Result<T> model = ml::apiclient::Decode<T>(text);
   if (!model.ok()) std::abort();
   ml::Result<std::string> written = ml::apiclient::MarshalJSON(*model);
