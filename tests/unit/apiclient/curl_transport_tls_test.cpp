@@ -1,7 +1,10 @@
 // Certificate checks of the default transport: an unknown issuer is refused,
 // a CA named by SSL_CERT_FILE is trusted, and HTTP/2 is used when offered; a
 // peer that never completes the handshake is given up on.
+// The library's build may already ask for its TLS support.
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
 #define CPPHTTPLIB_OPENSSL_SUPPORT
+#endif
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
