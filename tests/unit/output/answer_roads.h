@@ -43,8 +43,8 @@ std::string ProcessAnswerBy(int format, std::vector<std::string> fields, const s
   raw.response->body.reserve(answer.size() + jsonx::kParsePadding);
   raw.response->body = answer;
   std::optional<std::vector<std::vector<std::string>>> read = FieldsRead(fields);
-  auto kept = decoded_as == Decoded::kFieldsRead && read ? apiclient::jsonrewrite::KeptFields::FromPaths(*read)
-                                                        : nullptr;
+  auto kept =
+      decoded_as == Decoded::kFieldsRead && read ? apiclient::jsonrewrite::KeptFields::FromPaths(*read) : nullptr;
   apiclient::ApiResult<Model> decoded =
       apiclient::DecodeRaw<Model>(std::move(raw), {decoded_as != Decoded::kModel, kept.get()});
   if (decoded.error) return "error: " + decoded.error.Message();
@@ -53,9 +53,9 @@ std::string ProcessAnswerBy(int format, std::vector<std::string> fields, const s
   Result<std::shared_ptr<OutputProcessor>> processor =
       NewOutputProcessor(format, std::move(fields), streamed ? stream : nullptr);
   if (!processor.ok()) return "error: " + processor.error().Message();
-  Result<std::string> text = output::ProcessAnswer(
-      **processor, std::move(decoded.model), WrittenAnswer{std::move(decoded.written), std::move(decoded.written_whole)},
-      answer.size());
+  Result<std::string> text =
+      output::ProcessAnswer(**processor, std::move(decoded.model),
+                            WrittenAnswer{std::move(decoded.written), std::move(decoded.written_whole)}, answer.size());
   if (!text.ok()) return "error: " + text.error().Message();
   return stream->text + *text;
 }

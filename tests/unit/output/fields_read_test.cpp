@@ -20,8 +20,8 @@ using roads::kJSON;
 using roads::kTable;
 using roads::Printed;
 
-using TestsEnvelope =
-    apiclient::MarrowlakeTarnwickRESTCommonResponseAPIResponse1MarrowlakeTarnwickRESTCommonResponseV37TestTestResponseModel;
+using TestsEnvelope = apiclient::
+    MarrowlakeTarnwickRESTCommonResponseAPIResponse1MarrowlakeTarnwickRESTCommonResponseV37TestTestResponseModel;
 
 std::string Test(int id, const std::string& extra) {
   return R"({"divisionId":1,"id":)" + std::to_string(id) +
@@ -50,20 +50,20 @@ TEST(FieldsReadTest, EveryRoadPrintsWhatTheWholeAnswerGives) {
   const std::vector<std::vector<std::string>> field_sets = {
       {"data.tests[].id"},
       {"traceId"},
-      {"data.tests[0].monitor"},                          // an object kept whole
-      {"data.tests[-1].labels[].values"},                 // lists within lists
-      {"data.tests[].actions[].name", "completed"},       // two paths
-      {"data", "data.tests[].id"},                        // one path ends where another goes on
-      {"data.tests[].id", "data"},                        // the same the other way round
-      {"data.tests[].nosuch"},                            // missing keys give null
-      {"data.tests[5].id"},                               // so does a missing index
+      {"data.tests[0].monitor"},                     // an object kept whole
+      {"data.tests[-1].labels[].values"},            // lists within lists
+      {"data.tests[].actions[].name", "completed"},  // two paths
+      {"data", "data.tests[].id"},                   // one path ends where another goes on
+      {"data.tests[].id", "data"},                   // the same the other way round
+      {"data.tests[].nosuch"},                       // missing keys give null
+      {"data.tests[5].id"},                          // so does a missing index
       {"data.tests[].thresholdRestModel.testTimeApdexThresholdWarning"},
-      {"data.test[].id"},                                 // null cannot be iterated: the whole answer
-      {"data.tests.id"},                                  // a key of a list: the whole answer
-      {"data.tests[0][0]"},                               // an index of an object: the whole answer
-      {"data.tests[].id", "data.nosuch[]"},               // one field of two fails
-      {"data.tests[].monitor[]"},                         // iterating an object is left to jq
-      {"data.tests[].id | tostring"},                     // not a plain path
+      {"data.test[].id"},                    // null cannot be iterated: the whole answer
+      {"data.tests.id"},                     // a key of a list: the whole answer
+      {"data.tests[0][0]"},                  // an index of an object: the whole answer
+      {"data.tests[].id", "data.nosuch[]"},  // one field of two fails
+      {"data.tests[].monitor[]"},            // iterating an object is left to jq
+      {"data.tests[].id | tostring"},        // not a plain path
   };
   for (const auto& fields : field_sets) {
     SCOPED_TRACE(fields.front() + (fields.size() > 1 ? ", " + fields.back() : ""));
