@@ -1,12 +1,13 @@
 // A request from outside to stop what the program is waiting for (Ctrl-C in
 // a terminal, a CI runner cancelling the job), seen only while listening for
-// it, so that without a wait the signals keep their usual effect; and
-// SIGINT and SIGTERM as that request.
+// it, so that without a wait the signals keep their usual effect; SIGINT and
+// SIGTERM as that request; and a clock whose sleeps end on a stop.
 #pragma once
 
 #include <memory>
 
 #include "internal/context/cancellation.h"
+#include "internal/timex/clock.h"
 
 namespace ml::signals {
 
@@ -51,5 +52,11 @@ class InterruptListener : public StopSignal {
 };
 
 std::shared_ptr<InterruptListener> NewInterruptListener();
+
+// Now and WallNow come from `base`. SleepFor waits on the cancellation's
+// descriptor, so it returns as soon as the cancellation is set (or at once
+// when it already is); without a descriptor it sleeps on `base`.
+std::shared_ptr<timex::Clock> NewInterruptibleClock(std::shared_ptr<timex::Clock> base,
+                                                    std::shared_ptr<const Cancellation> cancellation);
 
 }  // namespace ml::signals

@@ -15,7 +15,6 @@
 #include "internal/output/output_processor.h"
 #include "internal/output/result_stream.h"
 #include "internal/service/instanttest/instant_test_service.h"
-#include "internal/signals/interruptible_clock.h"
 #include "internal/signals/stop_signal.h"
 #include "internal/timex/clock.h"
 #include "internal/usecase/instanttest/instant_test_waiter.h"

@@ -15,7 +15,6 @@
 #include "internal/report/junit_report.h"
 #include "internal/report/step_summary.h"
 #include "internal/report/wait_document.h"
-#include "internal/report/xml_text.h"
 
 namespace ml::report {
 namespace {

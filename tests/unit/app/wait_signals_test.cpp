@@ -4,7 +4,6 @@
 
 #include <csignal>
 
-#include "internal/signals/interruptible_clock.h"
 #include "internal/signals/stop_signal.h"
 #include "wait_fakes.h"
 
