@@ -6,6 +6,7 @@
 // vouched for whole all the same.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "apiclient/api_instanttest.h"
 #include "apiclient/api_scheduledtest.h"
@@ -25,8 +26,8 @@ void Check(std::string_view text) {
   body.reserve(text.size() + 64);
   std::string rewritten;
   const bool vouched = RewriteJson(body, body.capacity(), static_cast<const T*>(nullptr), rewritten);
-  static const auto kept = ml::apiclient::jsonrewrite::KeptFields::FromPaths(
-      {{"data", "tests", "id"}, {"data", "instantTestRecord", "testResult"}, {"completed"}, {"errors", "message"}});
+  static const auto kept = ml::apiclient::jsonrewrite::KeptFields::FromPaths(std::vector<std::vector<std::string>>{
+      {"data", "tests", "id"}, {"data", "instantTestRecord", "testResult"}, {"completed"}, {"errors", "message"}});
   std::string part;
   if (RewriteJson(body, body.capacity(), static_cast<const T*>(nullptr), part, kept.get()) != vouched) std::abort();
   if (!vouched) return;

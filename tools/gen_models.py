@@ -374,7 +374,8 @@ def rewrite_functions(schema, w):
         w('bool Write%s(jrw::Rewriter& r, od::value& value, bool strict, int depth) {' % name)
         w('  return jrw::WriteObject(r, value, &Rewrite%s, strict, depth);' % name)
         w('}')
-        w('constexpr jrw::Kind k%sKind{&Write%s, %s};' % (name, name, zero))
+        # A model that no other model holds needs no kind; the generator writes one for every model.
+        w('[[maybe_unused]] constexpr jrw::Kind k%sKind{&Write%s, %s};' % (name, name, zero))
     w('')
     for number, name in enumerate(schema.order):
         m = schema.by_name[name]

@@ -500,12 +500,13 @@ bool WriteFields(Rewriter& r, od::object object, const ModelFields& model, bool 
   return true;
 }
 
-std::unique_ptr<KeptFields> KeptFields::FromPaths(const std::vector<std::vector<std::string>>& paths) {
-  auto root = std::make_unique<KeptFields>();
-  for (const std::vector<std::string>& path : paths) {
+std::unique_ptr<KeptFields> KeptFields::FromPaths(const std::optional<std::vector<std::vector<std::string>>>& paths) {
+  if (!paths || paths->empty()) return nullptr;
+  for (const std::vector<std::string>& path : *paths) {
     if (path.empty()) return nullptr;
   }
-  for (const std::vector<std::string>& path : paths) {
+  auto root = std::make_unique<KeptFields>();
+  for (const std::vector<std::string>& path : *paths) {
     KeptFields* node = root.get();
     for (size_t i = 0; i < path.size() && node != nullptr; ++i) {
       auto found = std::find_if(node->keys_.begin(), node->keys_.end(),

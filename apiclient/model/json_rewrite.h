@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,8 +103,9 @@ constexpr bool KeysWrittenPlain(const std::string_view (&names)[N]) {
 // written; an object on a path keeps its place with the fields kept of it.
 class KeptFields {
  public:
-  // Nothing when a path is empty: the whole answer is read then.
-  static std::unique_ptr<KeptFields> FromPaths(const std::vector<std::vector<std::string>>& paths);
+  // Nothing when there are no paths or a path is empty: the whole answer is
+  // read then.
+  static std::unique_ptr<KeptFields> FromPaths(const std::optional<std::vector<std::vector<std::string>>>& paths);
   // Whether the field of this key is kept; `inside` tells what of it: all of
   // it when null.
   bool Keeps(std::string_view key, const KeptFields*& inside) const;

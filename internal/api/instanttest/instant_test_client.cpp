@@ -103,7 +103,7 @@ class instantTestClientImpl : public InstantTestClient {
 std::shared_ptr<InstantTestClient> NewInstantTestClientFromAPI(
     std::shared_ptr<apiclient::InstantTestAPI> api,
     const std::optional<std::vector<std::vector<std::string>>>& fields_read) {
-  auto kept = fields_read ? apiclient::jsonrewrite::KeptFields::FromPaths(*fields_read) : nullptr;
+  auto kept = apiclient::jsonrewrite::KeptFields::FromPaths(fields_read);
   return std::make_shared<instantTestClientImpl>(std::move(api), std::move(kept));
 }
 

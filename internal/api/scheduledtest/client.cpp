@@ -147,7 +147,7 @@ Result<std::shared_ptr<TestClient>> NewTestClient(
     const std::optional<std::vector<std::vector<std::string>>>& fields_read) {
   ML_ASSIGN_OR_RETURN(auto api_client, provider.GetAPIClient(ctx));
   auto service = api_client->TestAPI();
-  auto kept = fields_read ? apiclient::jsonrewrite::KeptFields::FromPaths(*fields_read) : nullptr;
+  auto kept = apiclient::jsonrewrite::KeptFields::FromPaths(fields_read);
   return std::shared_ptr<TestClient>(
       std::make_shared<testClientImpl>(std::move(api_client), std::move(service), std::move(kept)));
 }

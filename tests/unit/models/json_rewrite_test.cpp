@@ -138,11 +138,13 @@ TEST(ModelRewrite, WritesOnlyTheKeptFields) {
     ASSERT_TRUE(RewriteJson(padded, padded.capacity(), static_cast<const TestsEnvelope*>(nullptr), out, kept.get()));
     EXPECT_EQ(out, c.written);
   }
-  EXPECT_EQ(jsonrewrite::KeptFields::FromPaths({{"data"}, {}}), nullptr) << "an empty path keeps the whole answer";
+  using Paths = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(jsonrewrite::KeptFields::FromPaths(Paths{{"data"}, {}}), nullptr) << "an empty path keeps the whole answer";
+  EXPECT_EQ(jsonrewrite::KeptFields::FromPaths(std::nullopt), nullptr);
 
   // What is declined whole is declined with kept fields too: here a repeated
   // key and a required key missing, both outside the fields kept.
-  auto kept = jsonrewrite::KeptFields::FromPaths({{"completed"}});
+  auto kept = jsonrewrite::KeptFields::FromPaths(Paths{{"completed"}});
   for (const std::string& declined :
        {std::string(R"({"completed":true,"traceId":"a","traceId":"b"})"),
         std::string(R"({"completed":true,"data":{"tests":[{"name":"no other required key"}]}})")}) {

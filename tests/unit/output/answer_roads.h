@@ -43,8 +43,7 @@ std::string ProcessAnswerBy(int format, std::vector<std::string> fields, const s
   raw.response->body.reserve(answer.size() + jsonx::kParsePadding);
   raw.response->body = answer;
   std::optional<std::vector<std::vector<std::string>>> read = FieldsRead(fields);
-  auto kept =
-      decoded_as == Decoded::kFieldsRead && read ? apiclient::jsonrewrite::KeptFields::FromPaths(*read) : nullptr;
+  auto kept = decoded_as == Decoded::kFieldsRead ? apiclient::jsonrewrite::KeptFields::FromPaths(read) : nullptr;
   apiclient::ApiResult<Model> decoded =
       apiclient::DecodeRaw<Model>(std::move(raw), {decoded_as != Decoded::kModel, kept.get()});
   if (decoded.error) return "error: " + decoded.error.Message();

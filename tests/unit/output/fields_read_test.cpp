@@ -81,7 +81,7 @@ TEST(FieldsReadTest, ThePartHoldsOnlyTheFieldsRead) {
   raw.response->headers = {{"Content-Type", "application/json"}};
   raw.response->body.reserve(kAnswer.size() + jsonx::kParsePadding);
   raw.response->body = kAnswer;
-  auto kept = apiclient::jsonrewrite::KeptFields::FromPaths(*FieldsRead({"data.tests[].id", "completed"}));
+  auto kept = apiclient::jsonrewrite::KeptFields::FromPaths(FieldsRead({"data.tests[].id", "completed"}));
   apiclient::ApiResult<TestsEnvelope> decoded = apiclient::DecodeRaw<TestsEnvelope>(std::move(raw), {true, kept.get()});
   ASSERT_FALSE(decoded.error);
   ASSERT_TRUE(decoded.written.has_value());
