@@ -30,22 +30,27 @@ class CollectingStream : public ResultStream {
 // the output reads.
 enum class Decoded { kModel, kWritten, kFieldsRead };
 
+// An exchange that brought `answer` as a JSON body, kept with spare bytes
+// after it, as the transport keeps bodies.
+inline apiclient::RawResult RawAnswer(const std::string& answer) {
+  apiclient::RawResult raw;
+  raw.response.emplace();
+  raw.response->headers = {{"Content-Type", "application/json"}};
+  raw.response->body.reserve(answer.size() + jsonx::kParsePadding);
+  raw.response->body = answer;
+  return raw;
+}
+
 // The output of an answer that came as the body `answer`, on one of the roads
 // an answer takes, the output returned whole or written out in pieces as it
 // is rendered.
 template <class Model>
 std::string ProcessAnswerBy(int format, std::vector<std::string> fields, const std::string& answer, Decoded decoded_as,
                             bool streamed, bool& rewritten) {
-  apiclient::RawResult raw;
-  raw.response.emplace();
-  raw.response->headers = {{"Content-Type", "application/json"}};
-  // Kept with spare bytes after it, as the transport keeps bodies.
-  raw.response->body.reserve(answer.size() + jsonx::kParsePadding);
-  raw.response->body = answer;
   std::optional<std::vector<std::vector<std::string>>> read = FieldsRead(fields);
   auto kept = decoded_as == Decoded::kFieldsRead ? apiclient::jsonrewrite::KeptFields::FromPaths(read) : nullptr;
   apiclient::ApiResult<Model> decoded =
-      apiclient::DecodeRaw<Model>(std::move(raw), {decoded_as != Decoded::kModel, kept.get()});
+      apiclient::DecodeRaw<Model>(RawAnswer(answer), {decoded_as != Decoded::kModel, kept.get()});
   if (decoded.error) return "error: " + decoded.error.Message();
   rewritten = decoded.written.has_value();
   auto stream = std::make_shared<CollectingStream>();

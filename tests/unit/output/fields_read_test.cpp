@@ -76,13 +76,9 @@ TEST(FieldsReadTest, EveryRoadPrintsWhatTheWholeAnswerGives) {
 }
 
 TEST(FieldsReadTest, ThePartHoldsOnlyTheFieldsRead) {
-  apiclient::RawResult raw;
-  raw.response.emplace();
-  raw.response->headers = {{"Content-Type", "application/json"}};
-  raw.response->body.reserve(kAnswer.size() + jsonx::kParsePadding);
-  raw.response->body = kAnswer;
   auto kept = apiclient::jsonrewrite::KeptFields::FromPaths(FieldsRead({"data.tests[].id", "completed"}));
-  apiclient::ApiResult<TestsEnvelope> decoded = apiclient::DecodeRaw<TestsEnvelope>(std::move(raw), {true, kept.get()});
+  apiclient::ApiResult<TestsEnvelope> decoded =
+      apiclient::DecodeRaw<TestsEnvelope>(roads::RawAnswer(kAnswer), {true, kept.get()});
   ASSERT_FALSE(decoded.error);
   ASSERT_TRUE(decoded.written.has_value());
   EXPECT_EQ(*decoded.written, R"({"completed":true,"data":{"tests":[{"id":7},{"id":8},{"id":9}]}})");
