@@ -2,7 +2,7 @@
 #include "cmd/test/register.h"
 #include "internal/componentfactory/instanttest/factory.h"
 #include "internal/flags/instanttest/get_results_flags.h"
-#include "internal/usecase/instanttest/instant_test_results_getter.h"
+#include "internal/usecase/instanttest/results_getter.h"
 
 namespace ml::cmd::test {
 

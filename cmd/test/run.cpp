@@ -4,7 +4,7 @@
 #include "cmd/test/register.h"
 #include "internal/componentfactory/instanttest/factory.h"
 #include "internal/flags/instanttest/run_flags.h"
-#include "internal/usecase/instanttest/instant_test_runner.h"
+#include "internal/usecase/instanttest/runner.h"
 
 namespace ml::cmd::test {
 

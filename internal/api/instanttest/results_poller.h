@@ -15,7 +15,7 @@
 
 #include "apiclient/api_instanttest.h"
 #include "internal/api/client_provider.h"
-#include "internal/api/instanttest/instant_test_client.h"
+#include "internal/api/instanttest/client.h"
 #include "internal/context/context.h"
 #include "internal/errors/error.h"
 #include "internal/timex/clock.h"

@@ -3,24 +3,24 @@
 #include <utility>
 
 #include "internal/api/client_provider.h"
-#include "internal/api/instanttest/instant_test_client.h"
+#include "internal/api/instanttest/client.h"
 #include "internal/api/instanttest/results_poller.h"
 #include "internal/api/scheduledtest/client.h"
-#include "internal/builder/instanttest/instant_test_request_builder.h"
+#include "internal/builder/instanttest/request_builder.h"
 #include "internal/defaults/request_defaulter.h"
-#include "internal/enrichment/instanttest/instant_test_request_enricher.h"
+#include "internal/enrichment/instanttest/request_enricher.h"
 #include "internal/httpx/answer_limits.h"
 #include "internal/io/filesystem.h"
 #include "internal/log/status_line.h"
 #include "internal/output/output_processor.h"
 #include "internal/output/result_stream.h"
-#include "internal/service/instanttest/instant_test_service.h"
+#include "internal/service/instanttest/service.h"
 #include "internal/signals/stop_signal.h"
 #include "internal/timex/clock.h"
-#include "internal/usecase/instanttest/instant_test_waiter.h"
 #include "internal/usecase/instanttest/result_waiter.h"
 #include "internal/usecase/instanttest/wait_progress.h"
-#include "internal/validation/instanttest/instant_test_validator.h"
+#include "internal/usecase/instanttest/waiter.h"
+#include "internal/validation/instanttest/validator.h"
 
 namespace ml::componentfactory::instanttest {
 namespace {

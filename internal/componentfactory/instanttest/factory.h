@@ -8,8 +8,8 @@
 #include "internal/context/context.h"
 #include "internal/enums/formatter_type.h"
 #include "internal/errors/error.h"
-#include "internal/usecase/instanttest/instant_test_results_getter.h"
-#include "internal/usecase/instanttest/instant_test_runner.h"
+#include "internal/usecase/instanttest/results_getter.h"
+#include "internal/usecase/instanttest/runner.h"
 
 namespace ml::api {
 class APIClientProvider;

@@ -8,7 +8,7 @@
 
 #include "apiclient/models.h"
 #include "instant_log_capture.h"
-#include "internal/builder/instanttest/instant_test_request_builder.h"
+#include "internal/builder/instanttest/request_builder.h"
 #include "internal/log/logger.h"
 #include "internal/types/input_errors.h"
 

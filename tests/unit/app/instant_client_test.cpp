@@ -7,7 +7,7 @@
 
 #include "apiclient/generic_error.h"
 #include "instant_log_capture.h"
-#include "internal/api/instanttest/instant_test_client.h"
+#include "internal/api/instanttest/client.h"
 
 namespace ml::api::instanttest {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/service/instanttest/instant_test_service.h"
+#include "internal/service/instanttest/service.h"
 #include "internal/types/input_errors.h"
 
 namespace ml::service::instanttest {

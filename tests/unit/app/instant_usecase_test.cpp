@@ -9,8 +9,8 @@
 #include "instant_log_capture.h"
 #include "internal/log/logger.h"
 #include "internal/types/input_errors.h"
-#include "internal/usecase/instanttest/instant_test_results_getter.h"
-#include "internal/usecase/instanttest/instant_test_runner.h"
+#include "internal/usecase/instanttest/results_getter.h"
+#include "internal/usecase/instanttest/runner.h"
 
 namespace ml::usecase::instanttest {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "instant_log_capture.h"
 #include "internal/types/input_errors.h"
-#include "internal/validation/instanttest/instant_test_validator.h"
+#include "internal/validation/instanttest/validator.h"
 
 namespace ml::validation::instanttest {
 namespace {

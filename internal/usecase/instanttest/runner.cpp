@@ -1,4 +1,4 @@
-#include "internal/usecase/instanttest/instant_test_runner.h"
+#include "internal/usecase/instanttest/runner.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "internal/service/instanttest/instant_test_service.h"
+#include "internal/service/instanttest/service.h"
 
 #include <utility>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/api/instanttest/instant_test_client.h"
+#include "internal/api/instanttest/client.h"
 #include "internal/context/context.h"
 #include "internal/errors/error.h"
 #include "internal/output/output_processor.h"

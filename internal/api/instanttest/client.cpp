@@ -1,4 +1,4 @@
-#include "internal/api/instanttest/instant_test_client.h"
+#include "internal/api/instanttest/client.h"
 
 #include <utility>
 

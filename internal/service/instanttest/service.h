@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "internal/api/instanttest/instant_test_client.h"
+#include "internal/api/instanttest/client.h"
 #include "internal/context/context.h"
 #include "internal/errors/error.h"
 #include "internal/output/output_processor.h"
 #include "internal/types/get_test_result_setting.h"
 #include "internal/types/int.h"
-#include "internal/validation/instanttest/instant_test_validator.h"
+#include "internal/validation/instanttest/validator.h"
 
 namespace ml::service::instanttest {
 

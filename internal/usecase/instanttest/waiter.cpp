@@ -1,4 +1,4 @@
-#include "internal/usecase/instanttest/instant_test_waiter.h"
+#include "internal/usecase/instanttest/waiter.h"
 
 #include <limits>
 #include <set>
@@ -11,7 +11,7 @@
 #include "internal/report/step_summary.h"
 #include "internal/report/wait_document.h"
 #include "internal/report/wait_report.h"
-#include "internal/service/instanttest/instant_test_service.h"
+#include "internal/service/instanttest/service.h"
 #include "internal/timex/duration.h"
 #include "internal/types/input_errors.h"
 

@@ -1,4 +1,4 @@
-#include "internal/builder/instanttest/instant_test_request_builder.h"
+#include "internal/builder/instanttest/request_builder.h"
 
 #include <cstdint>
 #include <string>

@@ -11,7 +11,7 @@
 #include "instant_log_capture.h"
 #include "internal/report/wait_report.h"
 #include "internal/types/input_errors.h"
-#include "internal/usecase/instanttest/instant_test_waiter.h"
+#include "internal/usecase/instanttest/waiter.h"
 #include "wait_fakes.h"
 
 namespace ml::usecase::instanttest {

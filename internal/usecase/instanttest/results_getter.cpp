@@ -1,4 +1,4 @@
-#include "internal/usecase/instanttest/instant_test_results_getter.h"
+#include "internal/usecase/instanttest/results_getter.h"
 
 #include <cstdint>
 #include <string>

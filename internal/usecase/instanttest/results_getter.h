@@ -7,8 +7,8 @@
 #include "internal/context/context.h"
 #include "internal/errors/error.h"
 #include "internal/flags/instanttest/get_results_flags.h"
-#include "internal/service/instanttest/instant_test_service.h"
-#include "internal/usecase/instanttest/instant_test_waiter.h"
+#include "internal/service/instanttest/service.h"
+#include "internal/usecase/instanttest/waiter.h"
 
 namespace ml::usecase::instanttest {
 

@@ -1,4 +1,4 @@
-#include "internal/enrichment/instanttest/instant_test_request_enricher.h"
+#include "internal/enrichment/instanttest/request_enricher.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "internal/validation/instanttest/instant_test_validator.h"
+#include "internal/validation/instanttest/validator.h"
 
 #include <optional>
 #include <string>

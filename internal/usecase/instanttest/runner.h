@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "internal/builder/instanttest/instant_test_request_builder.h"
+#include "internal/builder/instanttest/request_builder.h"
 #include "internal/context/context.h"
 #include "internal/defaults/request_defaulter.h"
-#include "internal/enrichment/instanttest/instant_test_request_enricher.h"
+#include "internal/enrichment/instanttest/request_enricher.h"
 #include "internal/errors/error.h"
 #include "internal/flags/instanttest/run_flags.h"
-#include "internal/service/instanttest/instant_test_service.h"
-#include "internal/usecase/instanttest/instant_test_waiter.h"
+#include "internal/service/instanttest/service.h"
+#include "internal/usecase/instanttest/waiter.h"
 
 namespace ml::usecase::instanttest {
 
