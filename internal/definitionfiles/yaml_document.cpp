@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "internal/fmtx/read_double.h"
+#include "internal/fmtx/sprintf.h"
 
 namespace ml::definitionfiles {
 namespace {
@@ -54,14 +55,45 @@ jsonx::Value ScalarValue(const YAML::Node& node) {
   return jsonx::Value::String(text);
 }
 
-Result<jsonx::Value> Convert(const YAML::Node& node) {
+// What converting a document may make: a value and the bytes of its text
+// each count. A file without aliases makes less than it holds, and a few
+// aliases repeat a few parts of it; aliases of aliases would multiply a small
+// file into billions of values, so the walk stops at a bound set by the
+// file's size.
+class Budget {
+ public:
+  explicit Budget(size_t file_bytes) : left_(kTimesFileSize * file_bytes + kBase) {}
+
+  bool Take(size_t text_bytes) {
+    const size_t cost = 1 + text_bytes;
+    if (cost > left_) return false;
+    left_ -= cost;
+    return true;
+  }
+
+  static constexpr size_t kTimesFileSize = 16;
+  static constexpr size_t kBase = size_t{1} << 16;
+
+ private:
+  size_t left_;
+};
+
+Error OverBudget() {
+  return Error::New(
+      fmtx::Sprintf("the file's aliases make more than %d times what it holds (aliases that repeat aliases?)",
+                    int(Budget::kTimesFileSize)));
+}
+
+Result<jsonx::Value> Convert(const YAML::Node& node, Budget& budget) {
+  const bool scalar = node.Type() == YAML::NodeType::Scalar;
+  if (!budget.Take(scalar ? node.Scalar().size() : 0)) return OverBudget();
   switch (node.Type()) {
     case YAML::NodeType::Scalar:
       return ScalarValue(node);
     case YAML::NodeType::Sequence: {
       jsonx::Value::Array list;
       for (const auto& element : node) {
-        ML_ASSIGN_OR_RETURN(auto converted, Convert(element));
+        ML_ASSIGN_OR_RETURN(auto converted, Convert(element, budget));
         list.push_back(std::move(converted));
       }
       return jsonx::Value::MakeArray(std::move(list));
@@ -70,7 +102,12 @@ Result<jsonx::Value> Convert(const YAML::Node& node) {
       jsonx::Value object = jsonx::Value::MakeObject();
       for (const auto& entry : node) {
         if (!entry.first.IsScalar()) return Error::New("a mapping key must be a plain text");
-        ML_ASSIGN_OR_RETURN(auto converted, Convert(entry.second));
+        if (!budget.Take(entry.first.Scalar().size())) return OverBudget();
+        // YAML keys are unique: a second one would hide the first from review.
+        if (object.Find(entry.first.Scalar()) != nullptr) {
+          return Error::New(fmtx::Sprintf("the key %q appears twice in one mapping", entry.first.Scalar()));
+        }
+        ML_ASSIGN_OR_RETURN(auto converted, Convert(entry.second, budget));
         object.Set(entry.first.Scalar(), std::move(converted));
       }
       return object;
@@ -126,7 +163,8 @@ Status Emit(const jsonx::Value& value, YAML::Emitter& out) {
 
 Result<jsonx::Value> ParseYAML(std::string_view text) {
   try {
-    return Convert(YAML::Load(std::string(text)));
+    Budget budget(text.size());
+    return Convert(YAML::Load(std::string(text)), budget);
   } catch (const YAML::Exception& e) {
     return Error::New(e.what());
   }

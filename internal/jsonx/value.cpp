@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace ml::jsonx {
 
@@ -27,6 +29,23 @@ Value Value::ExactUnsigned(uint64_t u) {
   Value v;
   v.data_ = NumberData{static_cast<double>(u), NumberData::Exact::kUnsigned, u};
   return v;
+}
+
+std::optional<int64_t> Value::AsInt64() const {
+  if (!IsNumber()) return std::nullopt;
+  const NumberData& number = std::get<2>(data_);
+  constexpr double kExactDoubles = 9007199254740992.0;  // 2^53
+  switch (number.exact) {
+    case NumberData::Exact::kSigned:
+      return static_cast<int64_t>(number.bits);
+    case NumberData::Exact::kUnsigned:
+      if (number.bits > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+      return static_cast<int64_t>(number.bits);
+    case NumberData::Exact::kNone:
+      break;
+  }
+  if (number.value != std::floor(number.value) || std::fabs(number.value) > kExactDoubles) return std::nullopt;
+  return static_cast<int64_t>(number.value);
 }
 
 bool Value::AppendExactInteger(std::string& out) const {

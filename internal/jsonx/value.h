@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,6 +48,10 @@ class Value {
   double AsNumber() const { return std::get<2>(data_).value; }
   // Writes the digits of an exact integer; false for every other value.
   bool AppendExactInteger(std::string& out) const;
+  // The integer a number stands for, when it is one that 64 signed bits hold
+  // exactly: an exact integer, or a whole double of at most 2^53 in magnitude
+  // (the readers keep the digits of every integer beyond that).
+  std::optional<int64_t> AsInt64() const;
   const std::string& AsString() const { return std::get<3>(data_); }
   const Array& AsArray() const { return std::get<4>(data_); }
   Array& AsArray() { return std::get<4>(data_); }

@@ -47,11 +47,12 @@ Result<LockFile> ParseLockFile(const std::string& text) {
   if (!tests->IsObject()) return Malformed("\"tests\" is not an object");
   for (const auto& [key, value] : tests->AsObject()) {
     const jsonx::Value* id = value.IsObject() ? value.Find("id") : nullptr;
-    if (id == nullptr || !id->IsNumber() || id->AsNumber() != std::floor(id->AsNumber()) || id->AsNumber() <= 0) {
+    const std::optional<int64_t> number = id != nullptr ? id->AsInt64() : std::nullopt;
+    if (!number.has_value() || *number <= 0) {
       return Malformed(fmtx::Sprintf("the entry %q has no test ID", key));
     }
     LockEntry entry;
-    entry.id = static_cast<int64_t>(id->AsNumber());
+    entry.id = *number;
     if (const jsonx::Value* date = value.Find("changeDate"); date != nullptr && date->IsString()) {
       entry.change_date = date->AsString();
     }

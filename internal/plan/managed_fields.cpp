@@ -36,9 +36,14 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
 
 bool SameScalar(const jsonx::Value& desired, const jsonx::Value& live) {
   if (desired.IsNumber() && live.IsNumber()) {
-    std::string a;
-    std::string b;
-    if (desired.AppendExactInteger(a) && live.AppendExactInteger(b)) return a == b;
+    // Integers are compared as integers: beyond 2^53 two of them may read as
+    // the same double.
+    const std::optional<int64_t> a = desired.AsInt64();
+    const std::optional<int64_t> b = live.AsInt64();
+    if (a.has_value() && b.has_value()) return *a == *b;
+    std::string a_digits;
+    std::string b_digits;
+    if (desired.AppendExactInteger(a_digits) && live.AppendExactInteger(b_digits)) return a_digits == b_digits;
     return desired.AsNumber() == live.AsNumber();
   }
   return desired == live;

@@ -142,9 +142,9 @@ Result<Plan> PlanFromJSON(const Value& document) {
     test.key = *key;
     test.file_name = TextAt(entry, "file").value_or("");
     if (const Value* id = entry.Find("testId"); id != nullptr) {
-      if (!id->IsNumber() || id->AsNumber() != std::floor(id->AsNumber()))
-        return Malformed("a test ID is not a number");
-      test.test_id = static_cast<int64_t>(id->AsNumber());
+      const std::optional<int64_t> number = id->AsInt64();
+      if (!number.has_value()) return Malformed("a test ID is not a number");
+      test.test_id = *number;
     }
     test.change_date = TextAt(entry, "changeDate").value_or("");
     test.digest = TextAt(entry, "digest").value_or("");

@@ -56,7 +56,7 @@ std::string TextAt(const jsonx::Value& test, const char* key) {
 
 int64_t IdOf(const jsonx::Value& test) {
   const jsonx::Value* id = test.Find("id");
-  return id != nullptr && id->IsNumber() ? static_cast<int64_t>(id->AsNumber()) : 0;
+  return id != nullptr ? id->AsInt64().value_or(0) : 0;
 }
 
 lockfile::LockEntry EntryOf(const jsonx::Value& test) {

@@ -49,6 +49,46 @@ TEST(DefinitionFilesTest, YAMLWrittenReadsBackTheSame) {
   }
 }
 
+TEST(DefinitionFilesTest, YAMLThatHidesOrMultipliesValuesIsRefused) {
+  // Aliases of aliases: a few hundred bytes that would make 9^8 values.
+  std::string bomb = "x0: &a0 [lol, lol, lol, lol, lol, lol, lol, lol, lol]\n";
+  for (int level = 1; level <= 8; ++level) {
+    const std::string previous = "*a" + std::to_string(level - 1);
+    bomb += "x" + std::to_string(level) + ": &a" + std::to_string(level) + " [";
+    for (int i = 0; i < 9; ++i) bomb += (i == 0 ? "" : ", ") + previous;
+    bomb += "]\n";
+  }
+  // A long text repeated by aliases: few values, many bytes.
+  const std::string long_text = "t: &t \"" + std::string(1 << 16, 'x') + "\"\nlist: [" + [] {
+    std::string list = "*t";
+    for (int i = 0; i < 40; ++i) list += ", *t";
+    return list;
+  }() + "]\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"aliases of aliases", bomb, "aliases that repeat aliases?"},
+      {"a long text repeated", long_text, "aliases that repeat aliases?"},
+      {"a repeated key", "name: A\nproductId: 2\nname: B\n", "the key \"name\" appears twice"},
+      {"a repeated key deeper", "a:\n  b: 1\n  b: 2\n", "the key \"b\" appears twice"},
+  };
+  for (const Case& c : cases) {
+    Result<jsonx::Value> value = ParseYAML(c.text);
+    ASSERT_FALSE(value.ok()) << c.what;
+    EXPECT_NE(value.error().Message().find(c.error), std::string::npos) << c.what << ": " << value.error().Message();
+  }
+  // Aliases that repeat a part a few times are what they are for.
+  Result<jsonx::Value> shared = ParseYAML("h: &h {a: 1, b: [x, y]}\none: *h\ntwo: *h\nthree: *h\n");
+  ASSERT_TRUE(shared.ok()) << shared.error().Message();
+  std::string json;
+  ASSERT_TRUE(jsonx::Write(*shared, json).ok());
+  EXPECT_EQ(json, R"({"h":{"a":1,"b":["x","y"]},"one":{"a":1,"b":["x","y"]},"three":{"a":1,"b":["x","y"]},)"
+                  R"("two":{"a":1,"b":["x","y"]}})");
+}
+
 TEST(DefinitionFilesTest, UnknownFieldsAreNamedByPointer) {
   const jsonx::Value definition = J(R"({"name": "n", "nme": 1, "scheduleSettings": {"nodes": [{"id": 1},
       {"nam": "x"}]}, "advancedSettings": {"a/b": 1}, "labels": [{"values": ["free"]}]})");
@@ -83,9 +123,16 @@ TEST(LockFileTest, ReadsBackWhatItWrites) {
   Result<lockfile::LockFile> back = lockfile::ParseLockFile(text);
   ASSERT_TRUE(back.ok()) << back.error().Message();
   EXPECT_EQ(back->tests.at("checkout"), lock.tests.at("checkout"));
+  // An ID beyond 2^53 reads back as itself, not as its neighbour.
+  EXPECT_EQ(back->tests.at("a \"quoted\" key").id, 9007199254740993);
 
-  for (const char* bad : {"[]", R"({"version": 2})", R"({"version": 1, "tests": {"a": {}}})",
-                          R"({"version": 1, "tests": {"a": {"id": -1}}})", "{"}) {
+  for (const char* bad :
+       {"[]", R"({"version": 2})", R"({"version": 1, "tests": {"a": {}}})",
+        R"({"version": 1, "tests": {"a": {"id": -1}}})", "{",
+        // IDs no test can have: beyond 64 bits, not whole, or only a double's reading.
+        R"({"version": 1, "tests": {"a": {"id": 9223372036854775808}}})",
+        R"({"version": 1, "tests": {"a": {"id": 18446744073709551617}}})",
+        R"({"version": 1, "tests": {"a": {"id": 1.5}}})", R"({"version": 1, "tests": {"a": {"id": 1e300}}})"}) {
     EXPECT_FALSE(lockfile::ParseLockFile(bad).ok()) << bad;
   }
 }

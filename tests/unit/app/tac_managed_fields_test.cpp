@@ -61,6 +61,9 @@ TEST(ManagedFieldsTest, Covers) {
       {"lists in another order", R"(["a", "b"])", R"(["a", "b"])", R"(["b", "a"])", false},
       {"an empty object sets nothing", "{}", R"({"testId": 0})", nullptr, true},
       {"true is not 1", "true", "true", "1", false},
+      {"integers beyond 2^53 by their digits", "9007199254740993", "9007199254740993", "9007199254740992", false},
+      {"the same integer beyond 2^53", "9007199254740993", "9007199254740993", "9007199254740993", true},
+      {"the largest integer", "9223372036854775807", "9223372036854775807", "9223372036854775806", false},
   };
   for (const Case& c : cases) {
     const jsonx::Value live = c.live != nullptr ? J(c.live) : jsonx::Value();
