@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include "internal/log/secret_mask.h"
+
 namespace ml::report {
 
 std::string_view NodeResultText(NodeResult result) {
@@ -52,6 +54,28 @@ std::string SubjectTitle(const WaitReport& report) {
   if (!subject.test_name.empty()) return title + " " + subject.test_name;
   if (subject.test_type.empty()) return title + " " + std::to_string(report.instant_test_id);
   return title;
+}
+
+WaitReport WithSecretsMasked(WaitReport report) {
+  const log::SecretMask& secrets = log::Secrets();
+  if (secrets.Empty()) return report;
+  const auto mask = [&](std::string& text) { text = secrets.Apply(text); };
+  const auto mask_optional = [&](std::optional<std::string>& text) {
+    if (text) mask(*text);
+  };
+  mask(report.subject.test_type);
+  mask(report.subject.test_name);
+  mask(report.pending_reason);
+  for (NodeReport& node : report.nodes) {
+    mask_optional(node.name);
+    mask_optional(node.instant_test_status);
+    mask(node.error_message);
+    mask(node.failure_reason);
+    mask(node.failure_type);
+    mask_optional(node.result_link);
+    mask_optional(node.results_json);
+  }
+  return report;
 }
 
 std::string NodeTitle(const NodeReport& node) {

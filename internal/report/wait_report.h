@@ -79,6 +79,13 @@ struct WaitReport {
   std::string pending_reason;
 };
 
+// The report with the process's secrets (log::Secrets) masked in every text,
+// as on standard error: a service that echoes the token back in a name or a
+// message must not carry it into the printed summary, a JUnit file or the step
+// summary, which are kept and published. Every report is masked so before it
+// is written anywhere.
+WaitReport WithSecretsMasked(WaitReport report);
+
 // "Scheduled test 5", "API test https://example.com", or "Instant test 42"
 // when nothing names the test: how the reports title the wait.
 std::string SubjectTitle(const WaitReport& report);

@@ -124,6 +124,7 @@ class instantTestWaiterImpl : public InstantTestWaiter {
 
     WaitOutcome outcome = waiter_->Wait(ctx, request);
     outcome.report.subject = options.subject;
+    outcome.report = report::WithSecretsMasked(std::move(outcome.report));
     // The reports are written however the wait ended; a report that cannot be
     // written fails a run that passed, since whoever asked for it relies on it.
     Error report_error;
@@ -163,6 +164,7 @@ class instantTestWaiterImpl : public InstantTestWaiter {
     request.poll_interval = poll_interval;
 
     WaitOutcome outcome = waiter_->Wait(ctx, request);
+    outcome.report = report::WithSecretsMasked(std::move(outcome.report));
     writeStepSummary(outcome.report);
     if (outcome.error) return outcome.error;
     std::string text;

@@ -12,6 +12,7 @@
 #include "internal/io/atomic_file.h"
 #include "internal/io/report_file.h"
 #include "internal/jsonx/value.h"
+#include "internal/log/secret_mask.h"
 #include "internal/report/junit_report.h"
 #include "internal/report/step_summary.h"
 #include "internal/report/wait_document.h"
@@ -75,6 +76,28 @@ TEST(WaitDocumentTest, WritesTheSummaryWithSortedKeys) {
     report.result = result;
     EXPECT_EQ(WaitDocument(report), std::string(R"({"instantTestId":0,"nodes":[],"result":")") + text + "\"}");
   }
+}
+
+TEST(WaitReportTest, TheTokenEchoedByTheServiceReachesNoReport) {
+  constexpr const char* kToken = "tok-SECRET-123456";
+  log::Secrets().Add(kToken);
+  WaitReport report = Sample();
+  report.subject.test_name = std::string("https://example.com/?t=") + kToken;
+  report.nodes[1].name = std::string("leak ") + kToken;
+  report.nodes[1].error_message = std::string("denied for ") + kToken;
+  report.nodes[1].failure_reason = report.nodes[1].error_message;
+  report.nodes[1].results_json = std::string(R"({"errorMessage":"denied for )") + kToken + R"("})";
+  report.nodes[2].result_link = std::string("https://example.com/r/") + kToken;
+  const WaitReport masked = WithSecretsMasked(report);
+  log::Secrets().Clear();
+  const std::string written[] = {JUnitXML(masked), StepSummaryMarkdown(masked), WaitDocument(masked)};
+  for (const std::string& text : written) {
+    EXPECT_EQ(text.find(kToken), std::string::npos) << text;
+    EXPECT_NE(text.find("SECRET"), std::string::npos) << text;
+  }
+  // Nothing else changes.
+  EXPECT_EQ(masked.nodes[1].name, "leak [SECRET]");
+  EXPECT_EQ(JUnitXML(WithSecretsMasked(Sample())), JUnitXML(Sample()));
 }
 
 TEST(XMLTextTest, EscapesMarkupAndReplacesWhatXMLCannotHold) {
