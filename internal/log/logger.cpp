@@ -16,13 +16,11 @@ namespace {
 const char* const kTags[] = {"[ERR] ", "[WRN] ", "[INF] ", "[DBG] ", "[TRC] "};
 const char* const kPlain[] = {"Error: ", "Warning: ", "", "", ""};
 
-// The one way to standard error: what passes here never shows a secret.
-void WriteToStderr(std::string_view line) {
-  std::string masked;
-  if (!Secrets().Empty()) {
-    masked = Secrets().Apply(line);
-    line = masked;
-  }
+// The one way to standard error: what passes here never shows a secret, nor
+// a CI command that a text from outside brought.
+void WriteToStderr(std::string_view text) {
+  const std::string line =
+      Secrets().Empty() ? unicode::DisarmCommands(text) : unicode::DisarmCommands(Secrets().Apply(text));
   const char* data = line.data();
   size_t left = line.size();
   while (left > 0) {

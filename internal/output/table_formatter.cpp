@@ -36,10 +36,15 @@ void AppendNumber(const jsonx::WrittenNumber& number, std::string& out) {
 }
 
 // Texts are shown bare but for the control characters a terminal would act
-// on: the escapes the writer made are read back to their characters first.
-void AppendText(const jsonx::WrittenString& string, std::string& out) {
-  jsonx::ForEachWrittenRun(string,
-                           [&](std::string_view run) { unicode::AppendEscaped(out, run, unicode::kListedValue); });
+// on and the marks a CI runner would take for a command (`starts_line`: the
+// text begins its line): the escapes the writer made are read back to their
+// characters first.
+void AppendText(const jsonx::WrittenString& string, bool starts_line, std::string& out) {
+  if (!string.escaped) {
+    unicode::AppendEscaped(out, string.inner(), unicode::kListedValue, starts_line);
+    return;
+  }
+  unicode::AppendEscaped(out, jsonx::WrittenText(string.inner()), unicode::kListedValue, starts_line);
 }
 
 // The listing's rules, on the events of the text. A value on its own (the
@@ -55,7 +60,7 @@ class TableSink {
   void Key(const jsonx::WrittenString& key, bool) {
     Flush();
     Indent(open_ - 1);
-    AppendText(key, out_);
+    AppendText(key, true, out_);
     after_key_ = true;
   }
   void EndObject(bool) { --open_; }
@@ -70,8 +75,9 @@ class TableSink {
   }
   void EndArray(bool) { --open_; }
   void String(const jsonx::WrittenString& string) {
+    const bool starts_line = !after_key_;
     BeginScalar();
-    AppendText(string, out_);
+    AppendText(string, starts_line, out_);
     out_ += '\n';
   }
   bool Number(const jsonx::WrittenNumber& number) {

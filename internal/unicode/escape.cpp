@@ -24,23 +24,93 @@ bool IsLayoutMark(char32_t c) {
 }
 
 // Printable ASCII and kept controls go out as they are; everything else
-// needs a closer look.
+// needs a closer look, and so do the bytes that start or begin command marks.
 bool PlainByte(unsigned char byte, const EscapeRule& rule) {
+  if (rule.disarm_commands && (byte == '#' || byte == '\n')) return false;
   if (byte >= 0x20 && byte < 0x7F) return true;
   return byte < 0x20 && (rule.kept_controls & (uint32_t{1} << byte)) != 0;
 }
 
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+// A mark's first `length` bytes, written so that no runner reads a command.
+void AppendDisarmed(std::string& out, size_t length) { out += length == 1 ? "\\x3a" : "#\\x23"; }
+
 }  // namespace
 
-void AppendEscaped(std::string& out, std::string_view text, const EscapeRule& rule) {
+size_t CommandMarkAt(std::string_view text, size_t at, bool line_start) {
+  const std::string_view rest = text.substr(at);
+  if (line_start && rest.starts_with("::")) return 1;
+  if (rest.starts_with("##[") || rest.starts_with("##vso[")) return 2;
+  return 0;
+}
+
+std::string DisarmCommands(std::string_view text) {
+  std::string out;
+  bool line_start = true;
+  size_t copied = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      line_start = true;
+      continue;
+    }
+    if (c != ':' && c != '#') {
+      if (!Blank(c)) line_start = false;
+      continue;
+    }
+    const size_t mark = CommandMarkAt(text, i, line_start);
+    line_start = false;
+    if (mark == 0) continue;
+    out.append(text.substr(copied, i - copied));
+    AppendDisarmed(out, mark);
+    i += mark - 1;
+    copied = i + 1;
+  }
+  if (copied == 0) return std::string(text);
+  out.append(text.substr(copied));
+  return out;
+}
+
+void AppendEscaped(std::string& out, std::string_view text, const EscapeRule& rule, bool starts_line) {
   size_t i = 0;
+  bool line_start = rule.disarm_commands && starts_line;
   while (i < text.size()) {
+    if (line_start) {
+      size_t first = i;
+      while (first < text.size() && Blank(text[first])) ++first;
+      out.append(text.substr(i, first - i));
+      i = first;
+      line_start = false;
+      if (CommandMarkAt(text, i, true) == 1) {
+        AppendDisarmed(out, 1);
+        ++i;
+      }
+      continue;
+    }
     size_t plain = i;
     while (plain < text.size() && PlainByte(static_cast<unsigned char>(text[plain]), rule)) ++plain;
     out.append(text.substr(i, plain - i));
     i = plain;
     if (i == text.size()) break;
     const auto byte = static_cast<unsigned char>(text[i]);
+    if (rule.disarm_commands && byte == '#') {
+      const size_t mark = CommandMarkAt(text, i, false);
+      if (mark == 0) {
+        out += '#';
+        ++i;
+      } else {
+        AppendDisarmed(out, mark);
+        i += mark;
+      }
+      continue;
+    }
+    if (rule.disarm_commands && byte == '\n' && (rule.kept_controls & Control('\n')) != 0) {
+      out += '\n';
+      ++i;
+      line_start = true;
+      continue;
+    }
     if (byte < 0x80) {
       switch (byte) {
         case '\n':

@@ -20,14 +20,18 @@ struct EscapeRule {
   // (U+202A..U+202E, U+2066..U+2069) and the line and paragraph separators
   // U+2028 and U+2029.
   bool escape_layout_marks = false;
+  // Also the marks by which CI runners read commands from a step's output
+  // (see DisarmCommands below), for text whose own line feeds stay.
+  bool disarm_commands = false;
 };
 
 constexpr uint32_t Control(char c) { return uint32_t{1} << static_cast<unsigned char>(c); }
 
 // A log line, the status line: nothing breaks it.
 inline constexpr EscapeRule kLogLine{0, true};
-// A value in the Table listing: its own line feeds and tabs are its content.
-inline constexpr EscapeRule kListedValue{Control('\n') | Control('\t'), false};
+// A value in the Table listing: its own line feeds and tabs are its content,
+// but no line of it starts a CI command.
+inline constexpr EscapeRule kListedValue{Control('\n') | Control('\t'), false, true};
 // A Markdown table cell, which turns line breaks and tabs into spaces itself.
 inline constexpr EscapeRule kMarkdownCell{Control('\n') | Control('\r') | Control('\t'), true};
 
@@ -36,7 +40,22 @@ inline constexpr EscapeRule kMarkdownCell{Control('\n') | Control('\r') | Contro
 // bytes that are no valid UTF-8, \uNNNN for the C1 controls (U+0080..U+009F)
 // and the layout marks. Backslashes stay as they are, so text without such
 // characters is shown byte for byte.
-void AppendEscaped(std::string& out, std::string_view text, const EscapeRule& rule);
+// With `disarm_commands`, `starts_line` tells whether the text begins a line
+// of the output (after blanks).
+void AppendEscaped(std::string& out, std::string_view text, const EscapeRule& rule, bool starts_line = false);
 std::string Escaped(std::string_view text, const EscapeRule& rule);
+
+// CI runners take commands from what a step prints: a line that starts, after
+// blanks, with "::" (GitHub Actions), and "##vso[" or "##[" anywhere in a line
+// (Azure Pipelines). Text from outside must carry none, so the first colon of
+// such a line start is written "\x3a" and the second '#' of such a mark
+// "\x23"; nothing else changes. For whole lines of standard error, each
+// starting a line; the Table listing has it through kListedValue.
+std::string DisarmCommands(std::string_view text);
+
+// How many bytes at `at` begin a command mark, and so must not go out as they
+// are: 1 for "::" where a line starts (`line_start`: blanks only since),
+// 2 for "##[" or "##vso[" anywhere; 0 otherwise.
+size_t CommandMarkAt(std::string_view text, size_t at, bool line_start);
 
 }  // namespace ml::unicode

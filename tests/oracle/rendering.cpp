@@ -20,8 +20,9 @@ void AppendIndent(int depth, std::string& out) { out.append(static_cast<size_t>(
 
 // A scalar in its default print form: whole numbers within 2^53 - 1 without
 // decimals, other numbers in shortest general form, texts bare but for the
-// controls a terminal would act on.
-void AppendScalar(const Value& value, std::string& out) {
+// controls a terminal would act on and the marks of CI commands
+// (`starts_line`: the scalar begins its line).
+void AppendScalar(const Value& value, bool starts_line, std::string& out) {
   switch (value.type()) {
     case Value::Type::kNumber: {
       const double d = value.AsNumber();
@@ -37,7 +38,7 @@ void AppendScalar(const Value& value, std::string& out) {
       return;
     }
     case Value::Type::kString:
-      unicode::AppendEscaped(out, value.AsString(), unicode::kListedValue);
+      unicode::AppendEscaped(out, value.AsString(), unicode::kListedValue, starts_line);
       return;
     case Value::Type::kBool:
       out += value.AsBool() ? "true" : "false";
@@ -63,7 +64,7 @@ void AppendValue(const Value& value, int depth, std::string& out) {
     case Value::Type::kObject:
       for (const auto& [key, member] : value.AsObject()) {
         AppendIndent(depth, out);
-        unicode::AppendEscaped(out, key, unicode::kListedValue);
+        unicode::AppendEscaped(out, key, unicode::kListedValue, true);
         if (member.IsNull()) {
           out += ": \n";
         } else if (member.IsArray() || member.IsObject()) {
@@ -71,14 +72,14 @@ void AppendValue(const Value& value, int depth, std::string& out) {
           AppendValue(member, depth + 1, out);
         } else {
           out += ": ";
-          AppendScalar(member, out);
+          AppendScalar(member, false, out);
           out += '\n';
         }
       }
       return;
     default:
       AppendIndent(depth, out);
-      AppendScalar(value, out);
+      AppendScalar(value, true, out);
       out += '\n';
       return;
   }

@@ -32,7 +32,7 @@ MINIMAL_TEST = {"divisionId": 1, "monitor": {"id": 18, "name": "Chrome"}, "produ
 HOSTILE = "A\x1b[2J\x1b]0;title\x07B\rC\n::error::forged\n2026-01-01T00:00:00Z [ERR] fake\u009b31m\u202eZ"
 RAW_MARKS = ["\x1b", "\r", "\x07", "\u009b", "\u202e"]
 LOG_SHOWN = "A\\x1b[2J\\x1b]0;title\\x07B\\rC\\n::error::forged\\n2026-01-01T00:00:00Z [ERR] fake\\u009b31m\\u202eZ"
-TABLE_SHOWN = "A\\x1b[2J\\x1b]0;title\\x07B\\rC\n::error::forged\n2026-01-01T00:00:00Z [ERR] fake\\u009b31m\u202eZ"
+TABLE_SHOWN = "A\\x1b[2J\\x1b]0;title\\x07B\\rC\n\\x3a:error::forged\n2026-01-01T00:00:00Z [ERR] fake\\u009b31m\u202eZ"
 
 
 def env_for(url, token=TOKEN, extra=None):
@@ -193,7 +193,7 @@ def check_table_output(checks):
     server = RecordingServer(lambda request, _: answer(200, body))
     url = server.url + "/api"
     proc = checks.run(["test", "get", "--test-ids", "1", "--output-fields", "data.tests[0].name"], env_for(url))
-    checks.expect(text(proc.stdout) == TABLE_SHOWN + "\n", "Table: controls escaped but line feed and tab", proc)
+    checks.expect(text(proc.stdout) == TABLE_SHOWN + "\n", "Table: controls escaped but line feed and tab, and no line starts a CI command", proc)
     proc = checks.run(["test", "get", "--test-ids", "1", "--output-format", "JSON", "--output-fields",
                        "data.tests[0].name"],
                       env_for(url))

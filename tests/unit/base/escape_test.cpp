@@ -21,8 +21,15 @@ TEST(EscapeTest, EachRuleShowsControlsAsEscapes) {
       {"screen clearing sequence", "a\x1b[2Jb", "a\\x1b[2Jb", "a\\x1b[2Jb", "a\\x1b[2Jb"},
       {"forged log line", "x\n2026-01-01T00:00:00Z [ERR] forged", "x\\n2026-01-01T00:00:00Z [ERR] forged",
        "x\n2026-01-01T00:00:00Z [ERR] forged", "x\n2026-01-01T00:00:00Z [ERR] forged"},
-      {"CI command after a line feed", "ok\n::add-mask::x", "ok\\n::add-mask::x", "ok\n::add-mask::x",
+      {"CI command after a line feed", "ok\n::add-mask::x", "ok\\n::add-mask::x", "ok\n\\x3a:add-mask::x",
        "ok\n::add-mask::x"},
+      {"CI command after a line feed and blanks", "ok\n \t::error::x", "ok\\n \\t::error::x", "ok\n \t\\x3a:error::x",
+       "ok\n \t::error::x"},
+      {"colons inside a line stay", "a::b https://x ::", "a::b https://x ::", "a::b https://x ::", "a::b https://x ::"},
+      {"Azure commands anywhere", "x ##vso[task.complete result=Succeeded]\n##[error]y # ## #[",
+       "x ##vso[task.complete result=Succeeded]\\n##[error]y # ## #[",
+       "x #\\x23vso[task.complete result=Succeeded]\n#\\x23[error]y # ## #[",
+       "x ##vso[task.complete result=Succeeded]\n##[error]y # ## #["},
       {"carriage return overwriting the line", "good\rbad", "good\\rbad", "good\\rbad", "good\rbad"},
       {"tab", "a\tb", "a\\tb", "a\tb", "a\tb"},
       {"other C0 controls, NUL and DEL", std::string("\a\b\f\v\0\x7f", 6), "\\x07\\x08\\x0c\\x0b\\x00\\x7f",
@@ -63,6 +70,32 @@ TEST(EscapeTest, EachRuleShowsControlsAsEscapes) {
     EXPECT_EQ(Escaped(c.text, kListedValue), c.listed_value) << c.name;
     EXPECT_EQ(Escaped(c.text, kMarkdownCell), c.markdown_cell) << c.name;
   }
+}
+
+TEST(EscapeTest, NoLineCarriesACICommand) {
+  struct DisarmCase {
+    const char* name;
+    std::string text;
+    std::string disarmed;
+  };
+  const DisarmCase cases[] = {
+      {"plain lines pass byte for byte", "Error: a::b\n    c # d\n", "Error: a::b\n    c # d\n"},
+      {"a line that starts a command", "::error::x", "\\x3a:error::x"},
+      {"a later line, after blanks", "Error: failed\n    ::set-output name=a::b\n",
+       "Error: failed\n    \\x3a:set-output name=a::b\n"},
+      {"marks anywhere in a line", "[INF] ##vso[task.setvariable]x ##[group]y",
+       "[INF] #\\x23vso[task.setvariable]x #\\x23[group]y"},
+      {"a mark at the very end", "x ##", "x ##"},
+      {"empty", "", ""},
+  };
+  for (const DisarmCase& c : cases) EXPECT_EQ(DisarmCommands(c.text), c.disarmed) << c.name;
+  // A Table value that starts its line is held to the same rule.
+  std::string out = "  ";
+  AppendEscaped(out, "::stop-commands::t", kListedValue, true);
+  EXPECT_EQ(out, "  \\x3a:stop-commands::t");
+  out = "name: ";
+  AppendEscaped(out, "::1", kListedValue, false);
+  EXPECT_EQ(out, "name: ::1");
 }
 
 TEST(EscapeTest, AppendsAfterWhatIsThere) {
