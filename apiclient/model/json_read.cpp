@@ -205,7 +205,7 @@ bool NumberOf(Element e, double& out) {
 Status ReadJson(Element e, float& out, bool) {
   if (e.is_null()) return Status::Ok();
   double d = 0;
-  if (!NumberOf(e, d) || std::fabs(d) > double(std::numeric_limits<float>::max())) {
+  if (!NumberOf(e, d) || !jsonread::FitsFloat32(d)) {
     return jsonread::NewTypeError(e, "float32");
   }
   out = static_cast<float>(d);

@@ -5,6 +5,7 @@
 
 #include <simdjson.h>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -37,6 +38,11 @@ class TypeError : public ErrorPayload {
 };
 
 Error NewTypeError(Element e, std::string_view target_type);
+
+// Whether a number read as a double is one a float32 field takes: one that
+// rounds to a finite float32, so the largest float32 as the writer writes it
+// (3.4028235e+38, a little above it) reads back.
+inline bool FitsFloat32(double d) { return std::isfinite(static_cast<float>(d)); }
 // Adds the field's key (and, the first time, its model) to a type error; other
 // errors pass unchanged.
 Error AddField(const Error& error, std::string_view model, std::string_view key);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "apiclient/model/json_read.h"
 #include "apiclient/model/json_write.h"
 #include "internal/jsonx/ondemand_number.h"
 #include "internal/jsonx/ondemand_value.h"
@@ -327,7 +328,7 @@ const Kind kInt64{[](Rewriter& r, od::value& value, bool, int) {
                   [](Rewriter& r) { return WriteJson(int64_t{0}, r.out).ok(); }};
 const Kind kFloat32{[](Rewriter& r, od::value& value, bool, int) {
                       double d = 0;
-                      if (!Number(value, d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
+                      if (!Number(value, d) || !jsonread::FitsFloat32(d)) return false;
                       return WriteJson(static_cast<float>(d), r.out).ok();
                     },
                     [](Rewriter& r) { return WriteJson(0.0f, r.out).ok(); }};

@@ -312,6 +312,17 @@ TEST(ModelRead, FloatFields) {
   EXPECT_NE(DecodeError<MarrowlakeTarnwickRESTCommonResponseV20TestApdexThresholdAPIModel>(
                 R"({"testTimeApdexThresholdWarning":1e39})"),
             "<decoded>");
+  // The largest float32 as it is written, a little above its exact value,
+  // reads back; what rounds beyond it does not.
+  for (const char* largest : {"3.4028235e38", "-3.4028235e+38", "3.40282356e38"}) {
+    EXPECT_EQ(RoundTrip<MarrowlakeTarnwickRESTCommonResponseV20TestApdexThresholdAPIModel>(
+                  std::string(R"({"testTimeApdexThresholdWarning":)") + largest + "}"),
+              std::string(R"({"testTimeApdexThresholdWarning":)") + (largest[0] == '-' ? "-" : "") + "3.4028235e+38}")
+        << largest;
+  }
+  EXPECT_NE(DecodeError<MarrowlakeTarnwickRESTCommonResponseV20TestApdexThresholdAPIModel>(
+                R"({"testTimeApdexThresholdWarning":3.4028236e38})"),
+            "<decoded>");
 }
 
 TEST(ModelRead, MalformedBodiesAreErrors) {
