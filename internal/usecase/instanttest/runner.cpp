@@ -82,10 +82,14 @@ class instantTestRunnerImpl : public InstantTestRunner {
       ML_ASSIGN_OR_RETURN(ScheduledInstantTestRequest body, prepareScheduledRequest(ctx, *request));
       if (!wait) return service_->RunFromScheduledTest(ctx, testID.Get(), std::move(body));
       const std::vector<AskedNode> asked = askedNodes(body);
-      ML_ASSIGN_OR_RETURN(auto started, service_->StartFromScheduledTest(starting, testID.Get(), std::move(body)));
       RunWaitOptions scheduled = waiting;
       scheduled.subject.test_id = testID.Get();
-      return waiter_->ExecuteWaitForRun(ctx, started, asked, scheduled);
+      auto started = service_->StartFromScheduledTest(starting, testID.Get(), std::move(body));
+      if (!started.ok()) {
+        waiter_->ReportRunNotStarted(ctx, asked, scheduled, started.error());
+        return started.error();
+      }
+      return waiter_->ExecuteWaitForRun(ctx, *started, asked, scheduled);
     }
     // A test ID of 0 falls through to here: with a file or a test type the
     // definition flow runs (the builder warns that the ID is ignored).
@@ -96,8 +100,12 @@ class instantTestRunnerImpl : public InstantTestRunner {
       if (!wait) return service_->RunFromDefinition(ctx, std::move(body));
       std::vector<AskedNode> asked = askedNodes(body);
       RunWaitOptions subject = withSubject(waiting, body);
-      ML_ASSIGN_OR_RETURN(auto started, service_->StartFromDefinition(starting, std::move(body)));
-      return waiter_->ExecuteWaitForRun(ctx, started, asked, subject);
+      auto started = service_->StartFromDefinition(starting, std::move(body));
+      if (!started.ok()) {
+        waiter_->ReportRunNotStarted(ctx, asked, subject, started.error());
+        return started.error();
+      }
+      return waiter_->ExecuteWaitForRun(ctx, *started, asked, subject);
     }
     return types::NewInputError(
         nullptr, "invalid configuration, either specify an existing test-id or a full test definition must be provided",

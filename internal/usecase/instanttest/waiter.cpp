@@ -1,9 +1,11 @@
 #include "internal/usecase/instanttest/waiter.h"
 
+#include <chrono>
 #include <limits>
 #include <set>
 #include <utility>
 
+#include "internal/context/cancellation.h"
 #include "internal/fmtx/sprintf.h"
 #include "internal/io/report_file.h"
 #include "internal/log/logger.h"
@@ -90,6 +92,11 @@ class instantTestWaiterImpl : public InstantTestWaiter {
         false);
   }
 
+  void ReportRunNotStarted(const Context& ctx, const std::vector<AskedNode>& asked, const RunWaitOptions& options,
+                           const Error& why) override {
+    reportNotWaited(ctx, 0, asked, options, why);
+  }
+
   Result<std::string> ExecuteWaitForRun(const Context& ctx, const api::instanttest::RunResponse& started,
                                         const std::vector<AskedNode>& asked, const RunWaitOptions& options) override {
     WaitRequest request;
@@ -109,13 +116,17 @@ class instantTestWaiterImpl : public InstantTestWaiter {
     } else {
       for (const AskedNode& node : asked) add(WaitNode{node.id, node.name});
     }
-    if (request.nodes.empty()) {
-      return Error::New(
-          fmtx::Sprintf("cannot wait for instant test %d: its answer names no nodes, and none were "
-                        "given",
-                        request.instant_test_id));
+    Status waitable = request.nodes.empty()
+                          ? Error::New(fmtx::Sprintf("cannot wait for instant test %d: its answer names no nodes, "
+                                                     "and none were given",
+                                                     request.instant_test_id))
+                          : CheckNodeIDs(request.nodes);
+    if (!waitable.ok()) {
+      std::vector<AskedNode> named;
+      for (const WaitNode& node : request.nodes) named.push_back(AskedNode{node.id, node.name});
+      reportNotWaited(ctx, request.instant_test_id, named, options, waitable.error());
+      return waitable.error();
     }
-    ML_TRY(CheckNodeIDs(request.nodes));
     request.timeout = options.timeout;
     request.poll_interval = options.poll_interval;
     request.first_poll_after = options.poll_interval;
@@ -182,6 +193,33 @@ class instantTestWaiterImpl : public InstantTestWaiter {
   }
 
  private:
+  // The JUnit report of a run that was not waited for: every node asked for
+  // is an error, or skipped when a stop signal came first.
+  static void reportNotWaited(const Context& ctx, int64_t instant_test_id, const std::vector<AskedNode>& asked,
+                              const RunWaitOptions& options, const Error& why) {
+    if (!options.junit_path || options.junit_path->empty()) return;
+    const Cancellation* cancellation = CancellationOf(ctx);
+    const bool stopped = cancellation != nullptr && cancellation->Cancelled();
+    report::WaitReport report;
+    report.instant_test_id = instant_test_id;
+    report.subject = options.subject;
+    report.result = stopped ? WaitResult::kInterrupted : WaitResult::kFailed;
+    report.stop = stopped ? report::WaitStop::kInterrupted : report::WaitStop::kError;
+    report.started_at = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+    report.pending_reason =
+        (instant_test_id == 0 ? "the run did not start: " : "the run was not waited for: ") + why.Message();
+    for (const AskedNode& node : asked) {
+      report::NodeReport entry;
+      entry.id = node.id;
+      entry.name = node.name;
+      report.nodes.push_back(std::move(entry));
+    }
+    report = report::WithSecretsMasked(std::move(report));
+    if (Status written = report::WriteJUnitReport(*options.junit_path, report); !written.ok()) {
+      log::Error("failed to write the JUnit report: %s", written.error().Message());
+    }
+  }
+
   // A summary that cannot be appended costs the job page a table, not the run.
   static void writeStepSummary(const report::WaitReport& report) {
     if (Status appended = report::AppendStepSummary(report); !appended.ok()) {

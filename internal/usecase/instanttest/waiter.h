@@ -42,6 +42,11 @@ class InstantTestWaiter {
   // the JUnit report's path must be one a report can be written to (its
   // folder exists; it is not a folder, a named pipe, ...).
   virtual Status CheckRunWait(const RunWaitOptions& options) = 0;
+  // When the run was asked for but did not start (or was stopped on the
+  // way): the JUnit report says so for every node asked for, so that no
+  // report of an earlier run is left behind to be published as this one's.
+  virtual void ReportRunNotStarted(const Context& ctx, const std::vector<AskedNode>& asked,
+                                   const RunWaitOptions& options, const Error& why) = 0;
   // After the run started: waits for the nodes of its answer, or for the
   // nodes it was asked to run on when the answer lists none.
   virtual Result<std::string> ExecuteWaitForRun(const Context& ctx, const api::instanttest::RunResponse& started,

@@ -115,13 +115,16 @@ class fakeService : public service::instanttest::InstantTestService {
   Result<api::instanttest::RunResponse> StartFromScheduledTest(const Context&, types::Int test_id,
                                                                ScheduledInstantTestRequest) override {
     journal_->push_back("start scheduled " + std::to_string(test_id));
+    if (start_error) return start_error;
     return started;
   }
   Result<api::instanttest::RunResponse> StartFromDefinition(const Context&, FullInstantTestRequest) override {
     journal_->push_back("start definition");
+    if (start_error) return start_error;
     return started;
   }
   api::instanttest::RunResponse started;
+  Error start_error;
 
  private:
   Journal* journal_;
@@ -134,6 +137,12 @@ class fakeWaiter : public InstantTestWaiter {
     journal_->push_back("check wait");
     checked = options;
     return check_error ? Status(check_error) : Status::Ok();
+  }
+  void ReportRunNotStarted(const Context&, const std::vector<AskedNode>& nodes, const RunWaitOptions& options,
+                           const Error& why) override {
+    journal_->push_back("report not started: " + why.Message());
+    asked = nodes;
+    checked = options;
   }
   Result<std::string> ExecuteWaitForRun(const Context&, const api::instanttest::RunResponse&,
                                         const std::vector<AskedNode>& nodes, const RunWaitOptions& options) override {
@@ -265,6 +274,18 @@ TEST_F(InstantRunnerTest, WaitingStartsTheSameRunThenWaitsForItsNodes) {
   got = runner->ExecuteRun(Context::Background(), flags);
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(journal_, Journal{"check wait"});
+
+  // A run that does not start is reported as such, and its error returned.
+  journal_.clear();
+  waiter->check_error = Error();
+  service_->start_error = Error::New("503 Service Unavailable");
+  got = runner->ExecuteRun(Context::Background(), flags);
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().Message(), "503 Service Unavailable");
+  EXPECT_EQ(journal_, (Journal{"check wait", "build scheduled", "enrich scheduled", "default scheduled, tokens 1",
+                               "start scheduled 123", "report not started: 503 Service Unavailable"}));
+  EXPECT_EQ(waiter->checked.subject.test_id, 123);
+  service_->start_error = Error();
 
   // The definition flow waits the same way; without --wait nothing changes.
   journal_.clear();

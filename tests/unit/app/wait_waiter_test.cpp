@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "instant_log_capture.h"
@@ -172,6 +173,49 @@ TEST_F(InstantTestWaiterTest, ReportsAreWrittenHoweverTheWaitEnds) {
   ASSERT_NE(ended, nullptr);
   EXPECT_EQ(ended->Result, report::WaitResult::kFailed);
   EXPECT_EQ(ended->Output.rfind("OUT {\"instantTestId\":42", 0), 0u) << ended->Output;
+}
+
+TEST_F(InstantTestWaiterTest, ARunNotWaitedForLeavesNoEarlierReportBehind) {
+  const std::string junit = (folder / "report.xml").string();
+  options.junit_path = junit;
+  options.subject.test_id = 5;
+  const auto report = [&] {
+    std::ifstream in(junit);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"the run request failed",
+       [&] {
+         Waiter()->ReportRunNotStarted(Context::Background(), {{101, "New York"}, {102, std::nullopt}}, options,
+                                       Error::New("503 Service Unavailable"));
+       },
+       "no result: the run did not start: 503 Service Unavailable"},
+      {"the answer named nodes no request can ask for",
+       [&] {
+         auto got = Waiter()->ExecuteWaitForRun(
+             Context::Background(), Started(R"({"id":42,"instantTestNodes":[{"id":-5},{"id":101}]})"), {}, options);
+         EXPECT_FALSE(got.ok());
+       },
+       "no result: the run was not waited for: cannot wait for node -5"},
+  };
+  for (const Case& c : cases) {
+    {
+      std::ofstream stale(junit);
+      stale << "<testsuites><testsuite name=\"earlier\" tests=\"1\" failures=\"0\"/></testsuites>\n";
+    }
+    c.act();
+    const std::string text = report();
+    EXPECT_EQ(text.find("earlier"), std::string::npos) << c.what << "\n" << text;
+    EXPECT_NE(text.find("<testsuite name=\"Scheduled test 5\""), std::string::npos) << c.what << "\n" << text;
+    EXPECT_NE(text.find(std::string("<error message=\"") + c.reason), std::string::npos) << c.what << "\n" << text;
+  }
 }
 
 TEST_F(InstantTestWaiterTest, ANodeNamedTwiceIsWaitedForOnce) {
