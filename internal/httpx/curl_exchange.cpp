@@ -183,6 +183,15 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     exchange->too_large = true;
     return 0;
   }
+  if (uint64_t* together = exchange->arriving_together; together != nullptr) {
+    if (ceiling > 0 && *together + n > ceiling) {
+      exchange->too_large = true;
+      exchange->too_large_together = true;
+      return 0;
+    }
+    *together += n;
+    exchange->counted_together += n;
+  }
   body.append(data, n);
   return n;
 }
@@ -302,8 +311,14 @@ Result<HttpResponse> FinishExchange(CurlExchange& exchange, const HttpRequest& r
                                                SecondsText(exchange.answer_limits.read_timeout)));
   }
   if (exchange.too_large) {
-    return RequestError(request, fmtx::Sprintf("the answer is larger than the limit of %s (max response size)",
-                                               fsx::FormatByteSize(exchange.answer_limits.max_response_size)));
+    const std::string ceiling = fsx::FormatByteSize(exchange.answer_limits.max_response_size);
+    if (exchange.too_large_together) {
+      return RequestError(
+          request,
+          fmtx::Sprintf("the answers arriving together are larger than the limit of %s (max response size)", ceiling));
+    }
+    return RequestError(request,
+                        fmtx::Sprintf("the answer is larger than the limit of %s (max response size)", ceiling));
   }
   if (code != CURLE_OK) {
     std::string why(exchange.error_buffer[0] != '\0' ? fmtx::TrimSpace(exchange.error_buffer)

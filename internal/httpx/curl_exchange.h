@@ -50,6 +50,12 @@ struct CurlExchange {
   curl_off_t last_uploaded = 0;
   bool stalled = false;
   bool too_large = false;
+  // Where answers arrive side by side (the stream transport), the bytes of
+  // every body still arriving, held together to the ceiling: a dozen nodes
+  // must not each take the whole of it. Null for an answer on its own.
+  uint64_t* arriving_together = nullptr;
+  uint64_t counted_together = 0;  // this body's part of it
+  bool too_large_together = false;
   char error_buffer[CURL_ERROR_SIZE] = {0};
   curl_slist* header_list = nullptr;  // owned; sent with the request
 };

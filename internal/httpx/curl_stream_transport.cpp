@@ -88,6 +88,7 @@ void CurlStreamTransport::Send(uint64_t key, HttpRequest request) {
     done_.emplace_back(key, prepared.error());
     return;
   }
+  transfer->exchange->arriving_together = &arriving_;
   transfer->cancellation = SharedCancellationOf(transfer->request.context);
   transfer->request.context = Context();
   // Over https the first connection tells (by ALPN) whether it multiplexes:
@@ -105,6 +106,7 @@ void CurlStreamTransport::Send(uint64_t key, HttpRequest request) {
 
 void CurlStreamTransport::Finish(size_t index, Result<HttpResponse> result) {
   Transfer& transfer = *transfers_[index];
+  arriving_ -= transfer.exchange->counted_together;
   CURL* handle = transfer.exchange->handle;
   curl_->multi_remove_handle(multi_, handle);
   done_.emplace_back(transfer.key, std::move(result));

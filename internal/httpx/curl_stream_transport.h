@@ -58,6 +58,7 @@ class CurlStreamTransport : public apiclient::StreamRoundTripper {
   std::vector<std::unique_ptr<Transfer>> transfers_;
   std::vector<CURL*> idle_;  // easy handles of ended transfers, reused
   std::vector<apiclient::KeyedResponse> done_;
+  uint64_t arriving_ = 0;  // bytes of the bodies still arriving, held to the ceiling together
 };
 
 std::shared_ptr<apiclient::StreamRoundTripper> NewCurlStreamTransport();

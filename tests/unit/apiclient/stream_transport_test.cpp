@@ -39,6 +39,17 @@ class SlowServer {
       res.set_header("Set-Cookie", "session=secret");
       --active_;
     });
+    // /halves/<bytes>: half of the body at once, the rest 300 ms later.
+    server_.Get(R"(/halves/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      const size_t size = std::stoul(req.matches[1]);
+      res.set_chunked_content_provider("application/json", [size](size_t offset, httplib::DataSink& sink) {
+        if (offset > 0) std::this_thread::sleep_for(300ms);
+        const std::string part(offset == 0 ? size / 2 : size - size / 2, 'x');
+        sink.write(part.data(), part.size());
+        if (offset > 0) sink.done();
+        return true;
+      });
+    });
     server_.new_task_queue = [] { return new httplib::ThreadPool(16); };
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -47,6 +58,9 @@ class SlowServer {
   ~SlowServer() {
     server_.stop();
     thread_.join();
+  }
+  std::string Halves(size_t bytes) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/halves/" + std::to_string(bytes);
   }
   std::string URL(int ms, const std::string& name) const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/slow/" + std::to_string(ms) + "?name=" + name;
@@ -108,6 +122,36 @@ TEST(CurlStreamTransportTest, SendsAtOnceAndHandsAnswersBackAsTheyCome) {
   transport.Send(7, Get(server.URL(10, "again")));
   EXPECT_TRUE(ReceiveAll(transport, 1).at(7).ok());
   EXPECT_TRUE(transport.Receive(0ms).empty());
+}
+
+TEST(CurlStreamTransportTest, AnswersArrivingTogetherShareTheCeiling) {
+  SlowServer server;
+  CurlLimits limits;
+  limits.answer.max_response_size = 1000;
+  CurlStreamTransport transport(limits);
+  // Each answer alone is within the ceiling; three side by side are not.
+  for (uint64_t i = 0; i < 3; ++i) transport.Send(i, Get(server.Halves(600)));
+  auto answers = ReceiveAll(transport, 3);
+  ASSERT_EQ(answers.size(), 3u);
+  size_t refused = 0;
+  for (auto& [key, answer] : answers) {
+    if (answer.ok()) {
+      EXPECT_EQ(answer->body.size(), 600u) << key;
+      continue;
+    }
+    ++refused;
+    EXPECT_NE(answer.error().Message().find("the answers arriving together are larger than the limit of 1000 bytes"),
+              std::string::npos)
+        << answer.error().Message();
+  }
+  EXPECT_GE(refused, 1u);
+  // What ended no longer counts: one at a time, each arrives whole.
+  for (uint64_t i = 10; i < 13; ++i) {
+    transport.Send(i, Get(server.Halves(600)));
+    auto alone = ReceiveAll(transport, 1);
+    ASSERT_TRUE(alone.at(i).ok()) << alone.at(i).error().Message();
+    EXPECT_EQ(alone.at(i)->body.size(), 600u);
+  }
 }
 
 TEST(CurlStreamTransportTest, HTTP1SpreadsOverAFewConnections) {
