@@ -13,7 +13,10 @@ namespace {
 
 constexpr std::array<std::string_view, 5> kPendingStatuses = {"queued", "pending", "running", "inprogress",
                                                               "in progress"};
-constexpr std::array<std::string_view, 4> kFailedStatuses = {"failed", "error", "timeout", "cancelled"};
+// With the other spellings of the same words: a run the service calls
+// "Canceled" or "Timed out" did not pass either.
+constexpr std::array<std::string_view, 7> kFailedStatuses = {"failed",   "error",     "timeout", "timed out",
+                                                             "timedout", "cancelled", "canceled"};
 
 std::string Folded(std::string_view status) {
   while (!status.empty() && std::isspace(static_cast<unsigned char>(status.front()))) status.remove_prefix(1);

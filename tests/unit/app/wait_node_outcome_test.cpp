@@ -38,6 +38,12 @@ TEST(NodeOutcomeTest, ClassifiesAnswers) {
        "instant test status Failed"},
       // A status that ends the run ends the node, record or not.
       {R"({"instantTestStatus":"cancelled"})", NodeResult::kFailed, "instant test status cancelled"},
+      {R"({"instantTestStatus":"Canceled","instantTestRecord":{}})", NodeResult::kFailed,
+       "instant test status Canceled"},
+      {R"({"instantTestStatus":"Timed out","instantTestRecord":{}})", NodeResult::kFailed,
+       "instant test status Timed out"},
+      {R"({"instantTestStatus":"TimedOut","instantTestRecord":{}})", NodeResult::kFailed,
+       "instant test status TimedOut"},
       {R"({"instantTestStatus":"Timeout"})", NodeResult::kFailed, "instant test status Timeout"},
       {R"({"instantTestStatus":"error"})", NodeResult::kFailed, "instant test status error"},
       {R"({"instantTestRecord":{"primaryErrorData":{"id":12,"message":"Socket error"}}})", NodeResult::kFailed,
