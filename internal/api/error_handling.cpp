@@ -1,5 +1,6 @@
 #include "internal/api/error_handling.h"
 
+#include "internal/fmtx/sprintf.h"
 #include "internal/jsonx/value.h"
 #include "internal/jsonx/white_space.h"
 #include "internal/log/logger.h"
@@ -22,13 +23,29 @@ bool HasSensitiveKey(const jsonx::Value& value) {
   return false;
 }
 
+// A body in a log line is cut after this many bytes: an answer may be as
+// large as the answer ceiling, and a megabyte of HTML or of a broken answer
+// helps no one reading a CI log. What was cut is said.
+constexpr size_t kLoggedBodyBytes = size_t{64} << 10;
+
+std::string CutForLog(std::string text) {
+  if (text.size() <= kLoggedBodyBytes) return text;
+  size_t cut = kLoggedBodyBytes;
+  // Not inside a character.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  const size_t left_out = text.size() - cut;
+  text.resize(cut);
+  text += fmtx::Sprintf("... (%d more bytes)", left_out);
+  return text;
+}
+
 }  // namespace
 
 std::string BodyForLog(const std::string& body) {
   // Bodies without secrets are logged byte for byte; only those holding one are re-written.
   auto parsed = jsonx::Parse(body);
-  if (!parsed.ok() || !HasSensitiveKey(*parsed)) return body;
-  return redact::redactJSON(body, redact::kSensitiveJSONKeys);
+  if (!parsed.ok() || !HasSensitiveKey(*parsed)) return CutForLog(body);
+  return CutForLog(redact::redactJSON(body, redact::kSensitiveJSONKeys));
 }
 
 bool IsJSONNull(const std::string& body) { return jsonx::TrimWhiteSpace(body) == "null"; }

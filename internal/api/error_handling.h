@@ -19,7 +19,8 @@ namespace ml::api {
 // the failure ends here (no error, or a 500 answer, which is only logged).
 std::optional<std::string> ErrorBodyToRead(const Error& error, const std::optional<apiclient::HttpResponse>& response);
 void LogErrorBodyParseFailure(const Error& read_error, const std::string& body);
-// The body as it may appear in a log line: password-like JSON values masked.
+// The body as it may appear in a log line: password-like JSON values masked,
+// and cut after 64 KiB.
 std::string BodyForLog(const std::string& body);
 bool IsJSONNull(const std::string& body);
 

@@ -79,6 +79,20 @@ TEST_F(ErrorHandlingTest, BodyKinds) {
   }
 }
 
+TEST(BodyForLogTest, ALargeBodyIsCutAndSaysHowMuchWasLeftOut) {
+  const size_t kept = size_t{64} << 10;
+  EXPECT_EQ(BodyForLog(std::string(kept, 'x')), std::string(kept, 'x'));  // up to the cut, whole
+  EXPECT_EQ(BodyForLog(std::string(kept + 10, 'x')), std::string(kept, 'x') + "... (10 more bytes)");
+  // Never inside a character: a two-byte one across the cut goes whole to what is left out.
+  const std::string wide = std::string(kept - 1, 'x') + "\xc3\xa9" + "tail";
+  EXPECT_EQ(BodyForLog(wide), std::string(kept - 1, 'x') + "... (6 more bytes)");
+  // Secrets are masked before the cut.
+  const std::string secret = R"({"password":"pw-9","zpad":")" + std::string(kept, 'p') + R"("})";
+  const std::string logged = BodyForLog(secret);
+  EXPECT_EQ(logged.rfind(R"({"password":"REDACTED","zpad":"ppp)", 0), 0u) << logged.substr(0, 60);
+  EXPECT_NE(logged.find(" more bytes)"), std::string::npos);
+}
+
 TEST_F(ErrorHandlingTest, ServerErrorBodyAtDebugWithSecretsMasked) {
   log::ConfigureLogging(2);
   Handle(500, R"({"password":"pw-9","x":1})");
