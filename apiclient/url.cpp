@@ -127,6 +127,19 @@ std::string ParsedURL::String() const {
   return out;
 }
 
+namespace {
+
+// Where a '%' starts no escape of two hex digits; npos when every one does.
+size_t BadEscapeAt(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    if (i + 2 >= text.size() || HexValue(text[i + 1]) < 0 || HexValue(text[i + 2]) < 0) return i;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 Result<ParsedURL> ParseURL(std::string_view text) {
   auto fail = [&](const std::string& why) { return Error::New(fmtx::Sprintf("parse %q: %s", std::string(text), why)); };
   for (char ch : text) {
@@ -162,15 +175,22 @@ Result<ParsedURL> ParseURL(std::string_view text) {
     size_t slash = rest.find('/');
     url.host = std::string(rest.substr(0, slash));
     rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
-    if (url.host.find_first_of(" %") != std::string::npos) {
-      return fail(fmtx::Sprintf("invalid character %q in host name", url.host.substr(url.host.find_first_of(" %"), 1)));
+    // The user information before the host may hold escapes (a password
+    // with '@' or ':' in it must); the host name may not.
+    const size_t at = url.host.rfind('@');
+    const std::string_view user_info =
+        at == std::string::npos ? std::string_view() : std::string_view(url.host).substr(0, at);
+    const std::string_view host_name =
+        at == std::string::npos ? std::string_view(url.host) : std::string_view(url.host).substr(at + 1);
+    if (const size_t bad = host_name.find_first_of(" %"); bad != std::string_view::npos) {
+      return fail(fmtx::Sprintf("invalid character %q in host name", std::string(host_name.substr(bad, 1))));
+    }
+    if (const size_t bad = BadEscapeAt(user_info); bad != std::string_view::npos) {
+      return fail(fmtx::Sprintf("invalid URL escape %q", std::string(user_info.substr(bad, 3))));
     }
   }
-  for (size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] != '%') continue;
-    if (i + 2 >= rest.size() || HexValue(rest[i + 1]) < 0 || HexValue(rest[i + 2]) < 0) {
-      return fail(fmtx::Sprintf("invalid URL escape %q", std::string(rest.substr(i, 3))));
-    }
+  if (const size_t bad = BadEscapeAt(rest); bad != std::string_view::npos) {
+    return fail(fmtx::Sprintf("invalid URL escape %q", std::string(rest.substr(bad, 3))));
   }
   url.path = std::string(rest);
   return url;

@@ -126,11 +126,20 @@ TEST_F(PrepareRequestTest, BodyRules) {
 }
 
 TEST_F(PrepareRequestTest, UrlParseFailures) {
-  for (const char* url : {"http://h/api/%zz", "http://h/a\nb", "http://h o/api"}) {
+  for (const char* url : {"http://h/api/%zz", "http://h/a\nb", "http://h o/api", "http://h%41/api",
+                          "http://a:p%4@h/api", "http://a:p%zz@h/api"}) {
     auto request = client_->prepareRequest(Context(), url, "GET", nullptr, {}, {}, {});
     ASSERT_FALSE(request.ok()) << url;
     EXPECT_EQ(request.error().Message().rfind("parse \"", 0), 0u) << request.error().Message();
   }
+}
+
+TEST(ParseURLTest, UserInformationMayHoldEscapes) {
+  // A password with '@' or ':' in it can only be given escaped.
+  Result<ParsedURL> url = ParseURL("https://alice:p%40ss%3A1@example.com:8443/api");
+  ASSERT_TRUE(url.ok()) << url.error().Message();
+  EXPECT_EQ(url->host, "alice:p%40ss%3A1@example.com:8443");
+  EXPECT_EQ(url->path, "/api");
 }
 
 }  // namespace
