@@ -80,8 +80,10 @@ Result<std::shared_ptr<usecase::instanttest::InstantTestRunner>> InstantTestComp
                       api::scheduledtest::NewTestClient(ctx, *provider_));
   auto enricher = enrichment::instanttest::NewInstantTestRequestEnricher(std::move(testClient));
   auto defaulter = defaults::NewRequestDefaulter(timex::SystemClock());
+  // The wait's timeout counts from the run request, on the waiter's clock.
   return usecase::instanttest::NewInstantTestRunner(std::move(parts.service), std::move(builder), std::move(enricher),
-                                                    std::move(defaulter), std::move(parts.waiter));
+                                                    std::move(defaulter), std::move(parts.waiter),
+                                                    timex::SystemClock());
 }
 
 Result<std::shared_ptr<usecase::instanttest::InstantTestResultsGetter>>

@@ -93,7 +93,7 @@ class resultWaiterImpl : public ResultWaiter {
     const Context polling = WithCancellation(ctx, parts_.stop);
     timex::Clock& clock = *parts_.clock;
     Schedule schedule;
-    schedule.start = clock.Now();
+    schedule.start = std::min(request.began.value_or(clock.Now()), clock.Now());
     const auto wall_start = clock.WallNow();
     // A timeout that the clock cannot count to is as good as none.
     schedule.timeout = std::min<nanoseconds>(request.timeout, Instant::max() - schedule.start);

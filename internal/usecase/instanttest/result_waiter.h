@@ -33,6 +33,9 @@ struct WaitRequest {
   std::vector<WaitNode> nodes;
   std::optional<int32_t> step_id;  // sent with every request when set
   std::chrono::nanoseconds timeout{0};
+  // What the timeout counts from, when not from the start of the wait: the
+  // moment the run was asked for.
+  std::optional<timex::Clock::Instant> began;
   std::chrono::nanoseconds poll_interval{0};
   // Before the first round: a run that has just started has no result yet.
   std::chrono::nanoseconds first_poll_after{0};

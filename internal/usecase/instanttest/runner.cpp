@@ -54,12 +54,13 @@ class instantTestRunnerImpl : public InstantTestRunner {
                         std::shared_ptr<builder::instanttest::InstantTestRequestBuilder> builder,
                         std::shared_ptr<enrichment::instanttest::InstantTestRequestEnricher> enricher,
                         std::shared_ptr<defaults::RequestDefaulter> defaulter,
-                        std::shared_ptr<InstantTestWaiter> waiter)
+                        std::shared_ptr<InstantTestWaiter> waiter, std::shared_ptr<timex::Clock> clock)
       : service_(std::move(service)),
         builder_(std::move(builder)),
         enricher_(std::move(enricher)),
         defaulter_(std::move(defaulter)),
-        waiter_(std::move(waiter)) {}
+        waiter_(std::move(waiter)),
+        clock_(std::move(clock)) {}
 
   Result<std::string> ExecuteRun(const Context& ctx, flags::instanttest::TestRunFlags options) override {
     log::Trace("Executing instant test run");
@@ -84,6 +85,7 @@ class instantTestRunnerImpl : public InstantTestRunner {
       const std::vector<AskedNode> asked = askedNodes(body);
       RunWaitOptions scheduled = waiting;
       scheduled.subject.test_id = testID.Get();
+      if (clock_) scheduled.began = clock_->Now();
       auto started = service_->StartFromScheduledTest(starting, testID.Get(), std::move(body));
       if (!started.ok()) {
         waiter_->ReportRunNotStarted(ctx, asked, scheduled, started.error());
@@ -100,6 +102,7 @@ class instantTestRunnerImpl : public InstantTestRunner {
       if (!wait) return service_->RunFromDefinition(ctx, std::move(body));
       std::vector<AskedNode> asked = askedNodes(body);
       RunWaitOptions subject = withSubject(waiting, body);
+      if (clock_) subject.began = clock_->Now();
       auto started = service_->StartFromDefinition(starting, std::move(body));
       if (!started.ok()) {
         waiter_->ReportRunNotStarted(ctx, asked, subject, started.error());
@@ -134,6 +137,7 @@ class instantTestRunnerImpl : public InstantTestRunner {
   std::shared_ptr<enrichment::instanttest::InstantTestRequestEnricher> enricher_;
   std::shared_ptr<defaults::RequestDefaulter> defaulter_;
   std::shared_ptr<InstantTestWaiter> waiter_;
+  std::shared_ptr<timex::Clock> clock_;  // stamps when a waited-for run is asked for
 };
 
 }  // namespace
@@ -142,9 +146,10 @@ std::shared_ptr<InstantTestRunner> NewInstantTestRunner(
     std::shared_ptr<service::instanttest::InstantTestService> service,
     std::shared_ptr<builder::instanttest::InstantTestRequestBuilder> builder,
     std::shared_ptr<enrichment::instanttest::InstantTestRequestEnricher> enricher,
-    std::shared_ptr<defaults::RequestDefaulter> defaulter, std::shared_ptr<InstantTestWaiter> waiter) {
+    std::shared_ptr<defaults::RequestDefaulter> defaulter, std::shared_ptr<InstantTestWaiter> waiter,
+    std::shared_ptr<timex::Clock> clock) {
   return std::make_shared<instantTestRunnerImpl>(std::move(service), std::move(builder), std::move(enricher),
-                                                 std::move(defaulter), std::move(waiter));
+                                                 std::move(defaulter), std::move(waiter), std::move(clock));
 }
 
 }  // namespace ml::usecase::instanttest

@@ -11,6 +11,7 @@
 #include "internal/errors/error.h"
 #include "internal/flags/instanttest/run_flags.h"
 #include "internal/service/instanttest/service.h"
+#include "internal/timex/clock.h"
 #include "internal/usecase/instanttest/waiter.h"
 
 namespace ml::usecase::instanttest {
@@ -26,6 +27,7 @@ std::shared_ptr<InstantTestRunner> NewInstantTestRunner(
     std::shared_ptr<service::instanttest::InstantTestService> service,
     std::shared_ptr<builder::instanttest::InstantTestRequestBuilder> builder,
     std::shared_ptr<enrichment::instanttest::InstantTestRequestEnricher> enricher,
-    std::shared_ptr<defaults::RequestDefaulter> defaulter, std::shared_ptr<InstantTestWaiter> waiter = nullptr);
+    std::shared_ptr<defaults::RequestDefaulter> defaulter, std::shared_ptr<InstantTestWaiter> waiter = nullptr,
+    std::shared_ptr<timex::Clock> clock = nullptr);
 
 }  // namespace ml::usecase::instanttest

@@ -128,6 +128,7 @@ class instantTestWaiterImpl : public InstantTestWaiter {
       return waitable.error();
     }
     request.timeout = options.timeout;
+    request.began = options.began;
     request.poll_interval = options.poll_interval;
     request.first_poll_after = options.poll_interval;
     request.fail_fast = options.fail_fast;

@@ -16,6 +16,7 @@
 #include "internal/errors/error.h"
 #include "internal/output/output_processor.h"
 #include "internal/report/wait_report.h"
+#include "internal/timex/clock.h"
 #include "internal/types/get_test_result_setting.h"
 #include "internal/usecase/instanttest/result_waiter.h"
 
@@ -27,6 +28,9 @@ struct RunWaitOptions {
   bool fail_fast = false;
   std::optional<std::string> junit_path;
   report::WaitSubject subject;  // what was run, for naming the reports
+  // When the run was asked for: the timeout counts from there, so that a slow
+  // start leaves less to wait. None: from when the wait begins.
+  std::optional<timex::Clock::Instant> began;
 };
 
 // A node the run was asked to run on, from the request that started it.

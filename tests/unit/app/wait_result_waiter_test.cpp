@@ -143,6 +143,21 @@ TEST_F(WaiterTest, TimesOutAfterOneLastRequestBeforeTheDeadline) {
   EXPECT_EQ(outcome.report.pending_reason, "the wait timed out after 12s");
 }
 
+TEST_F(WaiterTest, TheTimeoutCountsFromWhenTheRunWasAskedFor) {
+  poller->scripts[101] = {Status("Queued")};
+  poller->scripts[102] = {Done()};
+  WaitRequest request = TwoNodes();
+  request.timeout = 12s;
+  request.began = clock->Now();
+  clock->now += 4s;  // the run's answer took four seconds to come
+  WaitOutcome outcome = Wait(request);
+  EXPECT_EQ(outcome.report.result, WaitResult::kTimedOut);
+  // The wait ends 12 s after the run was asked for, not after its answer:
+  // the last call comes a second before that.
+  EXPECT_EQ(RoundTimes(), (std::vector<std::chrono::nanoseconds>{4s, 9s, 11s}));
+  EXPECT_EQ(outcome.report.elapsed, 11s);
+}
+
 TEST_F(WaiterTest, AFailureOutweighsATimeout) {
   poller->scripts[101] = {Status("Queued")};
   poller->scripts[102] = {Done("bad")};

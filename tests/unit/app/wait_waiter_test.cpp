@@ -70,8 +70,12 @@ class InstantTestWaiterTest : public ::testing::Test {
   testing_support::InstantLogCapture logs;
   std::shared_ptr<cannedWaiter> canned = std::make_shared<cannedWaiter>();
   std::filesystem::path folder;
-  RunWaitOptions options{
-      .timeout = 10min, .poll_interval = 5s, .fail_fast = true, .junit_path = std::nullopt, .subject = {}};
+  RunWaitOptions options{.timeout = 10min,
+                         .poll_interval = 5s,
+                         .fail_fast = true,
+                         .junit_path = std::nullopt,
+                         .subject = {},
+                         .began = std::nullopt};
 };
 
 TEST_F(InstantTestWaiterTest, WaitsForTheNodesOfTheAnswerOrThoseAskedFor) {
