@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "internal/fmtx/read_double.h"
 #include "internal/fmtx/sprintf.h"
@@ -163,8 +164,11 @@ Status Emit(const jsonx::Value& value, YAML::Emitter& out) {
 
 Result<jsonx::Value> ParseYAML(std::string_view text) {
   try {
+    // One test a file: a second document would be dropped unseen.
+    std::vector<YAML::Node> documents = YAML::LoadAll(std::string(text));
+    if (documents.size() > 1) return Error::New("the file holds more than one YAML document");
     Budget budget(text.size());
-    return Convert(YAML::Load(std::string(text)), budget);
+    return Convert(documents.empty() ? YAML::Node() : documents.front(), budget);
   } catch (const YAML::Exception& e) {
     return Error::New(e.what());
   }

@@ -116,11 +116,16 @@ class instantTestWaiterImpl : public InstantTestWaiter {
     } else {
       for (const AskedNode& node : asked) add(WaitNode{node.id, node.name});
     }
-    Status waitable = request.nodes.empty()
-                          ? Error::New(fmtx::Sprintf("cannot wait for instant test %d: its answer names no nodes, "
-                                                     "and none were given",
-                                                     request.instant_test_id))
-                          : CheckNodeIDs(request.nodes);
+    Status waitable = Status::Ok();
+    if (request.instant_test_id <= 0) {
+      waitable = Error::New(fmtx::Sprintf("cannot wait for instant test %d: not an ID its results can be asked by",
+                                          request.instant_test_id));
+    } else if (request.nodes.empty()) {
+      waitable = Error::New(fmtx::Sprintf(
+          "cannot wait for instant test %d: its answer names no nodes, and none were given", request.instant_test_id));
+    } else {
+      waitable = CheckNodeIDs(request.nodes);
+    }
     if (!waitable.ok()) {
       std::vector<AskedNode> named;
       for (const WaitNode& node : request.nodes) named.push_back(AskedNode{node.id, node.name});

@@ -152,6 +152,14 @@ class testApplierImpl : public TestApplier {
       return outcome;
     }
     lockfile::LockEntry entry = EntryOf(*stored);
+    if (entry.id <= 0) {
+      // Nothing to lock it by: a later apply would create it again.
+      outcome.message =
+          "the service's answer names no test ID: the test may have been created; find it and "
+          "export it into the folder";
+      log::Error("Creating %s: %s", test.key, outcome.message);
+      return outcome;
+    }
     outcome.test_id = entry.id;
     outcome.result = ApplyResult::kCreated;
     lock_.tests[test.key] = std::move(entry);

@@ -74,6 +74,7 @@ TEST(DefinitionFilesTest, YAMLThatHidesOrMultipliesValuesIsRefused) {
       {"a long text repeated", long_text, "aliases that repeat aliases?"},
       {"a repeated key", "name: A\nproductId: 2\nname: B\n", "the key \"name\" appears twice"},
       {"a repeated key deeper", "a:\n  b: 1\n  b: 2\n", "the key \"b\" appears twice"},
+      {"a second document", "name: A\n---\nname: B\n", "more than one YAML document"},
   };
   for (const Case& c : cases) {
     Result<jsonx::Value> value = ParseYAML(c.text);

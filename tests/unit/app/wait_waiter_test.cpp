@@ -107,6 +107,14 @@ TEST_F(InstantTestWaiterTest, WaitsForTheNodesOfTheAnswerOrThoseAskedFor) {
                                     Started(R"({"id":42,"instantTestNodes":[{"id":4294967297}]})"), {}, options);
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error().Message(), "cannot wait for node 4294967297: not a node ID a results request can carry");
+  for (const char* id : {"0", "-5"}) {
+    got = Waiter()->ExecuteWaitForRun(Context::Background(),
+                                      Started(std::string(R"({"id":)") + id + R"(,"instantTestNodes":[{"id":1}]})"), {},
+                                      options);
+    ASSERT_FALSE(got.ok()) << id;
+    EXPECT_EQ(got.error().Message(),
+              std::string("cannot wait for instant test ") + id + ": not an ID its results can be asked by");
+  }
 }
 
 TEST_F(InstantTestWaiterTest, AnEndingOtherThanPassedCarriesTheOutputAndItsKind) {
