@@ -62,7 +62,11 @@ Status WriteFileAtomically(const std::string& path, std::string_view content) {
     ::unlink(temp.c_str());
     return SystemError(operation, temp, code);
   };
-  if (::fchmod(fd, NewFileMode()) != 0) return fail("chmod", errno);
+  // A file replaced keeps its permissions; a new one gets the usual ones.
+  struct stat replaced {};
+  const bool replacing = ::stat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+  const mode_t mode = replacing ? (replaced.st_mode & 07777) : NewFileMode();
+  if (::fchmod(fd, mode) != 0) return fail("chmod", errno);
   if (!WriteAll(fd, content)) return fail("write", errno);
   if (::fsync(fd) != 0) return fail("sync", errno);
   if (::close(fd) != 0) {

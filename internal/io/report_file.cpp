@@ -39,6 +39,11 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+Status CheckWritableFolder(const std::string& folder) {
+  if (::access(folder.c_str(), W_OK | X_OK) == 0) return Status::Ok();
+  return Error::New(fmtx::Sprintf("the folder %q cannot be written to: %s", folder, std::strerror(errno)));
+}
+
 Status WriteInPlace(const std::string& path, std::string_view content) {
   // Never created, never truncated, never waited on: only a device that is
   // already there and ready.
@@ -67,6 +72,13 @@ Status WriteInPlace(const std::string& path, std::string_view content) {
 
 Result<ReportTarget> ResolveReportTarget(const std::string& path) {
   if (path.empty() || path.back() == '/') return Error::New(fmtx::Sprintf("%q is not a file name", path));
+  // What the path leads to, links followed by the system itself: some links
+  // (/dev/stdout on a pipe) name no path that could be followed by hand.
+  if (struct stat followed{};
+      ::stat(path.c_str(), &followed) == 0 && !S_ISREG(followed.st_mode) && !S_ISCHR(followed.st_mode)) {
+    return Error::New(
+        fmtx::Sprintf("%q is %s, not a file a report can be written to", path, FileKindName(followed.st_mode)));
+  }
   std::string current = path;
   for (int links = 0; links <= kMostLinks; ++links) {
     struct stat info {};
@@ -74,13 +86,18 @@ Result<ReportTarget> ResolveReportTarget(const std::string& path) {
       if (errno != ENOENT) return Error::New(fmtx::Sprintf("cannot look at %q: %s", current, std::strerror(errno)));
       const std::string folder = FolderOf(current);
       if (!IsFolder(folder)) return Error::New(fmtx::Sprintf("the folder %q does not exist", folder));
+      ML_TRY(CheckWritableFolder(folder));
       return ReportTarget{current, ReportWrite::kReplace};
     }
     if (S_ISLNK(info.st_mode)) {
       ML_ASSIGN_OR_RETURN(current, ReadLink(current));
       continue;
     }
-    if (S_ISREG(info.st_mode)) return ReportTarget{current, ReportWrite::kReplace};
+    if (S_ISREG(info.st_mode)) {
+      // Replaced through a new file beside it.
+      ML_TRY(CheckWritableFolder(FolderOf(current)));
+      return ReportTarget{current, ReportWrite::kReplace};
+    }
     if (S_ISCHR(info.st_mode)) return ReportTarget{current, ReportWrite::kInPlace};
     return Error::New(
         fmtx::Sprintf("%q is %s, not a file a report can be written to", current, FileKindName(info.st_mode)));

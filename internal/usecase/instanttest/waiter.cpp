@@ -84,7 +84,8 @@ class instantTestWaiterImpl : public InstantTestWaiter {
       : waiter_(std::move(waiter)), processor_(std::move(processor)) {}
 
   Status CheckRunWait(const RunWaitOptions& options) override {
-    if (!options.junit_path || options.junit_path->empty()) return Status::Ok();
+    // An empty path is refused with the others: a report asked for is never left out unsaid.
+    if (!options.junit_path) return Status::Ok();
     auto target = io::ResolveReportTarget(*options.junit_path);
     if (target.ok()) return Status::Ok();
     return types::NewInputError(

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "internal/io/atomic_file.h"
 #include "internal/io/report_file.h"
@@ -257,6 +258,11 @@ TEST_F(ReportFileTest, TheJUnitReportReplacesTheOldOneWhole) {
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_NE(info.st_mode & S_IRUSR, 0u);
+  // A file replaced keeps its permissions.
+  ASSERT_EQ(::chmod(path.c_str(), 0440), 0);
+  ASSERT_TRUE(WriteJUnitReport(path, Sample()).ok());
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0440u);
 
   Status missing = WriteJUnitReport((folder / "no" / "report.xml").string(), Sample());
   ASSERT_FALSE(missing.ok());
@@ -301,11 +307,24 @@ TEST_F(ReportFileTest, WhatIsNotARegularFileIsNeverReplaced) {
       {folder.string(), "is a folder"},
       {(folder / "dir" / "").string(), "is not a file name"},
   };
-  for (const Case& c : cases) {
+  // A pipe reached through the system's own links (/dev/stdout in a pipeline)
+  // names no path a link could be followed to by hand.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::vector<Case> more(std::begin(cases), std::end(cases));
+  more.push_back({"/proc/self/fd/" + std::to_string(ends[1]), "is a named pipe"});
+  // A folder a new file cannot be made in, unless this runs as root, whom nothing stops.
+  std::filesystem::create_directories(folder / "locked");
+  ASSERT_EQ(::chmod((folder / "locked").c_str(), 0555), 0);
+  if (::geteuid() != 0) more.push_back({(folder / "locked" / "report.xml").string(), "cannot be written to"});
+  for (const Case& c : more) {
     Status written = WriteJUnitReport(c.path, Sample());
     ASSERT_FALSE(written.ok()) << c.path;
     EXPECT_NE(written.error().Message().find(c.why), std::string::npos) << written.error().Message();
   }
+  ::close(ends[0]);
+  ::close(ends[1]);
+  ::chmod((folder / "locked").c_str(), 0755);
   struct stat info {};
   ASSERT_EQ(::lstat((folder / "pipe").c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));

@@ -246,7 +246,7 @@ TEST_F(InstantTestWaiterTest, ANodeNamedTwiceIsWaitedForOnce) {
 
 TEST_F(InstantTestWaiterTest, WhatCannotTakeAReportIsRefusedBeforeTheRun) {
   ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
-  for (const std::string& path : {(folder / "pipe").string(), folder.string()}) {
+  for (const std::string& path : {(folder / "pipe").string(), folder.string(), std::string()}) {
     options.junit_path = path;
     const Status check = Waiter()->CheckRunWait(options);
     ASSERT_FALSE(check.ok()) << path;
