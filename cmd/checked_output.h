@@ -15,7 +15,10 @@ class CheckedOutput {
  public:
   explicit CheckedOutput(std::ostream& out) : out_(out) {}
 
-  // Writes unless an earlier write failed; nothing more is tried after a failure.
+  // Writes unless an earlier write failed; nothing more is tried after a
+  // failure. The process's secrets (log::Secrets) are masked in what is
+  // written, also across writes: the last bytes of a write, which may begin
+  // a secret that the next one ends, are held back until it comes.
   void Write(std::string_view text);
   // Flushes, and returns the first failure of any write or of the flush as
   // "failed to write output: <cause>".
@@ -23,8 +26,10 @@ class CheckedOutput {
 
  private:
   void NoteFailure(int error);
+  void Put(std::string_view text);
 
   std::ostream& out_;
+  std::string held_;  // written, not yet passed on: shorter than the longest secret
   bool failed_ = false;
   int error_ = 0;  // errno of the first failure, 0 when the stream did not say
 };

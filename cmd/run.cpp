@@ -104,6 +104,8 @@ void Run(const Executor& execute, const FinalMessageReader& final_message, std::
     exit(outcome->ExitStatus);
     return;
   }
+  // Whatever was written before the failure goes out whole.
+  (void)checked.Finish();
   log::ErrorE(status.error());
   if (const auto* input = status.error().As<types::InputErrors>()) {
     if (input->ShowUsage) {

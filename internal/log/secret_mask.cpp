@@ -1,5 +1,7 @@
 #include "internal/log/secret_mask.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "internal/unicode/escape.h"
@@ -72,6 +74,13 @@ void SecretMask::AddURLCredentials(std::string_view url) {
   AddReplacement(std::string(user_information) + "@", kept + std::string(kSecretMask) + "@");
   Add(hidden);
   Add(PercentDecoded(hidden));
+}
+
+bool SecretMask::Occurs(std::string_view text) const {
+  for (const auto& [needle, _] : replacements_) {
+    if (::memmem(text.data(), text.size(), needle.data(), needle.size()) != nullptr) return true;
+  }
+  return false;
 }
 
 std::string SecretMask::Apply(std::string_view text) const {

@@ -1,7 +1,7 @@
-// The values that never reach standard error: the API token and the
-// credentials in the API URL. Every write to standard error goes through this
-// filter (log lines and the status line alike), so a service message that
-// echoes the token back shows the mask instead.
+// The values that never reach standard error or standard output: the API
+// token and the credentials in the API URL. Every write to either goes
+// through this filter (log lines, the status line and the printed result
+// alike), so a service that echoes the token back shows the mask instead.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +28,10 @@ class SecretMask {
   void AddURLCredentials(std::string_view url);
   std::string Apply(std::string_view text) const;
   bool Empty() const { return replacements_.empty(); }
+  // The length of the longest value masked; 0 when there is none.
+  size_t Longest() const { return replacements_.empty() ? 0 : replacements_.front().first.size(); }
+  // Whether any value masked occurs in the text.
+  bool Occurs(std::string_view text) const;
   void Clear() { replacements_.clear(); }
 
  private:

@@ -2,8 +2,10 @@
 
 #include <sstream>
 
+#include "cmd/checked_output.h"
 #include "cmd/root.h"
 #include "internal/log/logger.h"
+#include "internal/log/secret_mask.h"
 #include "internal/output/result_stream.h"
 #include "internal/report/wait_report.h"
 #include "internal/types/input_errors.h"
@@ -96,6 +98,33 @@ TEST(CmdRun, StreamedOutputIsPrintedAsAFinalMessageWouldBe) {
   outcome = RunStreaming({"", ""});
   EXPECT_EQ(outcome.out, "") << "empty pieces are no output";
   EXPECT_EQ(outcome.log, "");
+}
+
+TEST(CheckedOutputTest, NoSecretReachesTheOutputWhereverTheWritesCutIt) {
+  constexpr std::string_view kToken = "tok-SECRET-123456";
+  log::Secrets().Add(kToken);
+  const std::string text = std::string("{\"name\": \"leak ") + std::string(kToken) + "\", \"other\": \"" +
+                           std::string(kToken) + std::string(kToken) + "\", \"end\": \"tok-SECRET-12\"}";
+  const std::string masked = log::Secrets().Apply(text);
+  // Every way of cutting the text into two or three writes.
+  for (size_t first = 0; first <= text.size(); ++first) {
+    for (size_t second : {first, first + 1, first + 7, text.size()}) {
+      if (second < first || second > text.size()) continue;
+      std::ostringstream out;
+      CheckedOutput checked(out);
+      checked.Write(std::string_view(text).substr(0, first));
+      checked.Write(std::string_view(text).substr(first, second - first));
+      checked.Write(std::string_view(text).substr(second));
+      ASSERT_TRUE(checked.Finish().ok());
+      ASSERT_EQ(out.str(), masked) << first << " " << second;
+    }
+  }
+  log::Secrets().Clear();
+  // Without secrets, everything goes out as it is, at once.
+  std::ostringstream out;
+  CheckedOutput checked(out);
+  checked.Write(text);
+  EXPECT_EQ(out.str(), text);
 }
 
 TEST(CmdRun, OtherErrorsLogAndExitWithOne) {
