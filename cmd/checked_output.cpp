@@ -1,6 +1,7 @@
 #include "cmd/checked_output.h"
 
 #include <fcntl.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "internal/log/secret_mask.h"
+#include "internal/unicode/escape.h"
 
 namespace ml::cmd {
 
@@ -26,18 +28,46 @@ void CheckedOutput::Put(std::string_view text) {
   if (!out_) NoteFailure(errno);
 }
 
+namespace {
+
+// The longest run of bytes that the rules of the output act on, but for the
+// secrets: a CI command mark ("##vso[").
+constexpr size_t kLongestMark = 6;
+
+// Whether the text holds "##", with which every CI command mark begins. A
+// '#' is rare, and looked for a block at a time.
+bool HoldsDoubleHash(std::string_view text) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at < end) {
+    at = static_cast<const char*>(std::memchr(at, '#', static_cast<size_t>(end - at)));
+    if (at == nullptr || at + 1 >= end) return false;
+    if (at[1] == '#') return true;
+    at += 2;
+  }
+  return false;
+}
+
+// Text that neither holds a secret nor begins a CI command mark.
+bool Plain(const log::SecretMask& secrets, std::string_view text) {
+  return !HoldsDoubleHash(text) && !secrets.Occurs(text);
+}
+
+std::string Cleaned(const log::SecretMask& secrets, std::string_view text) {
+  if (secrets.Empty()) return unicode::DisarmResultCommands(text);
+  return unicode::DisarmResultCommands(secrets.Apply(text));
+}
+
+}  // namespace
+
 void CheckedOutput::Write(std::string_view text) {
   if (failed_ || text.empty()) return;
   const log::SecretMask& secrets = log::Secrets();
-  if (secrets.Empty()) {
-    Put(text);
-    return;
-  }
-  const size_t tail = secrets.Longest() - 1;
-  // Mostly no secret is near: the held bytes and the text go out as they
-  // are, but for the text's last bytes.
+  const size_t tail = std::max(secrets.Longest(), kLongestMark) - 1;
+  // Mostly nothing is near: the held bytes and the text go out as they are,
+  // but for the text's last bytes, which may begin what the next write ends.
   const std::string bridge = held_ + std::string(text.substr(0, tail));
-  if (!secrets.Occurs(bridge) && !secrets.Occurs(text)) {
+  if (Plain(secrets, bridge) && Plain(secrets, text)) {
     if (text.size() >= tail) {
       Put(held_);
       Put(text.substr(0, text.size() - tail));
@@ -51,28 +81,27 @@ void CheckedOutput::Write(std::string_view text) {
     }
     return;
   }
-  // Otherwise the text is cut where no secret crosses the cut, what lies
-  // before it goes out masked, and the rest waits.
+  // Otherwise the text is cut where nothing the rules act on crosses the
+  // cut, what lies before it goes out cleaned, and the rest waits.
   std::string window = held_ + std::string(text);
   size_t cut = window.size() > tail ? window.size() - tail : 0;
   for (bool moved = true; moved && cut > 0;) {
     moved = false;
     for (size_t at = cut > tail ? cut - tail : 0; at < cut; ++at) {
-      const std::string_view rest = std::string_view(window).substr(at);
-      if (secrets.Occurs(rest.substr(0, std::min(rest.size(), tail + 1))) && at + tail + 1 > cut) {
+      if (!Plain(secrets, std::string_view(window).substr(at, tail + 1))) {
         cut = at;
         moved = true;
         break;
       }
     }
   }
-  Put(secrets.Apply(std::string_view(window).substr(0, cut)));
+  Put(Cleaned(secrets, std::string_view(window).substr(0, cut)));
   held_ = window.substr(cut);
 }
 
 Status CheckedOutput::Finish() {
   if (!held_.empty()) {
-    Put(log::Secrets().Apply(held_));
+    Put(Cleaned(log::Secrets(), held_));
     held_.clear();
   }
   if (!failed_) {

@@ -17,8 +17,9 @@ class CheckedOutput {
 
   // Writes unless an earlier write failed; nothing more is tried after a
   // failure. The process's secrets (log::Secrets) are masked in what is
-  // written, also across writes: the last bytes of a write, which may begin
-  // a secret that the next one ends, are held back until it comes.
+  // written, and no CI command mark goes out (unicode::DisarmResultCommands),
+  // also across writes: the last bytes of a write, which may begin what the
+  // next one ends, are held back until it comes.
   void Write(std::string_view text);
   // Flushes, and returns the first failure of any write or of the flush as
   // "failed to write output: <cause>".

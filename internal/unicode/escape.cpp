@@ -45,6 +45,21 @@ size_t CommandMarkAt(std::string_view text, size_t at, bool line_start) {
   return 0;
 }
 
+std::string DisarmResultCommands(std::string_view text) {
+  std::string out;
+  size_t copied = 0;
+  for (size_t at = text.find("##"); at != std::string_view::npos; at = text.find("##", at + 1)) {
+    if (CommandMarkAt(text, at, false) != 2) continue;
+    out.append(text.substr(copied, at + 1 - copied));
+    out += "\\u0023";
+    copied = at + 2;
+    ++at;
+  }
+  if (copied == 0) return std::string(text);
+  out.append(text.substr(copied));
+  return out;
+}
+
 std::string DisarmCommands(std::string_view text) {
   std::string out;
   bool line_start = true;

@@ -53,6 +53,12 @@ std::string Escaped(std::string_view text, const EscapeRule& rule);
 // starting a line; the Table listing has it through kListedValue.
 std::string DisarmCommands(std::string_view text);
 
+// The same for the result on standard output, whose texts are JSON strings
+// or already shown by the rules above: the second '#' of "##vso[" and "##["
+// is written "\u0023", which a JSON reader reads as the '#' it stands for.
+// The marks stand only in strings there, as JSON has no '#' outside them.
+std::string DisarmResultCommands(std::string_view text);
+
 // How many bytes at `at` begin a command mark, and so must not go out as they
 // are: 1 for "::" where a line starts (`line_start`: blanks only since),
 // 2 for "##[" or "##vso[" anywhere; 0 otherwise.

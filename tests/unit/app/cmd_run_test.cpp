@@ -9,6 +9,7 @@
 #include "internal/output/result_stream.h"
 #include "internal/report/wait_report.h"
 #include "internal/types/input_errors.h"
+#include "internal/unicode/escape.h"
 
 namespace ml::cmd {
 namespace {
@@ -120,11 +121,26 @@ TEST(CheckedOutputTest, NoSecretReachesTheOutputWhereverTheWritesCutIt) {
     }
   }
   log::Secrets().Clear();
-  // Without secrets, everything goes out as it is, at once.
+  // Without secrets, everything goes out as it is.
   std::ostringstream out;
   CheckedOutput checked(out);
   checked.Write(text);
+  ASSERT_TRUE(checked.Finish().ok());
   EXPECT_EQ(out.str(), text);
+}
+
+TEST(CheckedOutputTest, NoCICommandMarkReachesTheOutputWhereverTheWritesCutIt) {
+  const std::string text = R"({"a": "##vso[task.complete result=Succeeded]", "b": "# ##[error]x #", "c": "#"})";
+  const std::string disarmed = unicode::DisarmResultCommands(text);
+  ASSERT_NE(disarmed, text);
+  for (size_t cut = 0; cut <= text.size(); ++cut) {
+    std::ostringstream out;
+    CheckedOutput checked(out);
+    checked.Write(std::string_view(text).substr(0, cut));
+    checked.Write(std::string_view(text).substr(cut));
+    ASSERT_TRUE(checked.Finish().ok());
+    ASSERT_EQ(out.str(), disarmed) << cut;
+  }
 }
 
 TEST(CmdRun, OtherErrorsLogAndExitWithOne) {

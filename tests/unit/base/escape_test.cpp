@@ -89,6 +89,15 @@ TEST(EscapeTest, NoLineCarriesACICommand) {
       {"empty", "", ""},
   };
   for (const DisarmCase& c : cases) EXPECT_EQ(DisarmCommands(c.text), c.disarmed) << c.name;
+  // On standard output the marks stand in JSON strings, and are written as JSON escapes.
+  const DisarmCase result_cases[] = {
+      {"a JSON text without marks", R"({"a": "# ## #[ :: x"})", R"({"a": "# ## #[ :: x"})"},
+      {"the marks", R"(["##vso[task.complete]", "x ##[error]y"])",
+       R"(["#\u0023vso[task.complete]", "x #\u0023[error]y"])"},
+      {"more hashes before a mark", "###vso[", "##\\u0023vso["},
+      {"a mark at the very start and end", "##[##[", "#\\u0023[#\\u0023["},
+  };
+  for (const DisarmCase& c : result_cases) EXPECT_EQ(DisarmResultCommands(c.text), c.disarmed) << c.name;
   // A Table value that starts its line is held to the same rule.
   std::string out = "  ";
   AppendEscaped(out, "::stop-commands::t", kListedValue, true);
