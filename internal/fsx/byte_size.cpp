@@ -16,6 +16,8 @@ struct Unit {
 constexpr Unit kUnits[] = {
     {"", 1},
     {"b", 1},
+    {"byte", 1},  // as FormatByteSize writes it, so that its text reads back
+    {"bytes", 1},
     {"kib", uint64_t{1} << 10},
     {"mib", uint64_t{1} << 20},
     {"gib", uint64_t{1} << 30},

@@ -54,6 +54,13 @@ TEST(ByteSize, FormatsWithTheLargestUnitThatDivides) {
   EXPECT_EQ(FormatByteSize(1536), "1536 bytes");
   EXPECT_EQ(FormatByteSize(2048), "2KiB");
   EXPECT_EQ(FormatByteSize(1), "1 byte");
+  // What it writes reads back: an option's value is shown so and read again.
+  for (uint64_t bytes :
+       {uint64_t{1}, uint64_t{1000}, uint64_t{1536}, uint64_t{5000000}, uint64_t{1} << 30, (uint64_t{1} << 30) + 1}) {
+    Result<uint64_t> back = ParseByteSize(FormatByteSize(bytes));
+    ASSERT_TRUE(back.ok()) << FormatByteSize(bytes);
+    EXPECT_EQ(*back, bytes);
+  }
 }
 
 class RegularFileTest : public ::testing::Test {
