@@ -44,6 +44,19 @@ Status CheckWritableFolder(const std::string& folder) {
   return Error::New(fmtx::Sprintf("the folder %q cannot be written to: %s", folder, std::strerror(errno)));
 }
 
+// A file that standard output or standard error is written to would lose
+// what the program prints there when the report replaces it.
+Status CheckNotAStandardStream(const std::string& path, const struct stat& file) {
+  for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat stream {};
+    if (::fstat(fd, &stream) == 0 && stream.st_dev == file.st_dev && stream.st_ino == file.st_ino) {
+      return Error::New(
+          fmtx::Sprintf("%q is the file standard %s goes to", path, fd == STDOUT_FILENO ? "output" : "error"));
+    }
+  }
+  return Status::Ok();
+}
+
 Status WriteInPlace(const std::string& path, std::string_view content) {
   // Never created, never truncated, never waited on: only a device that is
   // already there and ready.
@@ -96,6 +109,7 @@ Result<ReportTarget> ResolveReportTarget(const std::string& path) {
     if (S_ISREG(info.st_mode)) {
       // Replaced through a new file beside it.
       ML_TRY(CheckWritableFolder(FolderOf(current)));
+      ML_TRY(CheckNotAStandardStream(current, info));
       return ReportTarget{current, ReportWrite::kReplace};
     }
     if (S_ISCHR(info.st_mode)) return ReportTarget{current, ReportWrite::kInPlace};

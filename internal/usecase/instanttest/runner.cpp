@@ -48,6 +48,12 @@ RunWaitOptions waitOptions(const flags::instanttest::TestRunFlags& options) {
   return wait;
 }
 
+// What the JUnit report says while the run request is on its way: should the
+// process end before its answer (a signal, a kill), no earlier report is
+// left behind to be published as this run's. A wait writes its own at the end.
+Error NotAnsweredYet() { return Error::New("the program ended before the run's answer came"); }
+Error NotStarted(const Error& why) { return Error::New("the run did not start: " + why.Message()); }
+
 class instantTestRunnerImpl : public InstantTestRunner {
  public:
   instantTestRunnerImpl(std::shared_ptr<service::instanttest::InstantTestService> service,
@@ -86,9 +92,10 @@ class instantTestRunnerImpl : public InstantTestRunner {
       RunWaitOptions scheduled = waiting;
       scheduled.subject.test_id = testID.Get();
       if (clock_) scheduled.began = clock_->Now();
+      waiter_->ReportRunNotStarted(ctx, asked, scheduled, NotAnsweredYet());
       auto started = service_->StartFromScheduledTest(starting, testID.Get(), std::move(body));
       if (!started.ok()) {
-        waiter_->ReportRunNotStarted(ctx, asked, scheduled, started.error());
+        waiter_->ReportRunNotStarted(ctx, asked, scheduled, NotStarted(started.error()));
         return started.error();
       }
       return waiter_->ExecuteWaitForRun(ctx, *started, asked, scheduled);
@@ -103,9 +110,10 @@ class instantTestRunnerImpl : public InstantTestRunner {
       std::vector<AskedNode> asked = askedNodes(body);
       RunWaitOptions subject = withSubject(waiting, body);
       if (clock_) subject.began = clock_->Now();
+      waiter_->ReportRunNotStarted(ctx, asked, subject, NotAnsweredYet());
       auto started = service_->StartFromDefinition(starting, std::move(body));
       if (!started.ok()) {
-        waiter_->ReportRunNotStarted(ctx, asked, subject, started.error());
+        waiter_->ReportRunNotStarted(ctx, asked, subject, NotStarted(started.error()));
         return started.error();
       }
       return waiter_->ExecuteWaitForRun(ctx, *started, asked, subject);

@@ -95,7 +95,7 @@ class instantTestWaiterImpl : public InstantTestWaiter {
 
   void ReportRunNotStarted(const Context& ctx, const std::vector<AskedNode>& asked, const RunWaitOptions& options,
                            const Error& why) override {
-    reportNotWaited(ctx, 0, asked, options, why);
+    reportNotWaited(ctx, 0, asked, options, why.Message());
   }
 
   Result<std::string> ExecuteWaitForRun(const Context& ctx, const api::instanttest::RunResponse& started,
@@ -130,7 +130,8 @@ class instantTestWaiterImpl : public InstantTestWaiter {
     if (!waitable.ok()) {
       std::vector<AskedNode> named;
       for (const WaitNode& node : request.nodes) named.push_back(AskedNode{node.id, node.name});
-      reportNotWaited(ctx, request.instant_test_id, named, options, waitable.error());
+      reportNotWaited(ctx, request.instant_test_id, named, options,
+                      "the run was not waited for: " + waitable.error().Message());
       return waitable.error();
     }
     request.timeout = options.timeout;
@@ -203,7 +204,7 @@ class instantTestWaiterImpl : public InstantTestWaiter {
   // The JUnit report of a run that was not waited for: every node asked for
   // is an error, or skipped when a stop signal came first.
   static void reportNotWaited(const Context& ctx, int64_t instant_test_id, const std::vector<AskedNode>& asked,
-                              const RunWaitOptions& options, const Error& why) {
+                              const RunWaitOptions& options, const std::string& why) {
     if (!options.junit_path || options.junit_path->empty()) return;
     const Cancellation* cancellation = CancellationOf(ctx);
     const bool stopped = cancellation != nullptr && cancellation->Cancelled();
@@ -213,8 +214,7 @@ class instantTestWaiterImpl : public InstantTestWaiter {
     report.result = stopped ? WaitResult::kInterrupted : WaitResult::kFailed;
     report.stop = stopped ? report::WaitStop::kInterrupted : report::WaitStop::kError;
     report.started_at = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
-    report.pending_reason =
-        (instant_test_id == 0 ? "the run did not start: " : "the run was not waited for: ") + why.Message();
+    report.pending_reason = why;
     for (const AskedNode& node : asked) {
       report::NodeReport entry;
       entry.id = node.id;

@@ -47,8 +47,9 @@ class InstantTestWaiter {
   // folder exists; it is not a folder, a named pipe, ...).
   virtual Status CheckRunWait(const RunWaitOptions& options) = 0;
   // When the run was asked for but did not start (or was stopped on the
-  // way): the JUnit report says so for every node asked for, so that no
-  // report of an earlier run is left behind to be published as this one's.
+  // way), or before its answer came: the JUnit report says why (`why`) for
+  // every node asked for, so that no report of an earlier run is left behind
+  // to be published as this one's.
   virtual void ReportRunNotStarted(const Context& ctx, const std::vector<AskedNode>& asked,
                                    const RunWaitOptions& options, const Error& why) = 0;
   // After the run started: waits for the nodes of its answer, or for the

@@ -262,6 +262,7 @@ TEST_F(InstantRunnerTest, WaitingStartsTheSameRunThenWaitsForItsNodes) {
   ASSERT_TRUE(got.ok()) << got.error().Message();
   EXPECT_EQ(*got, "wait output");
   EXPECT_EQ(journal_, (Journal{"check wait", "build scheduled", "enrich scheduled", "default scheduled, tokens 1",
+                               "report not started: the program ended before the run's answer came",
                                "start scheduled 123", "wait for run"}));
   EXPECT_EQ(waiter->checked.timeout, std::chrono::minutes(10));
   EXPECT_EQ(waiter->checked.poll_interval, std::chrono::milliseconds(10));
@@ -282,8 +283,10 @@ TEST_F(InstantRunnerTest, WaitingStartsTheSameRunThenWaitsForItsNodes) {
   got = runner->ExecuteRun(Context::Background(), flags);
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error().Message(), "503 Service Unavailable");
-  EXPECT_EQ(journal_, (Journal{"check wait", "build scheduled", "enrich scheduled", "default scheduled, tokens 1",
-                               "start scheduled 123", "report not started: 503 Service Unavailable"}));
+  EXPECT_EQ(journal_,
+            (Journal{"check wait", "build scheduled", "enrich scheduled", "default scheduled, tokens 1",
+                     "report not started: the program ended before the run's answer came", "start scheduled 123",
+                     "report not started: the run did not start: 503 Service Unavailable"}));
   EXPECT_EQ(waiter->checked.subject.test_id, 123);
   service_->start_error = Error();
 
@@ -295,7 +298,8 @@ TEST_F(InstantRunnerTest, WaitingStartsTheSameRunThenWaitsForItsNodes) {
   got = runner->ExecuteRun(Context::Background(), flags);
   ASSERT_TRUE(got.ok());
   EXPECT_EQ(journal_, (Journal{"check wait", "build full", "enrich full", "default full after enrich",
-                               "start definition", "wait for run"}));
+                               "report not started: the program ended before the run's answer came", "start definition",
+                               "wait for run"}));
   journal_.clear();
   got = runner->ExecuteRun(Context::Background(), TestRunFlags{});
   EXPECT_EQ(*got, "definition output");

@@ -1,5 +1,6 @@
 // What a wait writes down: the printed document, the JUnit report, the step
 // summary, and text made safe for XML.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -324,6 +325,19 @@ TEST_F(ReportFileTest, WhatIsNotARegularFileIsNeverReplaced) {
   }
   ::close(ends[0]);
   ::close(ends[1]);
+  // The file standard output goes to (`--junit out.txt > out.txt`).
+  const std::string printed = (folder / "printed.txt").string();
+  const int saved = ::dup(STDOUT_FILENO);
+  const int file = ::open(printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(file, 0);
+  ::dup2(file, STDOUT_FILENO);
+  Status onto_output = WriteJUnitReport(printed, Sample());
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  ::close(file);
+  ASSERT_FALSE(onto_output.ok());
+  EXPECT_NE(onto_output.error().Message().find("is the file standard output goes to"), std::string::npos)
+      << onto_output.error().Message();
   ::chmod((folder / "locked").c_str(), 0755);
   struct stat info {};
   ASSERT_EQ(::lstat((folder / "pipe").c_str(), &info), 0);

@@ -206,7 +206,7 @@ TEST_F(InstantTestWaiterTest, ARunNotWaitedForLeavesNoEarlierReportBehind) {
       {"the run request failed",
        [&] {
          Waiter()->ReportRunNotStarted(Context::Background(), {{101, "New York"}, {102, std::nullopt}}, options,
-                                       Error::New("503 Service Unavailable"));
+                                       Error::New("the run did not start: 503 Service Unavailable"));
        },
        "no result: the run did not start: 503 Service Unavailable"},
       {"the answer named nodes no request can ask for",
