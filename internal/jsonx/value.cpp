@@ -44,7 +44,7 @@ std::optional<int64_t> Value::AsInt64() const {
     case NumberData::Exact::kNone:
       break;
   }
-  if (number.value != std::floor(number.value) || std::fabs(number.value) > kExactDoubles) return std::nullopt;
+  if (number.value != std::floor(number.value) || std::fabs(number.value) >= kExactDoubles) return std::nullopt;
   return static_cast<int64_t>(number.value);
 }
 

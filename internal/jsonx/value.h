@@ -49,8 +49,9 @@ class Value {
   // Writes the digits of an exact integer; false for every other value.
   bool AppendExactInteger(std::string& out) const;
   // The integer a number stands for, when it is one that 64 signed bits hold
-  // exactly: an exact integer, or a whole double of at most 2^53 in magnitude
-  // (the readers keep the digits of every integer beyond that).
+  // exactly: an exact integer, or a whole double below 2^53 in magnitude: from
+  // there on a double no longer tells which integer was meant (the readers
+  // keep the digits of every integer written out from 2^53 on).
   std::optional<int64_t> AsInt64() const;
   const std::string& AsString() const { return std::get<3>(data_); }
   const Array& AsArray() const { return std::get<4>(data_); }

@@ -133,7 +133,8 @@ TEST(LockFileTest, ReadsBackWhatItWrites) {
         // IDs no test can have: beyond 64 bits, not whole, or only a double's reading.
         R"({"version": 1, "tests": {"a": {"id": 9223372036854775808}}})",
         R"({"version": 1, "tests": {"a": {"id": 18446744073709551617}}})",
-        R"({"version": 1, "tests": {"a": {"id": 1.5}}})", R"({"version": 1, "tests": {"a": {"id": 1e300}}})"}) {
+        R"({"version": 1, "tests": {"a": {"id": 1.5}}})", R"({"version": 1, "tests": {"a": {"id": 1e300}}})",
+        R"({"version": 1, "tests": {"a": {"id": 9.007199254740993e15}}})"}) {
     EXPECT_FALSE(lockfile::ParseLockFile(bad).ok()) << bad;
   }
 }

@@ -64,6 +64,8 @@ TEST(ManagedFieldsTest, Covers) {
       {"integers beyond 2^53 by their digits", "9007199254740993", "9007199254740993", "9007199254740992", false},
       {"the same integer beyond 2^53", "9007199254740993", "9007199254740993", "9007199254740993", true},
       {"the largest integer", "9223372036854775807", "9223372036854775807", "9223372036854775806", false},
+      {"2^53 written out and as the double 2^53 + 1 reads as", "9007199254740992", "9007199254740992",
+       "9.007199254740993e15", true},
   };
   for (const Case& c : cases) {
     const jsonx::Value live = c.live != nullptr ? J(c.live) : jsonx::Value();
