@@ -119,7 +119,12 @@ Result<std::string> ApplyQuery(const JqInput& input, std::string_view field) {
   // Without a search path, a query with `import` trips an assertion in libjq.
   Jq().jq_set_attr(jq, Jq().jv_string("JQ_LIBRARY_PATH"), Jq().jv_array());
 
-  if (!Jq().jq_compile(jq, query.c_str())) {
+  // `stderr` writes its input to standard error itself, past the masking of
+  // secrets and the escaping of outside text: it passes its input on and
+  // writes nothing. Only a query that names it is given the definition, so
+  // that every other query compiles, and fails, as written.
+  const std::string program = query.find("stderr") == std::string::npos ? query : "def stderr: .; " + query;
+  if (!Jq().jq_compile(jq, program.c_str())) {
     if (messages.empty()) messages = "compile error";
     return fmtx::Wrapf("failed to parse jq query %q: %w", query, Error::New(messages));
   }

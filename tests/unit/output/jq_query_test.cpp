@@ -120,11 +120,14 @@ TEST(ApplyQueryTest, EngineErrorIsKeptInsideTheMessage) {
 
 TEST(ApplyQueryTest, DebugOutputIsNotPrinted) {
   JqInput input(Written(kResponse));
-  testing::internal::CaptureStderr();
-  Result<std::string> result = ApplyQuery(input, "traceId | debug");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  ASSERT_TRUE(result.ok());
-  EXPECT_EQ(*result, R"("tr-9")");
+  // `debug` and `stderr` pass their input on and write nothing themselves.
+  for (const char* query : {"traceId | debug", "traceId | stderr", ".traceId|stderr|debug"}) {
+    testing::internal::CaptureStderr();
+    Result<std::string> result = ApplyQuery(input, query);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << query;
+    ASSERT_TRUE(result.ok()) << query;
+    EXPECT_EQ(*result, R"("tr-9")") << query;
+  }
 }
 
 TEST(ApplyQueryTest, InputIsUnchangedBetweenQueries) {
