@@ -40,6 +40,8 @@ void registerAllCommands(cli::Command& root);
 
 // The arguments ExecuteContext passes to the root (without the program name).
 void SetProcessArgs(std::vector<std::string> args);
+// Whether the arguments ask for a shell completion script (`completion bash`, ...).
+bool PrintsACompletionScript(const std::vector<std::string>& args);
 // Stores the context as the root's and executes the root with the process arguments.
 Status ExecuteContext(const Context& ctx);
 

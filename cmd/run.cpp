@@ -128,6 +128,15 @@ void registerAllCommands(cli::Command& root) {
 
 void SetProcessArgs(std::vector<std::string> args) { ProcessArgs() = std::move(args); }
 
+bool PrintsACompletionScript(const std::vector<std::string>& args) {
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] != "completion") continue;
+    const std::string& shell = args[i + 1];
+    if (shell == "bash" || shell == "zsh" || shell == "fish" || shell == "powershell") return true;
+  }
+  return false;
+}
+
 Status ExecuteContext(const Context& ctx) {
   cli::Command& root = RootCommand();
   root.SetContext(ctx);
@@ -138,6 +147,7 @@ int Main(int argc, char** argv) {
   HoldEnvironmentSecrets();
   ReserveStandardDescriptors();
   SetProcessArgs(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  log::WriteLogLinesAsComments(PrintsACompletionScript(ProcessArgs()));
   cli::Command& root = RootCommand();
   registerAllCommands(root);
   int exit_status = 0;

@@ -16,11 +16,25 @@ namespace {
 const char* const kTags[] = {"[ERR] ", "[WRN] ", "[INF] ", "[DBG] ", "[TRC] "};
 const char* const kPlain[] = {"Error: ", "Warning: ", "", "", ""};
 
+bool g_comment_lines = false;
+
+// Every line of the text begun with "# ".
+std::string AsComments(std::string_view text) {
+  std::string out = "# ";
+  for (size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == '\n' && i + 1 < text.size()) out += "# ";
+  }
+  return out;
+}
+
 // The one way to standard error: what passes here never shows a secret, nor
 // a CI command that a text from outside brought.
 void WriteToStderr(std::string_view text) {
-  const std::string line =
-      Secrets().Empty() ? unicode::DisarmCommands(text) : unicode::DisarmCommands(Secrets().Apply(text));
+  std::string line = Secrets().Empty() ? unicode::DisarmCommands(text) : unicode::DisarmCommands(Secrets().Apply(text));
+  // An error keeps its words: the script is not printed after one.
+  const bool error = line.starts_with(kPlain[0]) || line.starts_with(kTags[0]);
+  if (g_comment_lines && !error) line = AsComments(line);
   const char* data = line.data();
   size_t left = line.size();
   while (left > 0) {
@@ -30,6 +44,12 @@ void WriteToStderr(std::string_view text) {
     left -= static_cast<size_t>(n);
   }
 }
+
+}  // namespace
+
+void WriteLogLinesAsComments(bool comments) { g_comment_lines = comments; }
+
+namespace {
 
 std::string Timestamp(std::chrono::system_clock::time_point now) {
   std::time_t t = std::chrono::system_clock::to_time_t(now);

@@ -60,6 +60,13 @@ class Logger {
 
 Logger& Instance();
 
+// While a shell completion script is printed, standard error carries the
+// script, and the documented way to load it reads all of standard error into
+// the shell: every log line but an error (after which no script is printed)
+// is then written as a comment ("# ..."), so that no text in it (a
+// configuration key, a message) runs as a command.
+void WriteLogLinesAsComments(bool comments);
+
 void ConfigureLogging(int verbosity);
 
 // "%dμs" below 1 000, "%.1fms" below 1 000 000, "%.2fs" above.

@@ -143,6 +143,22 @@ TEST(CheckedOutputTest, NoCICommandMarkReachesTheOutputWhereverTheWritesCutIt) {
   }
 }
 
+TEST(CmdRun, LogLinesAreCommentsWhileACompletionScriptIsPrinted) {
+  EXPECT_TRUE(PrintsACompletionScript({"--api-token", "none", "completion", "bash"}));
+  EXPECT_TRUE(PrintsACompletionScript({"completion", "powershell", "-v"}));
+  EXPECT_FALSE(PrintsACompletionScript({"completion"}));
+  EXPECT_FALSE(PrintsACompletionScript({"test", "get", "--test-ids", "1"}));
+  // What a shell that reads standard error in would run: nothing.
+  testing::internal::CaptureStderr();
+  log::Instance().Reset();
+  log::Instance().Configure(0);
+  log::WriteLogLinesAsComments(true);
+  log::Warn("unknown key %s\nsecond line", "$(echo ran)");
+  log::WriteLogLinesAsComments(false);
+  log::Instance().Reset();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "# Warning: unknown key $(echo ran)\n# second line\n");
+}
+
 TEST(CmdRun, OtherErrorsLogAndExitWithOne) {
   Outcome outcome = RunWith(Error::Wrap("failed to x: boom", Error::New("boom")), "never printed");
   EXPECT_EQ(outcome.out, "");
