@@ -68,7 +68,7 @@ void LogErrorBodyParseFailure(const Error& read_error, const std::string& body) 
 void LogMessageModelErrorMessages(const std::vector<apiclient::MarrowlakeTarnwickViewModelsMessageModel>& messages) {
   for (const auto& message : messages) {
     const std::string* text = message.Message.Get();
-    log::Error("API Error: %s", text != nullptr ? *text : std::string());
+    log::Error("API Error: %s", text != nullptr ? CutForLog(*text) : std::string());
   }
 }
 

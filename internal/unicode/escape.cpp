@@ -31,7 +31,30 @@ bool PlainByte(unsigned char byte, const EscapeRule& rule) {
   return byte < 0x20 && (rule.kept_controls & (uint32_t{1} << byte)) != 0;
 }
 
-bool Blank(char c) { return c == ' ' || c == '\t'; }
+// The length of the blank at `at`: a space or tab, or one of the Unicode
+// spaces that a runner trims before it looks for a command (no-break space,
+// ogham space, the spaces U+2000 to U+200A, narrow and mathematical space,
+// ideographic space); 0 for anything else.
+size_t BlankAt(std::string_view text, size_t at) {
+  const auto byte = [&](size_t i) { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0; };
+  if (byte(0) == ' ' || byte(0) == '\t') return 1;
+  if (byte(0) == 0xC2 && byte(1) == 0xA0) return 2;
+  if (byte(0) == 0xE1 && byte(1) == 0x9A && byte(2) == 0x80) return 3;
+  if (byte(0) == 0xE2 && byte(1) == 0x80 && ((byte(2) >= 0x80 && byte(2) <= 0x8A) || byte(2) == 0xAF)) return 3;
+  if (byte(0) == 0xE2 && byte(1) == 0x81 && byte(2) == 0x9F) return 3;
+  if (byte(0) == 0xE3 && byte(1) == 0x80 && byte(2) == 0x80) return 3;
+  return 0;
+}
+
+bool StartsWithFolded(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
 
 // A mark's first `length` bytes, written so that no runner reads a command.
 void AppendDisarmed(std::string& out, size_t length) { out += length == 1 ? "\\x3a" : "#\\x23"; }
@@ -41,7 +64,8 @@ void AppendDisarmed(std::string& out, size_t length) { out += length == 1 ? "\\x
 size_t CommandMarkAt(std::string_view text, size_t at, bool line_start) {
   const std::string_view rest = text.substr(at);
   if (line_start && rest.starts_with("::")) return 1;
-  if (rest.starts_with("##[") || rest.starts_with("##vso[")) return 2;
+  // The runner that reads these may not heed the case of "vso".
+  if (rest.starts_with("##[") || StartsWithFolded(rest, "##vso[")) return 2;
   return 0;
 }
 
@@ -71,7 +95,11 @@ std::string DisarmCommands(std::string_view text) {
       continue;
     }
     if (c != ':' && c != '#') {
-      if (!Blank(c)) line_start = false;
+      if (const size_t blank = BlankAt(text, i); blank > 0) {
+        i += blank - 1;
+      } else {
+        line_start = false;
+      }
       continue;
     }
     const size_t mark = CommandMarkAt(text, i, line_start);
@@ -93,7 +121,7 @@ void AppendEscaped(std::string& out, std::string_view text, const EscapeRule& ru
   while (i < text.size()) {
     if (line_start) {
       size_t first = i;
-      while (first < text.size() && Blank(text[first])) ++first;
+      while (first < text.size() && BlankAt(text, first) > 0) first += BlankAt(text, first);
       out.append(text.substr(i, first - i));
       i = first;
       line_start = false;

@@ -86,6 +86,8 @@ TEST(EscapeTest, NoLineCarriesACICommand) {
       {"marks anywhere in a line", "[INF] ##vso[task.setvariable]x ##[group]y",
        "[INF] #\\x23vso[task.setvariable]x #\\x23[group]y"},
       {"a mark at the very end", "x ##", "x ##"},
+      {"Unicode spaces before a line's colons", "x\n\u00a0\u3000::error::y", "x\n\u00a0\u3000\\x3a:error::y"},
+      {"the mark in capitals", "x ##VSO[task.complete]", "x #\\x23VSO[task.complete]"},
       {"empty", "", ""},
   };
   for (const DisarmCase& c : cases) EXPECT_EQ(DisarmCommands(c.text), c.disarmed) << c.name;
@@ -105,6 +107,9 @@ TEST(EscapeTest, NoLineCarriesACICommand) {
   out = "name: ";
   AppendEscaped(out, "::1", kListedValue, false);
   EXPECT_EQ(out, "name: ::1");
+  out.clear();
+  AppendEscaped(out, "a\n\u2003::error::b", kListedValue, false);
+  EXPECT_EQ(out, "a\n\u2003\\x3a:error::b");
 }
 
 TEST(EscapeTest, AppendsAfterWhatIsThere) {
