@@ -39,16 +39,27 @@ class SlowServer {
       res.set_header("Set-Cookie", "session=secret");
       --active_;
     });
-    // /halves/<bytes>: half of the body at once, the rest 300 ms later.
-    server_.Get(R"(/halves/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+    // /parts/<bytes>/<together>: the first half of the body at once, the
+    // rest once `together` answers have sent their first halves (or after
+    // five seconds), so that that many bodies are on their way side by side.
+    server_.Get(R"(/parts/(\d+)/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
       const size_t size = std::stoul(req.matches[1]);
-      res.set_chunked_content_provider("application/json", [size](size_t offset, httplib::DataSink& sink) {
-        if (offset > 0) std::this_thread::sleep_for(300ms);
-        const std::string part(offset == 0 ? size / 2 : size - size / 2, 'x');
-        sink.write(part.data(), part.size());
-        if (offset > 0) sink.done();
-        return true;
-      });
+      const int together = std::stoi(req.matches[2]);
+      res.set_chunked_content_provider("application/json",
+                                       [this, size, together](size_t offset, httplib::DataSink& sink) {
+                                         if (offset == 0) {
+                                           const std::string part(size / 2, 'x');
+                                           sink.write(part.data(), part.size());
+                                           ++halves_sent_;
+                                           return true;
+                                         }
+                                         for (int i = 0; i < 500 && halves_sent_ < together; ++i)
+                                           std::this_thread::sleep_for(10ms);
+                                         const std::string part(size - size / 2, 'x');
+                                         sink.write(part.data(), part.size());
+                                         sink.done();
+                                         return true;
+                                       });
     });
     server_.new_task_queue = [] { return new httplib::ThreadPool(16); };
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -59,9 +70,11 @@ class SlowServer {
     server_.stop();
     thread_.join();
   }
-  std::string Halves(size_t bytes) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/halves/" + std::to_string(bytes);
+  std::string Parts(size_t bytes, int together) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/parts/" + std::to_string(bytes) + "/" +
+           std::to_string(together);
   }
+  void ResetParts() { halves_sent_ = 0; }
   std::string URL(int ms, const std::string& name) const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/slow/" + std::to_string(ms) + "?name=" + name;
   }
@@ -73,6 +86,7 @@ class SlowServer {
   int port_ = 0;
   std::atomic<int> active_{0};
   std::atomic<int> most_{0};
+  std::atomic<int> halves_sent_{0};
 };
 
 HttpRequest Get(const std::string& url, Context ctx = Context::Background()) {
@@ -129,14 +143,15 @@ TEST(CurlStreamTransportTest, AnswersArrivingTogetherShareTheCeiling) {
   CurlLimits limits;
   limits.answer.max_response_size = 1000;
   CurlStreamTransport transport(limits);
-  // Each answer alone is within the ceiling; three side by side are not.
-  for (uint64_t i = 0; i < 3; ++i) transport.Send(i, Get(server.Halves(600)));
+  // Each answer alone is within the ceiling; the first halves of three side
+  // by side are not.
+  for (uint64_t i = 0; i < 3; ++i) transport.Send(i, Get(server.Parts(800, 3)));
   auto answers = ReceiveAll(transport, 3);
   ASSERT_EQ(answers.size(), 3u);
   size_t refused = 0;
   for (auto& [key, answer] : answers) {
     if (answer.ok()) {
-      EXPECT_EQ(answer->body.size(), 600u) << key;
+      EXPECT_EQ(answer->body.size(), 800u) << key;
       continue;
     }
     ++refused;
@@ -147,10 +162,11 @@ TEST(CurlStreamTransportTest, AnswersArrivingTogetherShareTheCeiling) {
   EXPECT_GE(refused, 1u);
   // What ended no longer counts: one at a time, each arrives whole.
   for (uint64_t i = 10; i < 13; ++i) {
-    transport.Send(i, Get(server.Halves(600)));
+    server.ResetParts();
+    transport.Send(i, Get(server.Parts(800, 1)));
     auto alone = ReceiveAll(transport, 1);
     ASSERT_TRUE(alone.at(i).ok()) << alone.at(i).error().Message();
-    EXPECT_EQ(alone.at(i)->body.size(), 600u);
+    EXPECT_EQ(alone.at(i)->body.size(), 800u);
   }
 }
 
