@@ -41,7 +41,8 @@ class SlowServer {
     });
     // /parts/<bytes>/<together>: the first half of the body at once, the
     // rest once `together` answers have sent their first halves (or after
-    // five seconds), so that that many bodies are on their way side by side.
+    // five seconds) and 300 ms more, so that that many bodies are on their
+    // way side by side.
     server_.Get(R"(/parts/(\d+)/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
       const size_t size = std::stoul(req.matches[1]);
       const int together = std::stoi(req.matches[2]);
@@ -55,6 +56,8 @@ class SlowServer {
                                          }
                                          for (int i = 0; i < 500 && halves_sent_ < together; ++i)
                                            std::this_thread::sleep_for(10ms);
+                                         // And a while longer, for the client to take in the halves sent.
+                                         if (together > 1) std::this_thread::sleep_for(300ms);
                                          const std::string part(size - size / 2, 'x');
                                          sink.write(part.data(), part.size());
                                          sink.done();
