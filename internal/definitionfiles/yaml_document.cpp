@@ -37,7 +37,9 @@ std::optional<jsonx::Value> NumberWord(const std::string& text) {
     int64_t value = 0;
     auto [at, ec] = std::from_chars(*begin == '+' ? begin + 1 : begin, end, value);
     if (ec == std::errc() && at == end) {
-      if (value >= (int64_t{1} << 53) || value <= -(int64_t{1} << 53)) return jsonx::Value::ExactInteger(value);
+      if (value >= jsonx::kExactDoubleIntegers || value <= -jsonx::kExactDoubleIntegers) {
+        return jsonx::Value::ExactInteger(value);
+      }
       return jsonx::Value::Number(static_cast<double>(value));
     }
   }

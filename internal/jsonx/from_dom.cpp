@@ -104,9 +104,6 @@ Status ParseDomInPlace(const std::string& json, simdjson::dom::element& root) {
 
 Value FromDom(simdjson::dom::element e, Integers integers) {
   using simdjson::dom::element_type;
-  // From 2^53 on a double no longer holds every integer: 2^53 is also what
-  // 2^53 + 1 reads as.
-  constexpr int64_t kExactInDouble = int64_t{1} << 53;
   switch (e.type()) {
     case element_type::NULL_VALUE:
       return Value::Null();
@@ -114,7 +111,7 @@ Value FromDom(simdjson::dom::element e, Integers integers) {
       return Value::Bool(e.get_bool().value_unsafe());
     case element_type::INT64: {
       const int64_t number = e.get_int64().value_unsafe();
-      if (integers == Integers::kExact && (number >= kExactInDouble || number <= -kExactInDouble)) {
+      if (integers == Integers::kExact && (number >= kExactDoubleIntegers || number <= -kExactDoubleIntegers)) {
         return Value::ExactInteger(number);
       }
       return Value::Number(double(number));

@@ -34,7 +34,6 @@ Value Value::ExactUnsigned(uint64_t u) {
 std::optional<int64_t> Value::AsInt64() const {
   if (!IsNumber()) return std::nullopt;
   const NumberData& number = std::get<2>(data_);
-  constexpr double kExactDoubles = 9007199254740992.0;  // 2^53
   switch (number.exact) {
     case NumberData::Exact::kSigned:
       return static_cast<int64_t>(number.bits);
@@ -44,7 +43,8 @@ std::optional<int64_t> Value::AsInt64() const {
     case NumberData::Exact::kNone:
       break;
   }
-  if (number.value != std::floor(number.value) || std::fabs(number.value) >= kExactDoubles) return std::nullopt;
+  if (number.value != std::floor(number.value) || std::fabs(number.value) >= static_cast<double>(kExactDoubleIntegers))
+    return std::nullopt;
   return static_cast<int64_t>(number.value);
 }
 

@@ -16,6 +16,11 @@
 
 namespace ml::jsonx {
 
+// From this magnitude on a double no longer holds every integer (2^53 is also
+// what 2^53 + 1 reads as): the readers keep such integers' digits, and a
+// double this large tells no integer.
+inline constexpr int64_t kExactDoubleIntegers = int64_t{1} << 53;
+
 class Value {
  public:
   enum class Type { kNull, kBool, kNumber, kString, kArray, kObject };
@@ -49,9 +54,8 @@ class Value {
   // Writes the digits of an exact integer; false for every other value.
   bool AppendExactInteger(std::string& out) const;
   // The integer a number stands for, when it is one that 64 signed bits hold
-  // exactly: an exact integer, or a whole double below 2^53 in magnitude: from
-  // there on a double no longer tells which integer was meant (the readers
-  // keep the digits of every integer written out from 2^53 on).
+  // exactly: an exact integer, or a whole double below kExactDoubleIntegers
+  // in magnitude.
   std::optional<int64_t> AsInt64() const;
   const std::string& AsString() const { return std::get<3>(data_); }
   const Array& AsArray() const { return std::get<4>(data_); }

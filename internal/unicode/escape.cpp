@@ -1,5 +1,6 @@
 #include "internal/unicode/escape.h"
 
+#include "internal/fmtx/equal_fold.h"
 #include "internal/unicode/utf8.h"
 
 namespace ml::unicode {
@@ -46,16 +47,6 @@ size_t BlankAt(std::string_view text, size_t at) {
   return 0;
 }
 
-bool StartsWithFolded(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 // A mark's first `length` bytes, written so that no runner reads a command.
 void AppendDisarmed(std::string& out, size_t length) { out += length == 1 ? "\\x3a" : "#\\x23"; }
 
@@ -65,7 +56,8 @@ size_t CommandMarkAt(std::string_view text, size_t at, bool line_start) {
   const std::string_view rest = text.substr(at);
   if (line_start && rest.starts_with("::")) return 1;
   // The runner that reads these may not heed the case of "vso".
-  if (rest.starts_with("##[") || StartsWithFolded(rest, "##vso[")) return 2;
+  constexpr std::string_view kAzureMark = "##vso[";
+  if (rest.starts_with("##[") || fmtx::EqualFold(rest.substr(0, kAzureMark.size()), kAzureMark)) return 2;
   return 0;
 }
 

@@ -91,14 +91,8 @@ class instantTestRunnerImpl : public InstantTestRunner {
       const std::vector<AskedNode> asked = askedNodes(body);
       RunWaitOptions scheduled = waiting;
       scheduled.subject.test_id = testID.Get();
-      if (clock_) scheduled.began = clock_->Now();
-      waiter_->ReportRunNotStarted(ctx, asked, scheduled, NotAnsweredYet());
-      auto started = service_->StartFromScheduledTest(starting, testID.Get(), std::move(body));
-      if (!started.ok()) {
-        waiter_->ReportRunNotStarted(ctx, asked, scheduled, NotStarted(started.error()));
-        return started.error();
-      }
-      return waiter_->ExecuteWaitForRun(ctx, *started, asked, scheduled);
+      return startAndWait(ctx, asked, std::move(scheduled),
+                          [&] { return service_->StartFromScheduledTest(starting, testID.Get(), std::move(body)); });
     }
     // A test ID of 0 falls through to here: with a file or a test type the
     // definition flow runs (the builder warns that the ID is ignored).
@@ -109,14 +103,8 @@ class instantTestRunnerImpl : public InstantTestRunner {
       if (!wait) return service_->RunFromDefinition(ctx, std::move(body));
       std::vector<AskedNode> asked = askedNodes(body);
       RunWaitOptions subject = withSubject(waiting, body);
-      if (clock_) subject.began = clock_->Now();
-      waiter_->ReportRunNotStarted(ctx, asked, subject, NotAnsweredYet());
-      auto started = service_->StartFromDefinition(starting, std::move(body));
-      if (!started.ok()) {
-        waiter_->ReportRunNotStarted(ctx, asked, subject, NotStarted(started.error()));
-        return started.error();
-      }
-      return waiter_->ExecuteWaitForRun(ctx, *started, asked, subject);
+      return startAndWait(ctx, asked, std::move(subject),
+                          [&] { return service_->StartFromDefinition(starting, std::move(body)); });
     }
     return types::NewInputError(
         nullptr, "invalid configuration, either specify an existing test-id or a full test definition must be provided",
@@ -124,6 +112,21 @@ class instantTestRunnerImpl : public InstantTestRunner {
   }
 
  private:
+  // Starts the run with `start` and waits for it. The wait counts from the
+  // run request, and the JUnit report says what is known at each step.
+  template <class Start>
+  Result<std::string> startAndWait(const Context& ctx, const std::vector<AskedNode>& asked, RunWaitOptions options,
+                                   Start&& start) {
+    if (clock_) options.began = clock_->Now();
+    waiter_->ReportRunNotStarted(ctx, asked, options, NotAnsweredYet());
+    Result<api::instanttest::RunResponse> started = start();
+    if (!started.ok()) {
+      waiter_->ReportRunNotStarted(ctx, asked, options, NotStarted(started.error()));
+      return started.error();
+    }
+    return waiter_->ExecuteWaitForRun(ctx, *started, asked, options);
+  }
+
   // Names are resolved to IDs before defaults are applied, because several
   // defaults depend on the test type's ID.
   Result<ScheduledInstantTestRequest> prepareScheduledRequest(const Context& ctx, InstantTestRequest& request) {
