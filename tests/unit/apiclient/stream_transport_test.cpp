@@ -44,18 +44,21 @@ class SlowServer {
     server_.Get(R"(/parts/(\d+)/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
       const size_t size = std::stoul(req.matches[1]);
       const size_t first = std::stoul(req.matches[2]);
-      res.set_chunked_content_provider("application/json", [this, size, first](size_t offset, httplib::DataSink& sink) {
-        if (offset == 0) {
-          const std::string part(first, 'x');
-          sink.write(part.data(), part.size());
-          return true;
-        }
-        for (int i = 0; i < 500 && !released_; ++i) std::this_thread::sleep_for(10ms);
-        const std::string part(size - first, 'x');
-        sink.write(part.data(), part.size());
-        sink.done();
-        return true;
-      });
+      // A type the server does not compress: a compressed first part would be
+      // held back until the body ends.
+      res.set_chunked_content_provider("application/octet-stream",
+                                       [this, size, first](size_t offset, httplib::DataSink& sink) {
+                                         if (offset == 0) {
+                                           const std::string part(first, 'x');
+                                           sink.write(part.data(), part.size());
+                                           return true;
+                                         }
+                                         for (int i = 0; i < 500 && !released_; ++i) std::this_thread::sleep_for(10ms);
+                                         const std::string part(size - first, 'x');
+                                         sink.write(part.data(), part.size());
+                                         sink.done();
+                                         return true;
+                                       });
     });
     server_.new_task_queue = [] { return new httplib::ThreadPool(16); };
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -134,10 +137,7 @@ TEST(CurlStreamTransportTest, SendsAtOnceAndHandsAnswersBackAsTheyCome) {
   EXPECT_TRUE(transport.Receive(0ms).empty());
 }
 
-// Disabled: whether the three bodies are ever counted side by side is up to
-// libcurl's scheduling of the connections, which this test does not control;
-// in some runs none overlap and nothing is refused. To be made deterministic.
-TEST(CurlStreamTransportTest, DISABLED_AnswersArrivingTogetherShareTheCeiling) {
+TEST(CurlStreamTransportTest, AnswersArrivingTogetherShareTheCeiling) {
   SlowServer server;
   CurlLimits limits;
   limits.answer.max_response_size = 1000;
