@@ -1,10 +1,14 @@
 #include "internal/memory/large_data.h"
 
+#include <dirent.h>
 #include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <string_view>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ML_OWN_ALLOCATOR 1
@@ -28,6 +32,32 @@ constexpr size_t kRoomPerByte = 16;
 constexpr uintptr_t kPage = 4096;
 
 size_t prepared = 0;
+
+// Whether this is a virtual machine whose host takes back the memory the
+// guest frees (free page reporting of the balloon device). The host then
+// drops whole blocks of a few megabytes once they have been free a moment,
+// exactly the blocks a huge page is cut from, so a run that starts a few
+// seconds after the last one finds none of its huge pages backed: faulting
+// 160 MB in took 0.3 s there against 0.09 s on ordinary pages, whose small
+// free blocks the host leaves alone.
+bool HostReclaimsFreedMemory() {
+  constexpr std::string_view kDevices = "/sys/bus/virtio/drivers/virtio_balloon";
+  constexpr size_t kFreePageReporting = 5;  // the device's feature bit
+  DIR* devices = opendir(std::string(kDevices).c_str());
+  if (devices == nullptr) return false;
+  bool reclaims = false;
+  while (const dirent* entry = readdir(devices)) {
+    if (std::string_view(entry->d_name).rfind("virtio", 0) != 0) continue;
+    std::ifstream file(std::string(kDevices) + "/" + entry->d_name + "/features");
+    std::string features;  // one character per bit, lowest first
+    if (std::getline(file, features) && features.size() > kFreePageReporting && features[kFreePageReporting] == '1') {
+      reclaims = true;
+      break;
+    }
+  }
+  closedir(devices);
+  return reclaims;
+}
 
 }  // namespace
 
@@ -53,7 +83,9 @@ void ExpectLargeData(size_t bytes) {
   if (block == nullptr) return;
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + room) & ~(kPage - 1);
-  if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  if (end > begin && !HostReclaimsFreedMemory()) {
+    (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  }
   std::free(block);
   prepared = room;
 #endif
