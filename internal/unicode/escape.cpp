@@ -34,14 +34,17 @@ bool PlainByte(unsigned char byte, const EscapeRule& rule) {
 
 // The length of the blank at `at`: a space or tab, or one of the Unicode
 // spaces that a runner trims before it looks for a command (no-break space,
-// ogham space, the spaces U+2000 to U+200A, narrow and mathematical space,
-// ideographic space); 0 for anything else.
+// ogham space, the spaces U+2000 to U+200A, the line and paragraph
+// separators U+2028 and U+2029, which end no line there, narrow and
+// mathematical space, ideographic space); 0 for anything else.
 size_t BlankAt(std::string_view text, size_t at) {
   const auto byte = [&](size_t i) { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0; };
   if (byte(0) == ' ' || byte(0) == '\t') return 1;
   if (byte(0) == 0xC2 && byte(1) == 0xA0) return 2;
   if (byte(0) == 0xE1 && byte(1) == 0x9A && byte(2) == 0x80) return 3;
-  if (byte(0) == 0xE2 && byte(1) == 0x80 && ((byte(2) >= 0x80 && byte(2) <= 0x8A) || byte(2) == 0xAF)) return 3;
+  if (byte(0) == 0xE2 && byte(1) == 0x80 &&
+      ((byte(2) >= 0x80 && byte(2) <= 0x8A) || byte(2) == 0xA8 || byte(2) == 0xA9 || byte(2) == 0xAF))
+    return 3;
   if (byte(0) == 0xE2 && byte(1) == 0x81 && byte(2) == 0x9F) return 3;
   if (byte(0) == 0xE3 && byte(1) == 0x80 && byte(2) == 0x80) return 3;
   return 0;

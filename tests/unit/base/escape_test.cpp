@@ -87,6 +87,8 @@ TEST(EscapeTest, NoLineCarriesACICommand) {
        "[INF] #\\x23vso[task.setvariable]x #\\x23[group]y"},
       {"a mark at the very end", "x ##", "x ##"},
       {"Unicode spaces before a line's colons", "x\n\u00a0\u3000::error::y", "x\n\u00a0\u3000\\x3a:error::y"},
+      {"line and paragraph separators before a line's colons", "x\n\u2028::error::y\n\u2029 ::warning::z",
+       "x\n\u2028\\x3a:error::y\n\u2029 \\x3a:warning::z"},
       {"the mark in capitals", "x ##VSO[task.complete]", "x #\\x23VSO[task.complete]"},
       {"empty", "", ""},
   };
@@ -110,6 +112,10 @@ TEST(EscapeTest, NoLineCarriesACICommand) {
   out.clear();
   AppendEscaped(out, "a\n\u2003::error::b", kListedValue, false);
   EXPECT_EQ(out, "a\n\u2003\\x3a:error::b");
+  // The listing leaves the separators as they are, and a runner trims them as blanks.
+  out.clear();
+  AppendEscaped(out, "\u2028::notice::a\n\u2029::error::b", kListedValue, true);
+  EXPECT_EQ(out, "\u2028\\x3a:notice::a\n\u2029\\x3a:error::b");
 }
 
 TEST(EscapeTest, AppendsAfterWhatIsThere) {
