@@ -281,6 +281,42 @@ def check_a_deleted_test_is_gone(session):
     expect(plan_json(session)["summary"]["create"] == 1, "then created again")
 
 
+def stored_test(session, name):
+    status, _, raw = session.standin.request("POST", "/api/v4/tests", generated_definition(random.Random(name), 0)
+                                             | {"name": name})
+    expect(status == 200, "the stand-in takes the definition", raw)
+    return json.loads(raw)["data"]["id"]
+
+
+def check_an_export_that_stops_leaves_no_file_without_its_lock_entry(session):
+    # Bee is already in the folder; exporting Alpha beside it stops at Bee, as a refusal before anything is
+    # written, or at a write that fails. Either way every file in the folder is locked, so no plan creates a
+    # second Alpha.
+    def bee_as_yaml(bee):
+        expect(session.run("export", "--test-ids", str(bee), "--dir", session.folder, "--file-format",
+                           "YAML").returncode == 0, "bee exported")
+
+    def bee_unwritable(bee):
+        expect(session.run("export", "--test-ids", str(bee), "--dir", session.folder).returncode == 0,
+               "bee exported")
+        os.remove(os.path.join(session.folder, "bee.json"))
+        os.mkdir(os.path.join(session.folder, "bee.json"))
+
+    cases = [(bee_as_yaml, 2, "is already exported as bee.yaml", ["bee"]),
+             (bee_unwritable, 1, "failed to write bee.json", ["alpha", "bee"])]
+    for prepare, status, message, locked in cases:
+        shutil.rmtree(session.folder)
+        alpha, bee = stored_test(session, "Alpha"), stored_test(session, "Bee")
+        prepare(bee)
+        done = session.run("export", "--test-ids", "%d,%d" % (alpha, bee), "--dir", session.folder)
+        expect(done.returncode == status and message in done.stderr, message, done.returncode, done.stderr)
+        expect(sorted(session.lock()) == locked, "the lock names every file written", session.lock())
+        if os.path.isdir(os.path.join(session.folder, "bee.json")):
+            os.rmdir(os.path.join(session.folder, "bee.json"))
+        done = session.run("plan", "--dir", session.folder)
+        expect("Plan: 0 to create" in done.stdout, "no file is planned as a new test", done.stdout, done.stderr)
+
+
 # ---- export, then plan: no change, over generated definitions ------------------------------------
 
 def generated_definition(rng, n):
