@@ -317,6 +317,25 @@ def check_an_export_that_stops_leaves_no_file_without_its_lock_entry(session):
         expect("Plan: 0 to create" in done.stdout, "no file is planned as a new test", done.stdout, done.stderr)
 
 
+def check_an_exported_key_never_takes_another_tests(session):
+    # "Delta <id of Delta>" is exported first, as delta-<id>; with delta.json written by hand, Delta's own
+    # key would be that same delta-<id>.
+    delta = stored_test(session, "Delta")
+    other = stored_test(session, "Delta %d" % delta)
+    expect(session.run("export", "--test-ids", str(other), "--dir", session.folder).returncode == 0, "first export")
+    session.write("delta.json", definition("Delta by hand"))
+    taken = "delta-%d" % delta
+    with open(os.path.join(session.folder, taken + ".json")) as f:
+        before = f.read()
+    done = session.run("export", "--test-ids", str(delta), "--dir", session.folder)
+    expect(done.returncode == 0, "second export", done.stderr)
+    lock = session.lock()
+    with open(os.path.join(session.folder, taken + ".json")) as f:
+        expect(f.read() == before and lock[taken]["id"] == other, "the other test keeps its file and entry", lock)
+    expect(lock[taken + "-2"]["id"] == delta and os.path.exists(os.path.join(session.folder, taken + "-2.json")),
+           "delta gets a key of its own", lock, os.listdir(session.folder))
+
+
 # ---- export, then plan: no change, over generated definitions ------------------------------------
 
 def generated_definition(rng, n):

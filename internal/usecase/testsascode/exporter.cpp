@@ -146,9 +146,16 @@ class testExporterImpl : public TestExporter {
     for (const auto& [key, entry] : lock.tests) {
       if (entry.id == id) return key;
     }
+    auto free = [&](const std::string& key) {
+      return lock.tests.count(key) == 0 && taken.count(key) == 0 && !FileTakenByKey(folder, key);
+    };
     const std::string key = KeyFromName(name, id);
-    if (lock.tests.count(key) == 0 && taken.count(key) == 0 && !FileTakenByKey(folder, key)) return key;
-    return key + "-" + std::to_string(id);
+    if (free(key)) return key;
+    // The ID's suffix may itself be taken: "Checkout 7" is "checkout-7" too.
+    const std::string with_id = key + "-" + std::to_string(id);
+    std::string candidate = with_id;
+    for (int n = 2; !free(candidate); ++n) candidate = with_id + "-" + std::to_string(n);
+    return candidate;
   }
 
   std::shared_ptr<service::testsascode::TestSyncService> service_;
