@@ -211,6 +211,43 @@ def check_a_test_changed_after_the_plan_is_refused(session):
     expect(session.count("PATCH") == 1, "only b patched", session.sent())
 
 
+def check_a_saved_plan_touches_no_test_or_lock_entry_that_moved_since(session):
+    # b's file is removed and the plan saved; then, before it is applied, b changes on the service, or the
+    # lock gives b another test (an apply of the folder dropped the old one and created b again).
+    def b_edited(ids):
+        done = session.run("update", "--test-id", str(ids["b"]), "--path", "/description", "--value", "edited")
+        expect(done.returncode == 0, "b edited elsewhere", done.stderr)
+        return "it changed since the plan; plan again"
+
+    def b_recreated(ids):
+        expect(session.run("delete", "--test-ids", str(ids["b"])).returncode == 0, "b deleted")
+        session.write("b.json", definition("B"))
+        expect(apply(session).returncode == 0 and "b" not in session.lock(), "the gone b dropped")
+        expect(apply(session).returncode == 0 and session.lock()["b"]["id"] != ids["b"], "b created again")
+        os.remove(os.path.join(session.folder, "b.json"))
+        return "the lock file no longer names it; plan again"
+
+    plan_path = os.path.join(session.dir, "saved.plan.json")
+    for change in (b_edited, b_recreated):
+        shutil.rmtree(session.folder)
+        os.makedirs(session.folder)
+        session.write("a.json", definition("A"))
+        session.write("b.json", definition("B"))
+        expect(apply(session).returncode == 0, "first apply")
+        ids = {key: entry["id"] for key, entry in session.lock().items()}
+        os.remove(os.path.join(session.folder, "b.json"))
+        expect(session.run("plan", "--dir", session.folder, "--out", plan_path).returncode == 0, "plan saved")
+        message = change(ids)
+        before = session.lock()
+        # A forget leaves the test as it is, whatever it became; only the lock entry must still be b's.
+        for extra in (["--prune"], ["--forget"]) if change is b_recreated else (["--prune"],):
+            done = session.run("apply", "--plan", plan_path, "--yes", *extra)
+            expect(done.returncode == 1 and "refused b (test %d): %s" % (ids["b"], message) in done.stdout,
+                   "refused", extra, done.returncode, done.stdout, done.stderr)
+            expect(session.count("DELETE") == 0 and session.lock() == before, "nothing deleted or dropped",
+                   extra, session.sent(), session.lock())
+
+
 def check_a_503_on_the_second_post_is_retried(session):
     for name in ("a", "b", "c"):
         session.write(name + ".json", definition(name.upper()))
