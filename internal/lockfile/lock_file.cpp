@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "internal/definitionfiles/definition_folder.h"
@@ -76,7 +78,17 @@ Result<LockFile> ParseLockFile(const std::string& text) {
 
 Result<LockFile> ReadLockFile(const std::string& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return LockFile{};
+  if (::stat(path.c_str(), &info) != 0) {
+    const int code = errno;
+    // Only a name that holds nothing is an empty lock. A link to nothing (a
+    // shared lock not there today) or a path that cannot be looked at would
+    // plan every file as a new test.
+    struct stat link {};
+    const bool nothing_there = code == ENOENT || code == ENOTDIR;
+    if (nothing_there && ::lstat(path.c_str(), &link) != 0) return LockFile{};
+    if (nothing_there) return Error::New(fmtx::Sprintf("the lock file %s is a link to nothing", path));
+    return Error::New(fmtx::Sprintf("cannot read the lock file %s: %s", path, std::strerror(code)));
+  }
   io::OSFilesystem filesystem;
   if (!filesystem.FileExists(path)) return Error::New(fmtx::Sprintf("the lock file %s is not a regular file", path));
   Result<std::string> text = filesystem.ReadAllText(path);
