@@ -38,6 +38,10 @@ std::string Extension(const std::string& file_name) {
 
 }  // namespace
 
+bool IsFileKey(const std::string& key) {
+  return !key.empty() && key.front() != '.' && key.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+}
+
 std::optional<FileFormat> FormatOfFileName(const std::string& file_name) {
   const std::string extension = Extension(file_name);
   if (extension == ".json") return FileFormat::kJSON;
@@ -66,8 +70,8 @@ Result<std::vector<DefinitionFile>> ReadDefinitionFolder(const io::Filesystem& f
   std::vector<std::string> names;
   for (const auto& entry : entries) {
     std::string name = entry.path().filename().string();
-    if (name.empty() || name.front() == '.' || name == skip_file_name) continue;
-    if (FormatOfFileName(name)) names.push_back(std::move(name));
+    if (name == skip_file_name || !FormatOfFileName(name) || !IsFileKey(name.substr(0, name.rfind('.')))) continue;
+    names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
 

@@ -24,6 +24,10 @@ struct DefinitionFile {
   jsonx::Value content;  // the definition as written, an object
 };
 
+// Whether a key can stand for a file of the folder: a name of its own within
+// it (no '/', so no other folder) that is not hidden, as the folder is read.
+bool IsFileKey(const std::string& key);
+
 // The format a file name's extension stands for; none for other files.
 std::optional<FileFormat> FormatOfFileName(const std::string& file_name);
 

@@ -2,8 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <map>
 
+#include "internal/definitionfiles/definition_folder.h"
 #include "internal/fmtx/sprintf.h"
 #include "internal/io/atomic_file.h"
 #include "internal/io/filesystem.h"
@@ -45,11 +49,19 @@ Result<LockFile> ParseLockFile(const std::string& text) {
   const jsonx::Value* tests = parsed->Find("tests");
   if (tests == nullptr) return lock;
   if (!tests->IsObject()) return Malformed("\"tests\" is not an object");
+  // Keys are file names that export writes to and that prune takes as the
+  // test's only owner, so none may reach outside the folder or share a test.
+  std::map<int64_t, std::string> key_of_id;
   for (const auto& [key, value] : tests->AsObject()) {
+    if (!definitionfiles::IsFileKey(key))
+      return Malformed(fmtx::Sprintf("the key %q is no file name of the folder", key));
     const jsonx::Value* id = value.IsObject() ? value.Find("id") : nullptr;
     const std::optional<int64_t> number = id != nullptr ? id->AsInt64() : std::nullopt;
     if (!number.has_value() || *number <= 0) {
       return Malformed(fmtx::Sprintf("the entry %q has no test ID", key));
+    }
+    if (auto [at, inserted] = key_of_id.emplace(*number, key); !inserted) {
+      return Malformed(fmtx::Sprintf("the entries %q and %q both name test %d", at->second, key, *number));
     }
     LockEntry entry;
     entry.id = *number;
@@ -66,7 +78,17 @@ Result<LockFile> ParseLockFile(const std::string& text) {
 
 Result<LockFile> ReadLockFile(const std::string& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return LockFile{};
+  if (::stat(path.c_str(), &info) != 0) {
+    const int code = errno;
+    // Only a name that holds nothing is an empty lock. A link to nothing (a
+    // shared lock not there today) or a path that cannot be looked at would
+    // plan every file as a new test.
+    struct stat link {};
+    const bool nothing_there = code == ENOENT || code == ENOTDIR;
+    if (nothing_there && ::lstat(path.c_str(), &link) != 0) return LockFile{};
+    if (nothing_there) return Error::New(fmtx::Sprintf("the lock file %s is a link to nothing", path));
+    return Error::New(fmtx::Sprintf("cannot read the lock file %s: %s", path, std::strerror(code)));
+  }
   io::OSFilesystem filesystem;
   if (!filesystem.FileExists(path)) return Error::New(fmtx::Sprintf("the lock file %s is not a regular file", path));
   Result<std::string> text = filesystem.ReadAllText(path);

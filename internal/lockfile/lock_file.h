@@ -26,7 +26,8 @@ struct LockFile {
   bool operator==(const LockFile&) const = default;
 };
 
-// A missing file is an empty lock; anything else unreadable is an error.
+// A missing file is an empty lock; anything else unreadable (a link to
+// nothing included) is an error.
 Result<LockFile> ReadLockFile(const std::string& path);
 
 // Replaces the file whole (a new file renamed over the old one), so that a

@@ -35,8 +35,8 @@ struct PlannedTest {
   std::string key;
   std::string file_name;  // empty for tests without a file
   int64_t test_id = 0;    // zero for creates
-  // What the plan saw of the live test (update, unchanged); apply refuses an
-  // update when the test has moved on from it.
+  // What the plan saw of the live test (update, unchanged, orphaned); apply
+  // refuses an update or a delete when the test has moved on from it.
   std::string change_date;
   std::string digest;
   std::vector<Difference> differences;

@@ -211,6 +211,43 @@ def check_a_test_changed_after_the_plan_is_refused(session):
     expect(session.count("PATCH") == 1, "only b patched", session.sent())
 
 
+def check_a_saved_plan_touches_no_test_or_lock_entry_that_moved_since(session):
+    # b's file is removed and the plan saved; then, before it is applied, b changes on the service, or the
+    # lock gives b another test (an apply of the folder dropped the old one and created b again).
+    def b_edited(ids):
+        done = session.run("update", "--test-id", str(ids["b"]), "--path", "/description", "--value", "edited")
+        expect(done.returncode == 0, "b edited elsewhere", done.stderr)
+        return "it changed since the plan; plan again"
+
+    def b_recreated(ids):
+        expect(session.run("delete", "--test-ids", str(ids["b"])).returncode == 0, "b deleted")
+        session.write("b.json", definition("B"))
+        expect(apply(session).returncode == 0 and "b" not in session.lock(), "the gone b dropped")
+        expect(apply(session).returncode == 0 and session.lock()["b"]["id"] != ids["b"], "b created again")
+        os.remove(os.path.join(session.folder, "b.json"))
+        return "the lock file no longer names it; plan again"
+
+    plan_path = os.path.join(session.dir, "saved.plan.json")
+    for change in (b_edited, b_recreated):
+        shutil.rmtree(session.folder)
+        os.makedirs(session.folder)
+        session.write("a.json", definition("A"))
+        session.write("b.json", definition("B"))
+        expect(apply(session).returncode == 0, "first apply")
+        ids = {key: entry["id"] for key, entry in session.lock().items()}
+        os.remove(os.path.join(session.folder, "b.json"))
+        expect(session.run("plan", "--dir", session.folder, "--out", plan_path).returncode == 0, "plan saved")
+        message = change(ids)
+        before = session.lock()
+        # A forget leaves the test as it is, whatever it became; only the lock entry must still be b's.
+        for extra in (["--prune"], ["--forget"]) if change is b_recreated else (["--prune"],):
+            done = session.run("apply", "--plan", plan_path, "--yes", *extra)
+            expect(done.returncode == 1 and "refused b (test %d): %s" % (ids["b"], message) in done.stdout,
+                   "refused", extra, done.returncode, done.stdout, done.stderr)
+            expect(session.count("DELETE") == 0 and session.lock() == before, "nothing deleted or dropped",
+                   extra, session.sent(), session.lock())
+
+
 def check_a_503_on_the_second_post_is_retried(session):
     for name in ("a", "b", "c"):
         session.write(name + ".json", definition(name.upper()))
@@ -279,6 +316,61 @@ def check_a_deleted_test_is_gone(session):
     expect("! gone a (test %d)" % session.lock()["a"]["id"] in done.stdout, "gone", done.stdout)
     expect(apply(session).returncode == 0 and "a" not in session.lock(), "dropped from the lock")
     expect(plan_json(session)["summary"]["create"] == 1, "then created again")
+
+
+def stored_test(session, name):
+    status, _, raw = session.standin.request("POST", "/api/v4/tests", generated_definition(random.Random(name), 0)
+                                             | {"name": name})
+    expect(status == 200, "the stand-in takes the definition", raw)
+    return json.loads(raw)["data"]["id"]
+
+
+def check_an_export_that_stops_leaves_no_file_without_its_lock_entry(session):
+    # Bee is already in the folder; exporting Alpha beside it stops at Bee, as a refusal before anything is
+    # written, or at a write that fails. Either way every file in the folder is locked, so no plan creates a
+    # second Alpha.
+    def bee_as_yaml(bee):
+        expect(session.run("export", "--test-ids", str(bee), "--dir", session.folder, "--file-format",
+                           "YAML").returncode == 0, "bee exported")
+
+    def bee_unwritable(bee):
+        expect(session.run("export", "--test-ids", str(bee), "--dir", session.folder).returncode == 0,
+               "bee exported")
+        os.remove(os.path.join(session.folder, "bee.json"))
+        os.mkdir(os.path.join(session.folder, "bee.json"))
+
+    cases = [(bee_as_yaml, 2, "is already exported as bee.yaml", ["bee"]),
+             (bee_unwritable, 1, "failed to write bee.json", ["alpha", "bee"])]
+    for prepare, status, message, locked in cases:
+        shutil.rmtree(session.folder)
+        alpha, bee = stored_test(session, "Alpha"), stored_test(session, "Bee")
+        prepare(bee)
+        done = session.run("export", "--test-ids", "%d,%d" % (alpha, bee), "--dir", session.folder)
+        expect(done.returncode == status and message in done.stderr, message, done.returncode, done.stderr)
+        expect(sorted(session.lock()) == locked, "the lock names every file written", session.lock())
+        if os.path.isdir(os.path.join(session.folder, "bee.json")):
+            os.rmdir(os.path.join(session.folder, "bee.json"))
+        done = session.run("plan", "--dir", session.folder)
+        expect("Plan: 0 to create" in done.stdout, "no file is planned as a new test", done.stdout, done.stderr)
+
+
+def check_an_exported_key_never_takes_another_tests(session):
+    # "Delta <id of Delta>" is exported first, as delta-<id>; with delta.json written by hand, Delta's own
+    # key would be that same delta-<id>.
+    delta = stored_test(session, "Delta")
+    other = stored_test(session, "Delta %d" % delta)
+    expect(session.run("export", "--test-ids", str(other), "--dir", session.folder).returncode == 0, "first export")
+    session.write("delta.json", definition("Delta by hand"))
+    taken = "delta-%d" % delta
+    with open(os.path.join(session.folder, taken + ".json")) as f:
+        before = f.read()
+    done = session.run("export", "--test-ids", str(delta), "--dir", session.folder)
+    expect(done.returncode == 0, "second export", done.stderr)
+    lock = session.lock()
+    with open(os.path.join(session.folder, taken + ".json")) as f:
+        expect(f.read() == before and lock[taken]["id"] == other, "the other test keeps its file and entry", lock)
+    expect(lock[taken + "-2"]["id"] == delta and os.path.exists(os.path.join(session.folder, taken + "-2.json")),
+           "delta gets a key of its own", lock, os.listdir(session.folder))
 
 
 # ---- export, then plan: no change, over generated definitions ------------------------------------

@@ -63,6 +63,14 @@ lockfile::LockEntry EntryOf(const jsonx::Value& test) {
   return lockfile::LockEntry{IdOf(test), TextAt(test, "changeDate"), plan::ManagedDigest(test)};
 }
 
+// Whether the live test is no longer what the plan saw of it.
+bool ChangedSincePlan(const jsonx::Value& live, const PlannedTest& test) {
+  return TextAt(live, "changeDate") != test.change_date || plan::ManagedDigest(live) != test.digest;
+}
+
+constexpr const char* kChangedSincePlan = "it changed since the plan; plan again";
+constexpr const char* kLockChangedSincePlan = "the lock file no longer names it; plan again";
+
 class testApplierImpl : public TestApplier {
  public:
   testApplierImpl(TestApplierParts parts, SyncOutput output) : parts_(std::move(parts)), output_(std::move(output)) {}
@@ -167,8 +175,30 @@ class testApplierImpl : public TestApplier {
     return outcome;
   }
 
+  // A saved plan may be older than the lock: another apply may have dropped
+  // the key or given it another test since.
+  bool LockStillNames(const PlannedTest& test) const {
+    auto entry = lock_.tests.find(test.key);
+    return entry != lock_.tests.end() && entry->second.id == test.test_id;
+  }
+
+  // Drops the key unless the lock now gives it another test.
+  bool Drop(const PlannedTest& test, ApplyResult result, const std::string& message, std::vector<Outcome>& outcomes) {
+    if (lock_.tests.count(test.key) != 0 && !LockStillNames(test)) {
+      outcomes.push_back({test.key, test.test_id, ApplyResult::kRefused, kLockChangedSincePlan});
+      return false;
+    }
+    outcomes.push_back({test.key, test.test_id, result, message});
+    return lock_.tests.erase(test.key) != 0;
+  }
+
   Result<Outcome> Update(const Context& ctx, const PlannedTest& test) {
     Outcome outcome{test.key, test.test_id, ApplyResult::kFailed, ""};
+    if (!LockStillNames(test)) {
+      outcome.result = ApplyResult::kRefused;
+      outcome.message = kLockChangedSincePlan;
+      return outcome;
+    }
     Result<std::map<int64_t, jsonx::Value>> reread = parts_.service->GetTests(ctx, {test.test_id});
     if (!reread.ok()) {
       outcome.message = reread.error().Message();
@@ -180,9 +210,9 @@ class testApplierImpl : public TestApplier {
       log::Error("%s (test %d): the service no longer has it", plan::TerminalSafe(test.key), test.test_id);
       return outcome;
     }
-    if (TextAt(live->second, "changeDate") != test.change_date || plan::ManagedDigest(live->second) != test.digest) {
+    if (ChangedSincePlan(live->second, test)) {
       outcome.result = ApplyResult::kRefused;
-      outcome.message = "it changed since the plan; plan again";
+      outcome.message = kChangedSincePlan;
       log::Error("%s (test %d) changed since the plan; it was left as it is", plan::TerminalSafe(test.key),
                  test.test_id);
       return outcome;
@@ -222,45 +252,71 @@ class testApplierImpl : public TestApplier {
   }
 
   Status Orphans(const Context& ctx, const plan::Plan& planned, bool forget, std::vector<Outcome>& outcomes) {
-    std::vector<int64_t> doomed;
     std::vector<const PlannedTest*> deletes;
     bool changed = false;
     for (const PlannedTest& test : planned.tests) {
       switch (test.action) {
         case Action::kDelete:
-          doomed.push_back(test.test_id);
-          deletes.push_back(&test);
+          if (LockStillNames(test)) {
+            deletes.push_back(&test);
+          } else {
+            outcomes.push_back({test.key, test.test_id, ApplyResult::kRefused, kLockChangedSincePlan});
+          }
           break;
         case Action::kOrphaned:
           if (forget) {
-            changed = lock_.tests.erase(test.key) != 0 || changed;
-            outcomes.push_back({test.key, test.test_id, ApplyResult::kForgotten, ""});
+            changed = Drop(test, ApplyResult::kForgotten, "", outcomes) || changed;
           } else {
             outcomes.push_back({test.key, test.test_id, ApplyResult::kKept, "no file; apply with --prune or --forget"});
           }
           break;
         case Action::kGone:
-          changed = lock_.tests.erase(test.key) != 0 || changed;
-          outcomes.push_back({test.key, test.test_id, ApplyResult::kDropped, "the service no longer has it"});
+          changed = Drop(test, ApplyResult::kDropped, "the service no longer has it", outcomes) || changed;
           break;
         default:
           break;
       }
     }
-    if (!doomed.empty()) {
-      Status deleted = parts_.service->DeleteTests(ctx, doomed);
-      for (const PlannedTest* test : deletes) {
-        if (deleted.ok()) {
-          lock_.tests.erase(test->key);
-          changed = true;
-          outcomes.push_back({test->key, test->test_id, ApplyResult::kDeleted, ""});
-        } else {
-          outcomes.push_back({test->key, test->test_id, ApplyResult::kFailed, deleted.error().Message()});
-        }
-      }
-    }
+    if (!deletes.empty()) changed = Delete(ctx, deletes, outcomes) || changed;
     if (changed) ML_TRY(SaveLock("the orphans were handled"));
     return Status::Ok();
+  }
+
+  // Deletes the tests that are still what the plan saw; whether the lock
+  // changed.
+  bool Delete(const Context& ctx, const std::vector<const PlannedTest*>& deletes, std::vector<Outcome>& outcomes) {
+    std::vector<int64_t> ids;
+    for (const PlannedTest* test : deletes) ids.push_back(test->test_id);
+    Result<std::map<int64_t, jsonx::Value>> live = parts_.service->GetTests(ctx, ids);
+    bool changed = false;
+    std::vector<const PlannedTest*> doomed;
+    for (const PlannedTest* test : deletes) {
+      if (!live.ok()) {
+        outcomes.push_back({test->key, test->test_id, ApplyResult::kFailed, live.error().Message()});
+      } else if (auto found = live->find(test->test_id); found == live->end()) {
+        changed = Drop(*test, ApplyResult::kDropped, "the service no longer has it", outcomes) || changed;
+      } else if (ChangedSincePlan(found->second, *test)) {
+        log::Error("%s (test %d) changed since the plan; it was not deleted", plan::TerminalSafe(test->key),
+                   test->test_id);
+        outcomes.push_back({test->key, test->test_id, ApplyResult::kRefused, kChangedSincePlan});
+      } else {
+        doomed.push_back(test);
+      }
+    }
+    if (doomed.empty()) return changed;
+    ids.clear();
+    for (const PlannedTest* test : doomed) ids.push_back(test->test_id);
+    Status deleted = parts_.service->DeleteTests(ctx, ids);
+    for (const PlannedTest* test : doomed) {
+      if (deleted.ok()) {
+        lock_.tests.erase(test->key);
+        changed = true;
+        outcomes.push_back({test->key, test->test_id, ApplyResult::kDeleted, ""});
+      } else {
+        outcomes.push_back({test->key, test->test_id, ApplyResult::kFailed, deleted.error().Message()});
+      }
+    }
+    return changed;
   }
 
   Result<std::string> Present(const std::vector<Outcome>& outcomes, const plan::Plan& planned) {

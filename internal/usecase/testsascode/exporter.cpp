@@ -61,8 +61,15 @@ class testExporterImpl : public TestExporter {
     std::filesystem::create_directories(folder, made);
     if (made) return Error::New(fmtx::Sprintf("cannot make the folder %s: %s", folder.string(), made.message()));
 
-    jsonx::Value::Array exported;
-    std::string review;
+    // Every key is chosen and every refusal made before a file is written: a
+    // file left without its lock entry would be created as a second test.
+    struct Chosen {
+      int64_t id;
+      const jsonx::Value* test;
+      std::string key;
+    };
+    std::vector<Chosen> chosen;
+    std::set<std::string> taken;
     std::vector<std::string> missing;
     std::set<int64_t> done;
     for (int64_t id : ids) {
@@ -72,8 +79,7 @@ class testExporterImpl : public TestExporter {
         missing.push_back(std::to_string(id));
         continue;
       }
-      const std::string key = ChooseKey(lock, folder, id, TextAt(test->second, "name"));
-      const std::string file_name = key + extension;
+      const std::string key = ChooseKey(lock, taken, folder, id, TextAt(test->second, "name"));
       for (const char* other : {".json", ".yaml", ".yml"}) {
         std::error_code error;
         if (other != extension && std::filesystem::exists(folder / (key + other), error)) {
@@ -84,7 +90,15 @@ class testExporterImpl : public TestExporter {
               false);
         }
       }
-      const jsonx::Value content = plan::WithoutServiceOwnedFields(test->second);
+      taken.insert(key);
+      chosen.push_back({id, &test->second, key});
+    }
+
+    jsonx::Value::Array exported;
+    std::string review;
+    for (const Chosen& one : chosen) {
+      const std::string file_name = one.key + extension;
+      const jsonx::Value content = plan::WithoutServiceOwnedFields(*one.test);
       std::string text;
       if (yaml) {
         ML_ASSIGN_OR_RETURN(text, definitionfiles::WriteYAML(content));
@@ -93,13 +107,21 @@ class testExporterImpl : public TestExporter {
         text.push_back('\n');
       }
       Status written = io::WriteFileAtomically((folder / file_name).string(), text);
-      if (!written.ok()) return fmtx::Wrapf("failed to write %s: %w", file_name, written.error());
-      lock.tests[key] = lockfile::LockEntry{id, TextAt(test->second, "changeDate"), plan::ManagedDigest(test->second)};
-      exported.push_back(jsonx::Value::MakeObject({{"key", jsonx::Value::String(key)},
+      if (!written.ok()) {
+        Error failed = fmtx::Wrapf("failed to write %s: %w", file_name, written.error());
+        if (exported.empty()) return failed;
+        Status saved = lockfile::WriteLockFile(lock_path, lock);
+        if (!saved.ok())
+          return fmtx::Wrapf("%s; the files written before it have no lock entry: %w", failed.Message(), saved.error());
+        return failed;
+      }
+      lock.tests[one.key] =
+          lockfile::LockEntry{one.id, TextAt(*one.test, "changeDate"), plan::ManagedDigest(*one.test)};
+      exported.push_back(jsonx::Value::MakeObject({{"key", jsonx::Value::String(one.key)},
                                                    {"file", jsonx::Value::String(file_name)},
-                                                   {"testId", jsonx::Value::ExactInteger(id)}}));
-      review +=
-          fmtx::Sprintf("exported %s (test %d) to %s\n", plan::TerminalSafe(key), id, plan::TerminalSafe(file_name));
+                                                   {"testId", jsonx::Value::ExactInteger(one.id)}}));
+      review += fmtx::Sprintf("exported %s (test %d) to %s\n", plan::TerminalSafe(one.key), one.id,
+                              plan::TerminalSafe(file_name));
     }
     ML_TRY(lockfile::WriteLockFile(lock_path, lock));
     review += fmtx::Sprintf("Export: %d exported, %d not found.", exported.size(), missing.size());
@@ -118,14 +140,22 @@ class testExporterImpl : public TestExporter {
   }
 
  private:
-  static std::string ChooseKey(const lockfile::LockFile& lock, const std::filesystem::path& folder, int64_t id,
-                               const std::string& name) {
+  // `taken`: the keys already chosen in this export.
+  static std::string ChooseKey(const lockfile::LockFile& lock, const std::set<std::string>& taken,
+                               const std::filesystem::path& folder, int64_t id, const std::string& name) {
     for (const auto& [key, entry] : lock.tests) {
       if (entry.id == id) return key;
     }
+    auto free = [&](const std::string& key) {
+      return lock.tests.count(key) == 0 && taken.count(key) == 0 && !FileTakenByKey(folder, key);
+    };
     const std::string key = KeyFromName(name, id);
-    if (lock.tests.count(key) == 0 && !FileTakenByKey(folder, key)) return key;
-    return key + "-" + std::to_string(id);
+    if (free(key)) return key;
+    // The ID's suffix may itself be taken: "Checkout 7" is "checkout-7" too.
+    const std::string with_id = key + "-" + std::to_string(id);
+    std::string candidate = with_id;
+    for (int n = 2; !free(candidate); ++n) candidate = with_id + "-" + std::to_string(n);
+    return candidate;
   }
 
   std::shared_ptr<service::testsascode::TestSyncService> service_;

@@ -81,7 +81,15 @@ class planMakerImpl : public PlanMaker {
       plan::PlannedTest planned;
       planned.key = key;
       planned.test_id = entry.id;
-      planned.action = live.count(entry.id) != 0 ? plan::Action::kOrphaned : plan::Action::kGone;
+      auto test = live.find(entry.id);
+      if (test == live.end()) {
+        planned.action = plan::Action::kGone;
+      } else {
+        // A prune deletes it only as it was seen here.
+        planned.action = plan::Action::kOrphaned;
+        planned.change_date = TextAt(test->second, "changeDate");
+        planned.digest = plan::ManagedDigest(test->second);
+      }
       result.tests.push_back(std::move(planned));
     }
     std::stable_sort(result.tests.begin(), result.tests.end(),
