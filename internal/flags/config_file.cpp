@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "internal/errors/repeated_key.h"
 #include "internal/flags/config_budget.h"
 #include "internal/fmtx/sprintf.h"
 #include "internal/fsx/regular_file.h"
@@ -18,6 +19,17 @@ std::string NormalizeKey(std::string_view key) {
 std::string JoinKey(std::string_view prefix, std::string_view key) {
   if (prefix.empty()) return NormalizeKey(key);
   return std::string(prefix) + "." + NormalizeKey(key);
+}
+
+Status AddMappingKey(std::set<std::string>& seen, const std::string& key) {
+  if (!seen.insert(key).second) return RepeatedKeyError(key);
+  return Status::Ok();
+}
+
+Status AddFileKey(FlatConfig& out, std::string key, ConfigValue value) {
+  auto [at, added] = out.try_emplace(std::move(key), std::move(value));
+  if (!added) return RepeatedKeyError(at->first);
+  return Status::Ok();
 }
 
 std::string ConfigTypeOf(std::string_view path) {
