@@ -45,6 +45,10 @@ bool IsSupportedConfigType(std::string_view type) {
 }
 
 Result<FlatConfig> ParseConfigText(std::string_view text, std::string_view type) {
+  // Editors on some systems start a UTF-8 file with a byte order mark; it is
+  // no part of the first key.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   FlatConfig config;
   Status status;
   if (type == "json") {

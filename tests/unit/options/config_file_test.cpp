@@ -281,6 +281,20 @@ TEST(ConfigFileKeysTest, AKeyGivenTwiceIsRefused) {
   }
 }
 
+// Editors may start a UTF-8 file with a byte order mark; the first key is read without it.
+TEST(ConfigFileKeysTest, AByteOrderMarkIsNoPartOfTheFirstKey) {
+  for (const auto& [type, text] : std::vector<std::pair<std::string, std::string>>{{"env", "api-token=t1\n"},
+                                                                                   {"json", R"({"api-token": "t1"})"},
+                                                                                   {"yaml", "api-token: t1\n"},
+                                                                                   {"toml", "api-token = \"t1\"\n"}}) {
+    SCOPED_TRACE(type);
+    Result<FlatConfig> config = ParseConfigText("\xEF\xBB\xBF" + text, type);
+    ASSERT_TRUE(config.ok()) << config.error().Message();
+    ASSERT_EQ(config->size(), 1u);
+    EXPECT_EQ(ToText(config->at("api-token")), "t1");
+  }
+}
+
 TEST_F(ConfigFileTest, DotenvQuotingAndComments) {
   Result<FlatConfig> config =
       ParseConfigText("A=\"x # not a comment\"\nB='single $X'\nC=\"line\\nbreak\"\nD=plain # comment\nE=\n", "dotenv");
