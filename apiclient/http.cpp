@@ -63,12 +63,16 @@ bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 }  // namespace
 
+bool HoldsControlCharacter(std::string_view value) {
+  return std::any_of(value.begin(), value.end(), [](char c) { return IsControl(static_cast<unsigned char>(c)); });
+}
+
 Status CheckHeaders(const Headers& headers) {
   for (const auto& [name, value] : headers) {
     if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return IsTokenChar(c); })) {
       return Error::New(fmtx::Sprintf("invalid header field name %q", name));
     }
-    if (std::any_of(value.begin(), value.end(), [](char c) { return IsControl(static_cast<unsigned char>(c)); })) {
+    if (HoldsControlCharacter(value)) {
       return Error::New(
           fmtx::Sprintf("invalid value for header %s: it holds a control character (such as a line break)", name));
     }

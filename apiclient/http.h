@@ -33,6 +33,8 @@ std::string CanonicalHeaderKey(std::string_view name);
 // and let the rest arrive as a header of its own. The error names the field,
 // never its value, which may be a credential.
 Status CheckHeaders(const Headers& headers);
+// Whether a header value holds a character CheckHeaders refuses in it.
+bool HoldsControlCharacter(std::string_view value);
 
 struct HttpRequest {
   std::string method;

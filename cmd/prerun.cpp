@@ -5,6 +5,7 @@
 #include <iostream>
 #include <limits>
 
+#include "apiclient/http.h"
 #include "cmd/answer_limits.h"
 #include "cmd/root.h"
 #include "cmd/servers.h"
@@ -77,6 +78,16 @@ Result<Context> setupAPIClientContext(cli::Command& command, std::shared_ptr<api
         &command,
         fmtx::Sprintf("the API token must be set via --%s or the 'MARROWLAKE_API_TOKEN' environment variable",
                       kTokenFlag),
+        true);
+  }
+  // Sent as it stands the token would break its header, and the request would
+  // fail only once it goes out. A line feed at its end is the usual slip: a
+  // variable filled from a file, or a value copied with its line. The token
+  // itself is never shown.
+  if (apiclient::HoldsControlCharacter(Settings().api_token.Value())) {
+    return types::NewInputError(
+        &command,
+        "the API token holds a line break or another control character (a line feed at its end?); give it without",
         true);
   }
   Result<Context> ctx = api::SetNewAPIContext(command.GetContext(), Settings().api_token, std::move(cfg));

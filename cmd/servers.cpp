@@ -1,5 +1,7 @@
 #include "cmd/servers.h"
 
+#include <string_view>
+
 #include "cmd/secrets.h"
 #include "cmd/settings.h"
 #include "internal/flags/environment.h"
@@ -9,6 +11,23 @@
 #include "internal/types/input_errors.h"
 
 namespace ml::cmd {
+
+namespace {
+
+// Every request's path is added to the end of the base URL, so a query or a
+// fragment in it would swallow that path ("/api?x=1" asks for "/api?x=1/v4/tests").
+// The URL itself is not shown: a query may carry a key of its own.
+Status checkBaseURL(cli::Command& command, std::string_view url) {
+  const size_t at = url.find_first_of("?#");
+  if (at == std::string_view::npos) return Status::Ok();
+  const char* part = url[at] == '?' ? "a query (\"?\")" : "a fragment (\"#\")";
+  return types::NewInputError(
+      &command,
+      fmtx::Sprintf("the API URL must not have %s; give the base URL alone, such as %s", part, kProductionAPIURL),
+      true);
+}
+
+}  // namespace
 
 Result<apiclient::ServerConfigurations> determineServerConfigurations(cli::Command& command) {
   std::string url = flags::Store().GetString("api-url");
@@ -28,6 +47,7 @@ Result<apiclient::ServerConfigurations> determineServerConfigurations(cli::Comma
     }
   }
   log::Secrets().AddURLCredentials(url);
+  ML_TRY(checkBaseURL(command, url));
   apiclient::ServerConfigurations servers;
   servers.push_back(apiclient::ServerConfiguration{url, "", {}});
   return servers;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "internal/errors/repeated_key.h"
 #include "internal/fmtx/read_double.h"
 #include "internal/fmtx/sprintf.h"
 
@@ -106,10 +107,7 @@ Result<jsonx::Value> Convert(const YAML::Node& node, Budget& budget) {
       for (const auto& entry : node) {
         if (!entry.first.IsScalar()) return Error::New("a mapping key must be a plain text");
         if (!budget.Take(entry.first.Scalar().size())) return OverBudget();
-        // YAML keys are unique: a second one would hide the first from review.
-        if (object.Find(entry.first.Scalar()) != nullptr) {
-          return Error::New(fmtx::Sprintf("the key %q appears twice in one mapping", entry.first.Scalar()));
-        }
+        if (object.Find(entry.first.Scalar()) != nullptr) return RepeatedKeyError(entry.first.Scalar());
         ML_ASSIGN_OR_RETURN(auto converted, Convert(entry.second, budget));
         object.Set(entry.first.Scalar(), std::move(converted));
       }

@@ -68,7 +68,9 @@ Status ParseDotenvConfig(std::string_view text, FlatConfig& out) {
     std::string_view key = fmtx::TrimSpace(line.substr(0, eq));
     if (key.empty()) return Error::New("line " + std::to_string(line_number) + ": empty key");
     ML_ASSIGN_OR_RETURN(std::string value, ParseValue(line.substr(eq + 1), line_number));
-    out[NormalizeKey(key)] = ConfigValue::String(std::move(value));
+    if (Status added = AddFileKey(out, NormalizeKey(key), ConfigValue::String(std::move(value))); !added.ok()) {
+      return Error::New("line " + std::to_string(line_number) + ": " + added.error().Message());
+    }
   }
   return Status::Ok();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "internal/errors/repeated_key.h"
 #include "internal/flags/config_budget.h"
 #include "internal/fmtx/sprintf.h"
 #include "internal/fsx/regular_file.h"
@@ -20,6 +21,17 @@ std::string JoinKey(std::string_view prefix, std::string_view key) {
   return std::string(prefix) + "." + NormalizeKey(key);
 }
 
+Status AddMappingKey(std::set<std::string>& seen, const std::string& key) {
+  if (!seen.insert(key).second) return RepeatedKeyError(key);
+  return Status::Ok();
+}
+
+Status AddFileKey(FlatConfig& out, std::string key, ConfigValue value) {
+  auto [at, added] = out.try_emplace(std::move(key), std::move(value));
+  if (!added) return RepeatedKeyError(at->first);
+  return Status::Ok();
+}
+
 std::string ConfigTypeOf(std::string_view path) {
   size_t slash = path.find_last_of('/');
   std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -33,6 +45,10 @@ bool IsSupportedConfigType(std::string_view type) {
 }
 
 Result<FlatConfig> ParseConfigText(std::string_view text, std::string_view type) {
+  // Editors on some systems start a UTF-8 file with a byte order mark; it is
+  // no part of the first key.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   FlatConfig config;
   Status status;
   if (type == "json") {

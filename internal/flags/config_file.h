@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,14 @@ Status ParseJSONConfig(std::string_view text, FlatConfig& out);
 Status ParseYAMLConfig(std::string_view text, FlatConfig& out);
 Status ParseTOMLConfig(std::string_view text, FlatConfig& out);
 Status ParseDotenvConfig(std::string_view text, FlatConfig& out);
+
+// A key is given once in the file, whatever its spelling: the same key or
+// section again in one mapping, in any letter case, or a dotted key beside
+// the section that holds that key, is refused.
+// Notes one key of a mapping; `seen` holds the mapping's keys so far.
+Status AddMappingKey(std::set<std::string>& seen, const std::string& key);
+// Adds a value under its flattened key.
+Status AddFileKey(FlatConfig& out, std::string key, ConfigValue value);
 
 // Lower-cases a key; keys are compared without regard to case.
 std::string NormalizeKey(std::string_view key);

@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "internal/flags/config_budget.h"
 #include "internal/flags/config_file.h"
@@ -48,17 +50,20 @@ ConfigValue Convert(const nlohmann::json& node, int depth, ConfigBudget& budget)
   }
 }
 
-void Flatten(const nlohmann::json& object, const std::string& prefix, int depth, ConfigBudget& budget,
-             FlatConfig& out) {
+Status Flatten(const nlohmann::json& object, const std::string& prefix, int depth, ConfigBudget& budget,
+               FlatConfig& out) {
+  std::set<std::string> keys;
   for (const auto& [key, value] : object.items()) {
-    if (budget.Exceeded()) return;
+    if (budget.Exceeded()) return Status::Ok();
     std::string full = JoinKey(prefix, key);
+    ML_TRY(AddMappingKey(keys, full));
     if (value.is_object()) {
-      if (budget.Take(depth)) Flatten(value, full, depth + 1, budget, out);
+      if (budget.Take(depth)) ML_TRY(Flatten(value, full, depth + 1, budget, out));
     } else {
-      out[full] = Convert(value, depth, budget);
+      ML_TRY(AddFileKey(out, std::move(full), Convert(value, depth, budget)));
     }
   }
+  return Status::Ok();
 }
 
 }  // namespace
@@ -68,22 +73,33 @@ Status ParseJSONConfig(std::string_view text, FlatConfig& out) {
   // Values nested past the bound are dropped while parsing, so that no
   // document of that depth is ever built.
   bool too_deep = false;
-  auto depth_check = [&too_deep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+  // The document keeps one value of a key given twice in an object, so the
+  // keys are looked at while they are read.
+  std::vector<std::set<std::string>> object_keys;
+  Status repeated;
+  auto check = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    using Event = nlohmann::json::parse_event_t;
+    if (event == Event::object_start) object_keys.emplace_back();
+    if (event == Event::object_end && !object_keys.empty()) object_keys.pop_back();
+    if (event == Event::key && !object_keys.empty() && repeated.ok()) {
+      repeated = AddMappingKey(object_keys.back(), parsed.get<std::string>());
+    }
     if (depth <= kMaxConfigDepth + 1) return true;
     too_deep = true;
     return false;
   };
   try {
-    document = nlohmann::json::parse(text, depth_check);
+    document = nlohmann::json::parse(text, check);
   } catch (const nlohmann::json::exception& e) {
     return Error::New(e.what());
   }
   ConfigBudget budget;
   if (too_deep) (void)budget.Take(kMaxConfigDepth + 1);
   ML_TRY(budget.Check());
+  ML_TRY(repeated);
   if (document.is_null()) return Status::Ok();
   if (!document.is_object()) return Error::New("the top level must be an object of keys");
-  Flatten(document, "", 0, budget, out);
+  ML_TRY(Flatten(document, "", 0, budget, out));
   return budget.Check();
 }
 

@@ -45,6 +45,7 @@
 #endif
 #pragma pop_macro("NDEBUG")
 
+#include <set>
 #include <sstream>
 
 #include "internal/flags/config_budget.h"
@@ -83,16 +84,19 @@ ConfigValue Convert(const toml::node& node, int depth, ConfigBudget& budget) {
   return ConfigValue::String(text.str());
 }
 
-void Flatten(const toml::table& table, const std::string& prefix, int depth, ConfigBudget& budget, FlatConfig& out) {
+Status Flatten(const toml::table& table, const std::string& prefix, int depth, ConfigBudget& budget, FlatConfig& out) {
+  std::set<std::string> keys;
   for (const auto& [key, value] : table) {
-    if (budget.Exceeded()) return;
+    if (budget.Exceeded()) return Status::Ok();
     std::string full = JoinKey(prefix, key.str());
+    ML_TRY(AddMappingKey(keys, full));
     if (const auto* section = value.as_table()) {
-      if (budget.Take(depth)) Flatten(*section, full, depth + 1, budget, out);
+      if (budget.Take(depth)) ML_TRY(Flatten(*section, full, depth + 1, budget, out));
     } else {
-      out[full] = Convert(value, depth, budget);
+      ML_TRY(AddFileKey(out, std::move(full), Convert(value, depth, budget)));
     }
   }
+  return Status::Ok();
 }
 
 }  // namespace
@@ -101,7 +105,7 @@ Status ParseTOMLConfig(std::string_view text, FlatConfig& out) {
   try {
     toml::table document = toml::parse(text);
     ConfigBudget budget;
-    Flatten(document, "", 0, budget, out);
+    ML_TRY(Flatten(document, "", 0, budget, out));
     ML_TRY(budget.Check());
   } catch (const toml::parse_error& e) {
     const auto& where = e.source().begin;

@@ -2,6 +2,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <cctype>
+#include <set>
 
 #include "internal/flags/config_budget.h"
 #include "internal/flags/config_file.h"
@@ -91,16 +92,19 @@ ConfigValue Convert(const YAML::Node& node, int depth, ConfigBudget& budget) {
   }
 }
 
-void Flatten(const YAML::Node& map, const std::string& prefix, int depth, ConfigBudget& budget, FlatConfig& out) {
+Status Flatten(const YAML::Node& map, const std::string& prefix, int depth, ConfigBudget& budget, FlatConfig& out) {
+  std::set<std::string> keys;
   for (const auto& entry : map) {
-    if (budget.Exceeded()) return;
+    if (budget.Exceeded()) return Status::Ok();
     std::string full = JoinKey(prefix, entry.first.as<std::string>());
+    ML_TRY(AddMappingKey(keys, full));
     if (entry.second.IsMap()) {
-      if (budget.Take(depth)) Flatten(entry.second, full, depth + 1, budget, out);
+      if (budget.Take(depth)) ML_TRY(Flatten(entry.second, full, depth + 1, budget, out));
     } else {
-      out[full] = Convert(entry.second, depth, budget);
+      ML_TRY(AddFileKey(out, std::move(full), Convert(entry.second, depth, budget)));
     }
   }
+  return Status::Ok();
 }
 
 }  // namespace
@@ -111,7 +115,7 @@ Status ParseYAMLConfig(std::string_view text, FlatConfig& out) {
     if (document.IsNull()) return Status::Ok();
     if (!document.IsMap()) return Error::New("the top level must be a mapping of keys");
     ConfigBudget budget;
-    Flatten(document, "", 0, budget, out);
+    ML_TRY(Flatten(document, "", 0, budget, out));
     ML_TRY(budget.Check());
   } catch (const YAML::Exception& e) {
     return Error::New(e.what());

@@ -24,6 +24,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from recording_server import RecordingServer, Reply  # noqa: E402
 
 TOKEN = "edge-token"
+TOKEN_REFUSED = ("Error: input validation failed with errors:\n    the API token holds a line break or another "
+                 "control character")
 I64_MAX, I64_MIN = 2**63 - 1, -2**63
 I32_MAX, I32_MIN = 2**31 - 1, -2**31
 NOW = re.compile(r"^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z$")
@@ -302,16 +304,20 @@ CASES = [
 
     # ---------------------------------------------------------------- headers
     Case("a token with a line break is refused and nothing is sent", ["test", "get", "-i", "1"],
-         env={"MARROWLAKE_API_TOKEN": "secret-part\r\nX-Injected: 1"}, exit=1,
-         stderr_has=["Error: "], stderr_lacks=["secret-part", "X-Injected"]),
+         env={"MARROWLAKE_API_TOKEN": "secret-part\r\nX-Injected: 1"}, exit=2,
+         stderr_has=[TOKEN_REFUSED], stderr_lacks=["secret-part", "X-Injected", "Sending"]),
     Case("a token option with a control character is refused", ["--api-token", "sec\x07ret", "test", "get", "-i", "1"],
-         exit=1, stderr_has=["control character"], stderr_lacks=["sec\x07ret"]),
+         exit=2, stderr_has=[TOKEN_REFUSED], stderr_lacks=["sec\x07ret"]),
     Case("a token from the configuration file with a line feed is refused",
          ["--config-file", "cfg.json", "test", "get", "-i", "1"], env={"MARROWLAKE_API_TOKEN": ""},
-         files={"cfg.json": json.dumps({"api-token": "file-secret\n"})}, exit=1,
-         stderr_has=["control character"], stderr_lacks=["file-secret"]),
-    Case("a token with a tab or DEL is refused", ["--api-token", "a\tb\x7f", "test", "get", "-i", "1"], exit=1,
-         stderr_has=["control character"]),
+         files={"cfg.json": json.dumps({"api-token": "file-secret\n"})}, exit=2,
+         stderr_has=[TOKEN_REFUSED], stderr_lacks=["file-secret"]),
+    Case("a token from a dotenv file with a line feed is refused",
+         ["--config-file", "cfg.env", "test", "get", "-i", "1"], env={"MARROWLAKE_API_TOKEN": ""},
+         files={"cfg.env": 'API-TOKEN="file-secret\\n"\n'}, exit=2,
+         stderr_has=[TOKEN_REFUSED], stderr_lacks=["file-secret"]),
+    Case("a token with a tab or DEL is refused", ["--api-token", "a\tb\x7f", "test", "get", "-i", "1"], exit=2,
+         stderr_has=[TOKEN_REFUSED]),
     Case("a token with inner blanks and other bytes is sent as it is", ["--api-token", "a b\u00e9", "test", "get",
                                                                          "-i", "1"],
          expect=[Req("GET", "/api/v4/tests/1", {"showInheritedProperties": "false"})]),

@@ -1,7 +1,5 @@
 #include "internal/usecase/scheduledtest/updater.h"
 
-#include "internal/fmtx/sprintf.h"
-
 namespace ml::usecase::scheduledtest {
 
 Result<jsonx::Value> parseValueForAPI(const std::string& text) {
@@ -12,7 +10,10 @@ Result<jsonx::Value> parseValueForAPI(const std::string& text) {
   }
   if (!value.empty() && (value.front() == '{' || value.front() == '[')) {
     Result<jsonx::Value> parsed = jsonx::Parse(value);
-    if (!parsed.ok()) return fmtx::Wrapf("invalid JSON: %w", parsed.error());
+    // The decoder's message already reads "invalid JSON: ..." (any text that
+    // starts with a bracket is more than the end of the input); a prefix of
+    // our own would only say it twice.
+    if (!parsed.ok()) return Error::Wrap(parsed.error().Message(), parsed.error());
     return parsed;
   }
   return jsonx::Value::String(value);

@@ -174,5 +174,29 @@ TEST_F(CmdServers, ExplicitURLWinsOverAnyEnvironmentName) {
   EXPECT_EQ((*servers)[0].URL, "http://127.0.0.1:9/api");
 }
 
+// The paths of the requests are added after the base URL, so a query or a
+// fragment in it would take them in; such a URL is refused before anything is sent.
+TEST_F(CmdServers, URLWithAQueryOrAFragmentIsAnInputError) {
+  struct Case {
+    const char* url;
+    const char* part;
+  };
+  cli::Command command("get");
+  for (const Case& c : std::vector<Case>{{"http://127.0.0.1:9/api?x=1", "a query (\"?\")"},
+                                         {"http://127.0.0.1:9/api?", "a query (\"?\")"},
+                                         {"http://127.0.0.1:9/api#f", "a fragment (\"#\")"},
+                                         {"http://u:p@127.0.0.1:9/api#f?x", "a fragment (\"#\")"}}) {
+    SCOPED_TRACE(c.url);
+    setenv("MARROWLAKE_API_URL", c.url, 1);
+    auto servers = determineServerConfigurations(command);
+    ASSERT_FALSE(servers.ok());
+    const auto* input = servers.error().As<types::InputErrors>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->Issues, std::vector<std::string>{std::string("the API URL must not have ") + c.part +
+                                                      "; give the base URL alone, such as " + kProductionAPIURL});
+    EXPECT_TRUE(input->ShowUsage);
+  }
+}
+
 }  // namespace
 }  // namespace ml::cmd

@@ -42,10 +42,12 @@ TEST(ScheduledUpdaterTest, ParseValueForAPI) {
 }
 
 TEST(ScheduledUpdaterTest, MalformedStructuredValueSendsNothing) {
-  for (const std::string text : {R"({"name":)", "[1,", "'{oops}'"}) {
+  for (const std::string text : {R"({"name":)", "[1,", "'{oops}'", "[1e400]", R"({"a":1}x)"}) {
     Result<jsonx::Value> value = parseValueForAPI(text);
     ASSERT_FALSE(value.ok()) << text;
-    EXPECT_EQ(value.error().Message().rfind("invalid JSON: ", 0), 0u) << text;
+    const std::string& message = value.error().Message();
+    EXPECT_EQ(message.rfind("invalid JSON: ", 0), 0u) << text;
+    EXPECT_EQ(message.find("invalid JSON", 1), std::string::npos) << "said once: " << message;
     EXPECT_FALSE(value.error().Unwrap().IsNull()) << "the decoder's error stays reachable";
   }
   auto client = std::make_shared<testing_support::FakeTestClient>();

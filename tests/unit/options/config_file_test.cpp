@@ -241,6 +241,60 @@ TEST(TomlConfigTest, CharactersBeyondAsciiOnlyInStringsAndComments) {
   }
 }
 
+// One value of a key given twice would be dropped unseen; keys compare as the
+// store compares them, so another letter case or a dotted key beside its
+// section is the same key.
+TEST(ConfigFileKeysTest, AKeyGivenTwiceIsRefused) {
+  struct Case {
+    std::string type;
+    std::string text;
+    std::string want_error;  // empty: the file reads
+  };
+  const std::vector<Case> cases = {
+      {"json", R"({"api-token": "a", "api-token": "b"})", R"(the key "api-token" appears twice)"},
+      {"json", R"({"api-token": "a", "API-Token": "b"})", R"(the key "api-token" appears twice)"},
+      {"json", R"({"S": {"k": 1}, "s": {"j": 2}})", R"(the key "s" appears twice)"},
+      {"json", R"({"S": {"k": 1}, "s.k": 2})", R"(the key "s.k" appears twice)"},
+      {"json", R"({"l": [{"k": 1, "k": 2}]})", R"(the key "k" appears twice)"},
+      {"yaml", "api-token: a\napi-token: b\n", R"(the key "api-token" appears twice)"},
+      {"yaml", "S:\n  k: 1\nS:\n  j: 2\n", R"(the key "s" appears twice)"},
+      {"yaml", "S:\n  k: 1\n  K: 2\n", R"(the key "s.k" appears twice)"},
+      {"yml", "S: {k: 1}\nS.k: 2\n", R"(the key "s.k" appears twice)"},
+      {"toml", "a = 1\nA = 2\n", R"(the key "a" appears twice)"},
+      {"toml", "\"s.k\" = 1\n[S]\nk = 2\n", R"(the key "s.k" appears twice)"},
+      {"env", "API-TOKEN=a\napi-token=b\n", R"(line 2: the key "api-token" appears twice)"},
+      {"env", "a=1\nexport a=1\n", R"(line 2: the key "a" appears twice)"},
+      // Keys that only look alike, and sections that share no key.
+      {"json", R"({"s": {"k": 1}, "s.j": 2, "sk": 3})", ""},
+      {"yaml", "s:\n  k: 1\nt:\n  k: 2\n", ""},
+      {"toml", "[s]\nk = 1\n[s.t]\nk = 2\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type + ": " + c.text);
+    Result<FlatConfig> config = ParseConfigText(c.text, c.type);
+    if (c.want_error.empty()) {
+      EXPECT_TRUE(config.ok()) << config.error().Message();
+    } else {
+      ASSERT_FALSE(config.ok());
+      EXPECT_EQ(config.error().Message(), "While parsing config: " + c.want_error + " in one mapping");
+    }
+  }
+}
+
+// Editors may start a UTF-8 file with a byte order mark; the first key is read without it.
+TEST(ConfigFileKeysTest, AByteOrderMarkIsNoPartOfTheFirstKey) {
+  for (const auto& [type, text] : std::vector<std::pair<std::string, std::string>>{{"env", "api-token=t1\n"},
+                                                                                   {"json", R"({"api-token": "t1"})"},
+                                                                                   {"yaml", "api-token: t1\n"},
+                                                                                   {"toml", "api-token = \"t1\"\n"}}) {
+    SCOPED_TRACE(type);
+    Result<FlatConfig> config = ParseConfigText("\xEF\xBB\xBF" + text, type);
+    ASSERT_TRUE(config.ok()) << config.error().Message();
+    ASSERT_EQ(config->size(), 1u);
+    EXPECT_EQ(ToText(config->at("api-token")), "t1");
+  }
+}
+
 TEST_F(ConfigFileTest, DotenvQuotingAndComments) {
   Result<FlatConfig> config =
       ParseConfigText("A=\"x # not a comment\"\nB='single $X'\nC=\"line\\nbreak\"\nD=plain # comment\nE=\n", "dotenv");
