@@ -1,14 +1,11 @@
 #include "internal/memory/large_data.h"
 
-#include <dirent.h>
 #include <malloc.h>
 #include <sys/mman.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <string>
-#include <string_view>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ML_OWN_ALLOCATOR 1
@@ -33,30 +30,34 @@ constexpr uintptr_t kPage = 4096;
 
 size_t prepared = 0;
 
-// Whether this is a virtual machine whose host takes back the memory the
-// guest frees (free page reporting of the balloon device). The host then
-// drops whole blocks of a few megabytes once they have been free a moment,
-// exactly the blocks a huge page is cut from, so a run that starts a few
-// seconds after the last one finds none of its huge pages backed: faulting
-// 160 MB in took 0.3 s there against 0.09 s on ordinary pages, whose small
-// free blocks the host leaves alone.
-bool HostReclaimsFreedMemory() {
-  constexpr std::string_view kDevices = "/sys/bus/virtio/drivers/virtio_balloon";
-  constexpr size_t kFreePageReporting = 5;  // the device's feature bit
-  DIR* devices = opendir(std::string(kDevices).c_str());
-  if (devices == nullptr) return false;
-  bool reclaims = false;
-  while (const dirent* entry = readdir(devices)) {
-    if (std::string_view(entry->d_name).rfind("virtio", 0) != 0) continue;
-    std::ifstream file(std::string(kDevices) + "/" + entry->d_name + "/features");
-    std::string features;  // one character per bit, lowest first
-    if (std::getline(file, features) && features.size() > kFreePageReporting && features[kFreePageReporting] == '1') {
-      reclaims = true;
-      break;
-    }
+constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+
+// Past this, a fresh huge page costs more than the 512 ordinary pages it
+// stands for (about 2 us each to fault in). That happens on a virtual
+// machine whose host takes back the memory the guest frees (free page
+// reporting): the host drops free blocks of huge-page size a moment after
+// they were freed, and a huge page cut from one is backed again, page by
+// page, when it is first touched. A few recently freed blocks still come
+// quickly; after them a 50 MB answer took 0.46 s on huge pages against
+// 0.25 s on ordinary ones, while right after another program had freed its
+// memory it took 0.17 s.
+constexpr auto kSlowHugePage = std::chrono::microseconds(1000);
+
+// Gives the room of [begin, end), a block this program holds, huge pages,
+// and brings in those of its first `bytes` (where the answer goes) one at a
+// time: from the first that comes in slowly on, the room keeps ordinary
+// pages.
+[[maybe_unused]] void UseHugePagesWhileQuick(uintptr_t begin, uintptr_t end, size_t bytes) {
+  if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) != 0) return;
+  const uintptr_t stop = end - begin > bytes ? begin + bytes : end;
+  for (uintptr_t page = (begin + kHugePage - 1) & ~(kHugePage - 1); page + kHugePage <= stop; page += kHugePage) {
+    const auto before = std::chrono::steady_clock::now();
+    *reinterpret_cast<volatile char*>(page) = 0;
+    if (std::chrono::steady_clock::now() - before <= kSlowHugePage) continue;
+    const uintptr_t rest = page + kHugePage;
+    if (rest < end) (void)madvise(reinterpret_cast<void*>(rest), end - rest, MADV_NOHUGEPAGE);
+    return;
   }
-  closedir(devices);
-  return reclaims;
 }
 
 }  // namespace
@@ -83,9 +84,7 @@ void ExpectLargeData(size_t bytes) {
   if (block == nullptr) return;
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + room) & ~(kPage - 1);
-  if (end > begin && !HostReclaimsFreedMemory()) {
-    (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-  }
+  if (end > begin) UseHugePagesWhileQuick(begin, end, bytes);
   std::free(block);
   prepared = room;
 #endif

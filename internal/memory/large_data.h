@@ -13,8 +13,9 @@ inline constexpr size_t kLargeData = size_t{1} << 20;
 // library's heap is grown once to the room the whole processing needs, and
 // that room is backed by transparent huge pages: the answer is copied into
 // models and written out again, and on ordinary pages most of that time goes
-// into faulting memory in. Not on a virtual machine whose host takes freed
-// memory back, where fresh huge pages cost more than ordinary ones. Calling it again with a size already provided for
+// into faulting memory in. From the first huge page that is slow to come in
+// (fresh ones can cost more than ordinary pages), the rest of the room keeps
+// ordinary pages. Calling it again with a size already provided for
 // does nothing. A no-op when another allocator serves the program.
 void ExpectLargeData(size_t bytes);
 
