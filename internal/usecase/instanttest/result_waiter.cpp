@@ -159,11 +159,16 @@ class resultWaiterImpl : public ResultWaiter {
         --in_flight;
         // Requests cut short by the stop are no news about the node.
         if (interrupted && answer.poll.error) continue;
+        // The answers that came with the failure that ends the wait still
+        // tell how their nodes stand; a second failure adds nothing to it.
+        if (stop == WaitStop::kError && answer.poll.error) continue;
         if (!Take(request, answer.key, std::move(answer.poll), node, schedule, after, error)) {
           stop = WaitStop::kError;
-          break;
+          continue;
         }
-        if (request.fail_fast && node.outcome.result == NodeResult::kFailed) stop = WaitStop::kFailFast;
+        if (request.fail_fast && stop != WaitStop::kError && node.outcome.result == NodeResult::kFailed) {
+          stop = WaitStop::kFailFast;
+        }
       }
       parts_.progress->Update(State(request, nodes, after - schedule.start));
       if (interrupted) {

@@ -280,6 +280,23 @@ TEST_F(WaiterTest, OtherFailuresEndTheWaitWithTheServicesMessages) {
   EXPECT_FALSE(Wait(TwoNodes()).error.IsNull());
 }
 
+TEST_F(WaiterTest, TheAnswersThatComeWithTheFailureThatEndsTheWaitStillCount) {
+  poller->scripts[101] = {
+      HttpFailure(401, "401 Unauthorized", R"({"completed":false,"errors":[{"message":"expired"}]})")};
+  poller->scripts[102] = {Done()};
+  poller->scripts[103] = {HttpFailure(403, "403 Forbidden", R"({"completed":false,"errors":[{"message":"denied"}]})")};
+  WaitRequest request = TwoNodes();
+  request.nodes.push_back({103, "Denver"});
+  request.fail_fast = true;
+  WaitOutcome outcome = Wait(request);
+  ASSERT_EQ(poller->rounds.size(), 1u);
+  EXPECT_EQ(outcome.error.Message(), "401 Unauthorized");
+  EXPECT_EQ(outcome.report.stop, report::WaitStop::kError);
+  EXPECT_EQ(outcome.report.nodes[1].result, NodeResult::kPassed);
+  EXPECT_EQ(outcome.report.nodes[2].result, NodeResult::kPending);
+  EXPECT_EQ(logs.All().find("denied"), std::string::npos) << logs.All();
+}
+
 TEST_F(WaiterTest, AStopDuringASleepEndsTheWaitAtOnce) {
   poller->scripts[101] = {Status("Queued")};
   poller->scripts[102] = {Status("Queued")};
