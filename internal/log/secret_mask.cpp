@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "internal/jsonx/value.h"
 #include "internal/unicode/escape.h"
 
 namespace ml::log {
@@ -61,6 +62,12 @@ void SecretMask::Add(std::string_view secret) {
   // A secret with control characters would be shown escaped.
   std::string shown = unicode::Escaped(secret, unicode::kLogLine);
   if (shown != secret) AddReplacement(std::move(shown), std::string(kSecretMask));
+  // Echoed back by the service and printed as JSON, it is written with the
+  // writer's escapes (a quote, a backslash, '<', '>', '&').
+  std::string written;
+  jsonx::WriteString(secret, written);
+  written = written.substr(1, written.size() - 2);
+  if (written != secret) AddReplacement(std::move(written), std::string(kSecretMask));
 }
 
 void SecretMask::AddURLCredentials(std::string_view url) {

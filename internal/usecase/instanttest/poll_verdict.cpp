@@ -89,7 +89,7 @@ NodeOutcome ClassifyNodeResult(const std::optional<api::instanttest::ResultsResp
   return outcome;
 }
 
-PollReading ReadPoll(const api::instanttest::ResultsPoll& poll, bool not_found_is_pending) {
+PollReading ReadPoll(const api::instanttest::ResultsPoll& poll, bool not_reported_yet) {
   PollReading reading;
   if (!poll.error) {
     reading.outcome = ClassifyNodeResult(poll.envelope);
@@ -106,7 +106,7 @@ PollReading ReadPoll(const api::instanttest::ResultsPoll& poll, bool not_found_i
     }
     return reading;
   }
-  if (poll.status_code == 404 && not_found_is_pending) {
+  if (poll.status_code == 404 && not_reported_yet) {
     reading.verdict = PollVerdict::kPending;
     return reading;
   }

@@ -9,7 +9,9 @@
 //   an answer: an error message, a primary error    kFailed
 //     that is not a warning, or a failed status
 //   404 while a run that has just started may not   kPending
-//     have reported yet
+//     have reported yet: until the node's first
+//     answer (a result that was there and is gone
+//     is a failure like any other)
 //   no answer (connection, time-out), 429, 500,     kRetry: back off (backoff.h),
 //     502, 503, 504                                 or the service's Retry-After
 //                                                   when that is longer
@@ -60,6 +62,8 @@ struct PollReading {
   std::optional<std::chrono::nanoseconds> asked_pause;
 };
 
-PollReading ReadPoll(const api::instanttest::ResultsPoll& poll, bool not_found_is_pending);
+// `not_reported_yet`: the poll is of a node that has not answered yet, in a
+// run that has just started.
+PollReading ReadPoll(const api::instanttest::ResultsPoll& poll, bool not_reported_yet);
 
 }  // namespace ml::usecase::instanttest

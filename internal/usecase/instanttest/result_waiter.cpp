@@ -41,7 +41,8 @@ struct NodeState {
   // The service asked not to be asked again before next_poll, which lies
   // past the last call: the node can only wait for the end.
   bool held_by_service = false;
-  int failures = 0;  // transient failures in a row
+  int failures = 0;       // transient failures in a row
+  bool answered = false;  // the service has answered for the node: it has reported
   NodeOutcome outcome;
   std::optional<std::string> result_link;
   NodeAnswer last;
@@ -158,11 +159,16 @@ class resultWaiterImpl : public ResultWaiter {
         --in_flight;
         // Requests cut short by the stop are no news about the node.
         if (interrupted && answer.poll.error) continue;
+        // The answers that came with the failure that ends the wait still
+        // tell how their nodes stand; a second failure adds nothing to it.
+        if (stop == WaitStop::kError && answer.poll.error) continue;
         if (!Take(request, answer.key, std::move(answer.poll), node, schedule, after, error)) {
           stop = WaitStop::kError;
-          break;
+          continue;
         }
-        if (request.fail_fast && node.outcome.result == NodeResult::kFailed) stop = WaitStop::kFailFast;
+        if (request.fail_fast && stop != WaitStop::kError && node.outcome.result == NodeResult::kFailed) {
+          stop = WaitStop::kFailFast;
+        }
       }
       parts_.progress->Update(State(request, nodes, after - schedule.start));
       if (interrupted) {
@@ -255,7 +261,7 @@ class resultWaiterImpl : public ResultWaiter {
     title_only.name = request.nodes[index].name;
     const std::string title = report::NodeTitle(title_only);
 
-    const PollReading reading = ReadPoll(poll, request.not_found_is_pending);
+    const PollReading reading = ReadPoll(poll, request.not_found_is_pending && !node.answered);
     switch (reading.verdict) {
       case PollVerdict::kPending:
       case PollVerdict::kPassed:
@@ -267,6 +273,7 @@ class resultWaiterImpl : public ResultWaiter {
           Reschedule(node, after, request.poll_interval, false, schedule);
           return true;
         }
+        node.answered = true;
         node.outcome = reading.outcome;
         node.result_link = ResultLink(poll.envelope);
         node.last = NodeAnswer{std::move(poll.envelope), poll.answer_bytes};

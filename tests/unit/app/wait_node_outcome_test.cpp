@@ -117,7 +117,7 @@ TEST(PollVerdictTest, ReadsEveryKindOfAnswer) {
   struct Case {
     const char* name;
     api::instanttest::ResultsPoll poll;
-    bool not_found_is_pending;
+    bool not_reported_yet;
     PollVerdict verdict;
   };
   const Case cases[] = {
@@ -128,14 +128,14 @@ TEST(PollVerdictTest, ReadsEveryKindOfAnswer) {
       {"error message", answered(R"({"instantTestRecord":{"id":1,"errorMessage":"down"}})"), false,
        PollVerdict::kFailed},
       {"failed status", answered(R"({"instantTestStatus":"Timeout"})"), false, PollVerdict::kFailed},
-      {"404 after a start", failed(404), true, PollVerdict::kPending},
+      {"404 before the first answer", failed(404), true, PollVerdict::kPending},
       {"404 otherwise", failed(404), false, PollVerdict::kStop},
       {"no answer", failed(0), false, PollVerdict::kRetry},
       {"503", failed(503), false, PollVerdict::kRetry},
       {"401", failed(401), true, PollVerdict::kStop},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ReadPoll(c.poll, c.not_found_is_pending).verdict, c.verdict) << c.name;
+    EXPECT_EQ(ReadPoll(c.poll, c.not_reported_yet).verdict, c.verdict) << c.name;
   }
   const PollReading asked = ReadPoll(failed(429, 40s), false);
   EXPECT_EQ(asked.verdict, PollVerdict::kRetry);

@@ -227,18 +227,40 @@ TEST_F(WaiterTest, ARetryAfterPastTheDeadlineForEveryPendingNodeEndsTheWaitAtOnc
             std::string::npos);
 }
 
-TEST_F(WaiterTest, NotFoundIsPendingOnlyWhenAsked) {
-  poller->scripts[101] = {HttpFailure(404, "404 Not Found"), Done()};
-  WaitRequest request = TwoNodes();
-  request.nodes.pop_back();
-  request.not_found_is_pending = true;
-  EXPECT_EQ(Wait(request).report.result, WaitResult::kPassed);
+TEST_F(WaiterTest, NotFoundIsPendingOnlyWhenAskedAndUntilTheNodeHasAnswered) {
+  struct Case {
+    const char* name;
+    std::vector<api::instanttest::ResultsPoll> script;
+    bool not_found_is_pending;
+    WaitResult result;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"not reported yet", {HttpFailure(404, "404 Not Found"), Done()}, true, WaitResult::kPassed, ""},
+      {"not asked to wait for it",
+       {HttpFailure(404, "404 Not Found"), Done()},
+       false,
+       WaitResult::kFailed,
+       "404 Not Found"},
+      // Once the node has answered, its result existed: a 404 then says it is
+      // gone, and waiting on would only end in a timeout.
+      {"gone after an answer",
+       {Status("Queued"), HttpFailure(404, "404 Not Found"), Done()},
+       true,
+       WaitResult::kFailed,
+       "404 Not Found"},
+  };
+  for (const Case& c : cases) {
+    poller->asked.clear();
+    poller->scripts[101] = c.script;
+    WaitRequest request = TwoNodes();
+    request.nodes.pop_back();
+    request.not_found_is_pending = c.not_found_is_pending;
+    WaitOutcome outcome = Wait(request);
+    EXPECT_EQ(outcome.report.result, c.result) << c.name;
+    EXPECT_EQ(outcome.error.IsNull() ? "" : outcome.error.Message(), c.error) << c.name;
+  }
   EXPECT_EQ(logs.All().find("Warning"), std::string::npos);
-
-  poller->asked.clear();
-  request.not_found_is_pending = false;
-  WaitOutcome outcome = Wait(request);
-  EXPECT_EQ(outcome.error.Message(), "404 Not Found");
 }
 
 TEST_F(WaiterTest, OtherFailuresEndTheWaitWithTheServicesMessages) {
@@ -256,6 +278,23 @@ TEST_F(WaiterTest, OtherFailuresEndTheWaitWithTheServicesMessages) {
   poller->asked.clear();
   poller->scripts[101] = {HttpFailure(200, "200 OK", "{not json")};
   EXPECT_FALSE(Wait(TwoNodes()).error.IsNull());
+}
+
+TEST_F(WaiterTest, TheAnswersThatComeWithTheFailureThatEndsTheWaitStillCount) {
+  poller->scripts[101] = {
+      HttpFailure(401, "401 Unauthorized", R"({"completed":false,"errors":[{"message":"expired"}]})")};
+  poller->scripts[102] = {Done()};
+  poller->scripts[103] = {HttpFailure(403, "403 Forbidden", R"({"completed":false,"errors":[{"message":"denied"}]})")};
+  WaitRequest request = TwoNodes();
+  request.nodes.push_back({103, "Denver"});
+  request.fail_fast = true;
+  WaitOutcome outcome = Wait(request);
+  ASSERT_EQ(poller->rounds.size(), 1u);
+  EXPECT_EQ(outcome.error.Message(), "401 Unauthorized");
+  EXPECT_EQ(outcome.report.stop, report::WaitStop::kError);
+  EXPECT_EQ(outcome.report.nodes[1].result, NodeResult::kPassed);
+  EXPECT_EQ(outcome.report.nodes[2].result, NodeResult::kPending);
+  EXPECT_EQ(logs.All().find("denied"), std::string::npos) << logs.All();
 }
 
 TEST_F(WaiterTest, AStopDuringASleepEndsTheWaitAtOnce) {

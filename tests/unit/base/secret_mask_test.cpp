@@ -30,9 +30,22 @@ TEST(SecretMaskTest, LongerSecretsAreMaskedWholeFirst) {
 }
 
 TEST(SecretMaskTest, SecretShownEscapedIsMaskedToo) {
-  SecretMask mask;
-  mask.Add("tok\x1bsecret");
-  EXPECT_EQ(mask.Apply("got tok\\x1bsecret"), "got [SECRET]");
+  struct Case {
+    const char* secret;
+    const char* shown;
+  } cases[] = {
+      {"tok\x1bsecret", "got tok\\x1bsecret"},                             // on a log line
+      {"tok<&>en12", "got tok\\u003c\\u0026\\u003een12"},                  // in JSON output
+      {"tok\"en\\12", "got tok\\\"en\\\\12"},                              // in JSON output
+      {"tok\x1b<secret", "got tok\\x1b<secret, tok\\u001b\\u003csecret"},  // both
+  };
+  for (const auto& c : cases) {
+    SecretMask mask;
+    mask.Add(c.secret);
+    const std::string masked = mask.Apply(c.shown);
+    EXPECT_EQ(masked.find("tok"), std::string::npos) << c.shown << " -> " << masked;
+    EXPECT_NE(masked.find("[SECRET]"), std::string::npos) << c.shown;
+  }
 }
 
 TEST(SecretMaskTest, URLCredentials) {
