@@ -1,5 +1,8 @@
 #include "cmd/secrets.h"
 
+#include <optional>
+#include <string>
+
 #include "internal/flags/environment.h"
 #include "internal/log/secret_mask.h"
 
@@ -11,6 +14,12 @@ void HoldEnvironmentSecrets() {
   if (url && log::HasURLCredentials(*url)) {
     flags::HoldVariable(kAPIURLVariable);
     log::Secrets().AddURLCredentials(*url);
+  }
+  for (const char* name : kProxyVariables) {
+    std::optional<std::string> proxy = flags::LookupVariable(name);
+    if (!proxy) continue;
+    // A proxy without a scheme is taken as http://, credentials and all.
+    log::Secrets().AddURLCredentials(proxy->find("://") == std::string::npos ? "http://" + *proxy : *proxy);
   }
 }
 

@@ -8,6 +8,11 @@ namespace ml::cmd {
 inline constexpr const char* kTokenVariable = "MARROWLAKE_API_TOKEN";
 // Secret only when it carries user information (user:password@).
 inline constexpr const char* kAPIURLVariable = "MARROWLAKE_API_URL";
+// The proxy settings the HTTP library reads, in both spellings; their
+// user:password@ is masked, for the library quotes a proxy it cannot use in
+// its error. They stay in the environment, where the library looks for them.
+inline constexpr const char* kProxyVariables[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
+                                                  "HTTPS_PROXY", "all_proxy",  "ALL_PROXY"};
 
 void HoldEnvironmentSecrets();
 

@@ -2,7 +2,8 @@
 """Secrets stay secret: the token and the password and passphrase values of
 definition files never reach standard output or standard error, even at -vvv;
 TLS verification stays on whatever the environment says; the token never
-follows a redirect to another host or down to plain HTTP.
+follows a redirect to another host or down to plain HTTP; the password of a
+proxy is not shown either.
 
     python3 tests/secrets/test_secrets.py --cli build/marrowlake-cli
 """
@@ -21,6 +22,7 @@ TOKEN = "tok-secret-9f3c2a71"
 PASSWORD = "pw-secret-4e8b11"
 PASSPHRASE = "pp-secret-7a2d90"
 HEADER_VALUE = "header-value-1c5e"
+PROXY_PASSWORD = "px-secret-5d0e62"
 RUN_TIMEOUT = 60
 SANITIZER_MARKS = ("AddressSanitizer", "runtime error:", "LeakSanitizer")
 
@@ -175,6 +177,20 @@ def check_redirects_keep_the_token(checks, tls):
         checks.expect(not leaked and not target.requests, "redirect %s: the token stays home" % label)
 
 
+def check_proxy_credentials_stay_hidden(checks):
+    # proxies the HTTP library cannot use, which it quotes whole in its error
+    for variable, proxy in (("HTTPS_PROXY", "http://puser:%s@[::1"), ("https_proxy", "puser:%s@[::1"),
+                            ("ALL_PROXY", "ftp://puser:%s@127.0.0.1:1"), ("all_proxy", "http://puser:%s@h:99999"),
+                            ("http_proxy", "http://puser:%s@[::1")):
+        scheme = "http" if variable == "http_proxy" else "https"
+        proc = checks.run(scheme + "://127.0.0.1:9/api", ["-vvv", "test", "get", "--test-ids", "1"],
+                          {variable: proxy % PROXY_PASSWORD, "NO_PROXY": ""})
+        label = "unusable %s proxy" % variable
+        checks.expect(proc.returncode == 1 and "proxy" in proc.stderr, label + ": fails naming the proxy", proc)
+        checks.expect(PROXY_PASSWORD not in proc.stderr and PROXY_PASSWORD not in proc.stdout,
+                      label + ": its password stays off both streams", proc)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
@@ -192,6 +208,7 @@ def main():
         else:
             print("SKIP TLS checks: openssl is not installed")
         check_redirects_keep_the_token(checks, tls)
+        check_proxy_credentials_stay_hidden(checks)
     print("%d passed, %d failed" % (checks.passed, checks.failed))
     return 1 if checks.failed else 0
 
