@@ -74,10 +74,14 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   NoteActivity(*exchange);
   size_t n = size * count;
   std::string line(fmtx::TrimSpace(std::string_view(data, n)));
-  if (line.empty()) return n;
+  if (line.empty()) {
+    exchange->headers_ended = exchange->saw_status;
+    return n;
+  }
   if (line.rfind("HTTP/", 0) == 0) {
     ParseStatusLine(line, exchange->response);
     exchange->saw_status = true;
+    exchange->headers_ended = false;
     return n;
   }
   auto colon = line.find(':');
@@ -326,6 +330,9 @@ Result<HttpResponse> FinishExchange(CurlExchange& exchange, const HttpRequest& r
     return RequestError(request, why);
   }
   if (!exchange.saw_status) return RequestError(request, "no response from server");
+  if (!exchange.headers_ended) {
+    return RequestError(request, "the server closed the connection before the end of the answer's headers");
+  }
 
   HttpResponse& response = exchange.response;
   // The body handed on is already de-chunked and inflated.

@@ -33,6 +33,9 @@ struct CurlExchange {
 
   apiclient::HttpResponse response;
   bool saw_status = false;
+  // Whether the blank line that ends the last status line's headers came; a
+  // connection closed before it leaves an answer that only looks complete.
+  bool headers_ended = false;
   bool body_started = false;
   const CurlLibrary* curl = nullptr;
   CURL* handle = nullptr;

@@ -64,6 +64,12 @@ class Stub:
             exchange.close_connection = True
             exchange.connection.shutdown(socket.SHUT_RDWR)
             return None
+        if kind == "close-mid-headers":
+            exchange.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: appl")
+            exchange.wfile.flush()
+            exchange.close_connection = True
+            exchange.connection.shutdown(socket.SHUT_RDWR)
+            return None
         if kind == "close-before-answer":
             exchange.close_connection = True
             exchange.connection.shutdown(socket.SHUT_RDWR)
@@ -108,6 +114,7 @@ CASES = [
     ("connection refused", "", "refused", 1, ["Error: ", "connect to 127.0.0.1 port"]),
     ("unresolvable host", "", "unresolvable", 1, ["Error: ", "resolve"]),
     ("closed before the answer", "close-before-answer", "stub", 1, ["Error: "]),
+    ("closed mid-headers", "close-mid-headers", "stub", 1, ["Error: ", "end of the answer's headers"]),
     ("closed mid-body", "close-mid-body", "stub", 1, ["Error: "]),
     ("truncated JSON", "truncated", "stub", 1, ["Error: "]),
     ("malformed JSON", "malformed", "stub", 1, ["Error: "]),
