@@ -324,6 +324,11 @@ Result<HttpResponse> FinishExchange(CurlExchange& exchange, const HttpRequest& r
     return RequestError(request,
                         fmtx::Sprintf("the answer is larger than the limit of %s (max response size)", ceiling));
   }
+  // libcurl refuses a header line, or a header block, past its own limits
+  // with this code and no message of its own.
+  if (code == CURLE_OUT_OF_MEMORY && exchange.error_buffer[0] == '\0' && !exchange.body_started) {
+    return RequestError(request, "the answer's headers are too large");
+  }
   if (code != CURLE_OK) {
     std::string why(exchange.error_buffer[0] != '\0' ? fmtx::TrimSpace(exchange.error_buffer)
                                                      : std::string_view(exchange.curl->easy_strerror(code)));

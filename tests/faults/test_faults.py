@@ -74,6 +74,8 @@ class Stub:
             exchange.close_connection = True
             exchange.connection.shutdown(socket.SHUT_RDWR)
             return None
+        if kind == "long-header":
+            return Reply(200, self.success, headers=[("X-Long", "a" * int(arg))])
         if kind == "truncated":
             return Reply(200, b'{"completed": true, "data": [{"id": 1, "na')
         if kind == "malformed":
@@ -117,6 +119,7 @@ CASES = [
     ("closed mid-headers", "close-mid-headers", "stub", 1, ["Error: ", "end of the answer's headers"]),
     ("closed mid-body", "close-mid-body", "stub", 1, ["Error: "]),
     ("truncated JSON", "truncated", "stub", 1, ["Error: "]),
+    ("a header line of 200 KB", "long-header=200000", "stub", 1, ["Error: ", "headers are too large"]),
     ("malformed JSON", "malformed", "stub", 1, ["Error: "]),
     ("wrong content type", "wrong-type", "stub", 1, ["Error: "]),
     ("401 with envelope", "status=401", "stub", 1, ["Error: ", "401"]),
