@@ -107,6 +107,9 @@ class IntegerRangeError : public ErrorPayload {
 Result<int64_t> ParseInteger(std::string_view text);
 // The error ParseInteger gives for a text that is no integer.
 Error IntegerSyntaxError(std::string_view text);
+// ParseInteger without the base prefixes and the leading-zero octal: the form
+// of one element of an integer-list option, which is decimal only.
+Result<int64_t> ParseDecimalInteger(std::string_view text);
 // Splits one CSV record; errors on a malformed quote.
 Result<std::vector<std::string>> SplitCsvRecord(std::string_view text);
 

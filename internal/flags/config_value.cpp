@@ -189,6 +189,8 @@ std::optional<std::vector<std::string>> ToStringSlice(const ConfigValue& value) 
   return std::nullopt;
 }
 
+// A text is read as the option reads it on the command line, so that a
+// variable holding 010 names test 10 there too, not test 8.
 Result<std::vector<int64_t>> ToIntSliceChecked(const ConfigValue& value) {
   std::vector<int64_t> elements;
   if (value.kind == ConfigValue::Kind::kList) {
@@ -204,7 +206,7 @@ Result<std::vector<int64_t>> ToIntSliceChecked(const ConfigValue& value) {
     std::string_view rest = value.string_value;
     while (true) {
       size_t comma = rest.find(',');
-      ML_ASSIGN_OR_RETURN(int64_t parsed, cli::ParseInteger(rest.substr(0, comma)));
+      ML_ASSIGN_OR_RETURN(int64_t parsed, cli::ParseDecimalInteger(rest.substr(0, comma)));
       elements.push_back(parsed);
       if (comma == std::string_view::npos) break;
       rest.remove_prefix(comma + 1);

@@ -58,8 +58,8 @@ bool ToBool(const ConfigValue& value);
 Result<int64_t> ToIntChecked(const ConfigValue& value);
 // A list element by element; a text split at white space; nothing for other kinds.
 std::optional<std::vector<std::string>> ToStringSlice(const ConfigValue& value);
-// A list of integers; a text in the command-line form "1,2,3". An element that
-// is not an integer gives the empty list.
+// A list of integers; a text in the command-line form "1,2,3" (decimal, as
+// the option takes it). An element that is not an integer gives the empty list.
 std::vector<int64_t> ToIntSlice(const ConfigValue& value);
 // Like ToIntSlice, for the values that options take: an element that is no
 // integer, as ToIntChecked reads one, is an error, so that a list is never

@@ -269,8 +269,9 @@ TEST_F(BinderTest, IntegersAreMachineWordsFromEverySource) {
 }
 
 // A value that is no integer never becomes another ID: a list with such an
-// element was sent empty, and a fraction or a boolean in a file was cut to a
-// whole number (5.5 named test 5, true named test 1).
+// element was sent empty, a fraction or a boolean in a file was cut to a
+// whole number (5.5 named test 5, true named test 1), and a list in a
+// variable is read as on the command line (010 named test 8 there).
 TEST_F(BinderTest, IntegersThatAreNotWholeNumbersAreRefused) {
   struct Case {
     std::string name;
@@ -287,6 +288,10 @@ TEST_F(BinderTest, IntegersThatAreNotWholeNumbersAreRefused) {
       {"list, a blank after the comma", "4, 5", nullptr, std::nullopt, std::nullopt, "parsing \" 5\": invalid syntax"},
       {"list, an empty piece", "4,,5", nullptr, std::nullopt, std::nullopt, "parsing \"\": invalid syntax"},
       {"list, a fraction", "4.5", nullptr, std::nullopt, std::nullopt, "parsing \"4.5\": invalid syntax"},
+      {"list, leading zeros are decimal as on the command line", "010,007", nullptr, std::vector<types::Int>{10, 7},
+       std::nullopt, nullptr},
+      {"list, no hexadecimal as on the command line", "0x10", nullptr, std::nullopt, std::nullopt,
+       "strconv.ParseInt: parsing \"0x10\": invalid syntax"},
       {"file list, whole float", nullptr, R"({"SampleFlags": {"ids": [7.0, 8]}})", std::vector<types::Int>{7, 8},
        std::nullopt, nullptr},
       {"file list, a fraction", nullptr, R"({"SampleFlags": {"ids": [7, 1.5]}})", std::nullopt, std::nullopt,
