@@ -89,6 +89,10 @@ bool NeedsQuotes(const std::string& field) {
 
 Result<int64_t> ParseInteger(std::string_view text) { return ParseSigned("ParseInt", text, true); }
 
+Error IntegerSyntaxError(std::string_view text) { return SyntaxError("ParseInt", text); }
+
+Result<int64_t> ParseDecimalInteger(std::string_view text) { return ParseSigned("ParseInt", text, false); }
+
 Result<std::vector<std::string>> SplitCsvRecord(std::string_view text) {
   std::vector<std::string> fields;
   if (text.empty()) return fields;

@@ -105,6 +105,11 @@ class IntegerRangeError : public ErrorPayload {
 // Parses the integer forms the options accept: decimal, 0x hex, 0o/0 octal and
 // 0b binary, with an optional sign (Go's base-0 rules, underscores excluded).
 Result<int64_t> ParseInteger(std::string_view text);
+// The error ParseInteger gives for a text that is no integer.
+Error IntegerSyntaxError(std::string_view text);
+// ParseInteger without the base prefixes and the leading-zero octal: the form
+// of one element of an integer-list option, which is decimal only.
+Result<int64_t> ParseDecimalInteger(std::string_view text);
 // Splits one CSV record; errors on a malformed quote.
 Result<std::vector<std::string>> SplitCsvRecord(std::string_view text);
 

@@ -23,9 +23,10 @@ T& FieldAs(void* field) {
 }
 
 // Integers are machine words: every 64-bit value reaches the field unchanged,
-// and a number beyond 64 bits from a variable or a configuration file is
-// refused like the same text on the command line, never turned into 0.
-Error OutOfRange(std::string_view key, const Error& cause) {
+// and a number beyond 64 bits, a fraction, a boolean or a list element that is
+// no integer, from a variable or a configuration file, is refused like the
+// same text on the command line, never turned into another number or dropped.
+Error NotAnInteger(std::string_view key, const Error& cause) {
   return types::NewInputError(nullptr,
                               fmtx::Sprintf("invalid value for flag %s: %s", std::string(key), cause.Message()), false);
 }
@@ -39,8 +40,8 @@ std::shared_ptr<const TypeHandler> IntHandler() {
       },
       [](void* field, std::string_view key) -> Status {
         if (!Store().IsSet(key)) return Status::Ok();
-        Result<int64_t> value = Store().GetIntInRange(key);
-        if (!value.ok()) return OutOfRange(key, value.error());
+        Result<int64_t> value = Store().GetIntChecked(key);
+        if (!value.ok()) return NotAnInteger(key, value.error());
         FieldAs<std::optional<types::Int>>(field) = *value;
         return Status::Ok();
       },
@@ -81,8 +82,8 @@ std::shared_ptr<const TypeHandler> IntListHandler() {
       },
       [](void* field, std::string_view key) -> Status {
         if (!Store().IsSet(key)) return Status::Ok();
-        Result<std::vector<int64_t>> values = Store().GetIntSliceInRange(key);
-        if (!values.ok()) return OutOfRange(key, values.error());
+        Result<std::vector<int64_t>> values = Store().GetIntSliceChecked(key);
+        if (!values.ok()) return NotAnInteger(key, values.error());
         FieldAs<std::optional<std::vector<types::Int>>>(field) =
             std::vector<types::Int>(values->begin(), values->end());
         return Status::Ok();

@@ -115,6 +115,17 @@ Result<std::optional<int64_t>> IntegerOf(const ConfigValue& value) {
   }
 }
 
+// IntegerOf for values that become IDs and counts: a number with a fraction
+// or a boolean from a configuration file is refused instead of being cut to
+// a whole number (5.5 named test 5, true named test 1).
+Result<std::optional<int64_t>> CheckedIntegerOf(const ConfigValue& value) {
+  if (value.kind == ConfigValue::Kind::kBool ||
+      (value.kind == ConfigValue::Kind::kDouble && value.double_value != std::trunc(value.double_value))) {
+    return cli::IntegerSyntaxError(ToText(value));
+  }
+  return IntegerOf(value);
+}
+
 std::optional<int64_t> StrictInt(const ConfigValue& value) {
   Result<std::optional<int64_t>> integer = IntegerOf(value);
   if (!integer.ok()) return std::nullopt;
@@ -140,8 +151,8 @@ std::string ToText(const ConfigValue& value) {
 
 int64_t ToInt(const ConfigValue& value) { return StrictInt(value).value_or(0); }
 
-Result<int64_t> ToIntInRange(const ConfigValue& value) {
-  ML_ASSIGN_OR_RETURN(std::optional<int64_t> integer, IntegerOf(value));
+Result<int64_t> ToIntChecked(const ConfigValue& value) {
+  ML_ASSIGN_OR_RETURN(std::optional<int64_t> integer, CheckedIntegerOf(value));
   return integer.value_or(0);
 }
 
@@ -178,37 +189,38 @@ std::optional<std::vector<std::string>> ToStringSlice(const ConfigValue& value) 
   return std::nullopt;
 }
 
-Result<std::vector<int64_t>> ToIntSliceInRange(const ConfigValue& value) {
+// A text is read as the option reads it on the command line, so that a
+// variable holding 010 names test 10 there too, not test 8.
+Result<std::vector<int64_t>> ToIntSliceChecked(const ConfigValue& value) {
   std::vector<int64_t> elements;
   if (value.kind == ConfigValue::Kind::kList) {
     for (const auto& element : value.list) {
-      ML_ASSIGN_OR_RETURN(std::optional<int64_t> integer, IntegerOf(element));
-      if (!integer) return std::vector<int64_t>{};
+      ML_ASSIGN_OR_RETURN(std::optional<int64_t> integer, CheckedIntegerOf(element));
+      if (!integer) return cli::IntegerSyntaxError(ToText(element));
       elements.push_back(*integer);
     }
     return elements;
   }
-  if (value.kind == ConfigValue::Kind::kString && !value.string_value.empty()) {
+  if (value.kind == ConfigValue::Kind::kString) {
+    if (value.string_value.empty()) return elements;
     std::string_view rest = value.string_value;
     while (true) {
       size_t comma = rest.find(',');
-      Result<int64_t> parsed = cli::ParseInteger(rest.substr(0, comma));
-      if (!parsed.ok()) {
-        if (parsed.error().As<cli::IntegerRangeError>() != nullptr) return parsed.error();
-        return std::vector<int64_t>{};
-      }
-      elements.push_back(*parsed);
+      ML_ASSIGN_OR_RETURN(int64_t parsed, cli::ParseDecimalInteger(rest.substr(0, comma)));
+      elements.push_back(parsed);
       if (comma == std::string_view::npos) break;
       rest.remove_prefix(comma + 1);
     }
     return elements;
   }
-  if (value.kind == ConfigValue::Kind::kInt) return std::vector<int64_t>{value.int_value};
-  return elements;
+  if (value.kind == ConfigValue::Kind::kNull) return elements;
+  ML_ASSIGN_OR_RETURN(std::optional<int64_t> integer, CheckedIntegerOf(value));
+  if (!integer) return cli::IntegerSyntaxError(ToText(value));
+  return std::vector<int64_t>{*integer};
 }
 
 std::vector<int64_t> ToIntSlice(const ConfigValue& value) {
-  Result<std::vector<int64_t>> elements = ToIntSliceInRange(value);
+  Result<std::vector<int64_t>> elements = ToIntSliceChecked(value);
   return elements.ok() ? *elements : std::vector<int64_t>{};
 }
 

@@ -51,16 +51,19 @@ std::string ToText(const ConfigValue& value);
 // Base prefixes (0x, 0o, 0b) are accepted; "5.0" counts as 5; anything else is 0.
 int64_t ToInt(const ConfigValue& value);
 bool ToBool(const ConfigValue& value);
-// Like ToInt, but a number beyond 64 bits (digits, or a float from a
-// configuration file) is an error instead of 0 or a wrapped value: only text
+// Like ToInt, for the values that options take: a number beyond 64 bits
+// (digits, or a float from a configuration file), a float with a fraction
+// and a boolean are errors instead of 0, a wrapped or a cut value; only text
 // that is no number at all reads as 0.
-Result<int64_t> ToIntInRange(const ConfigValue& value);
+Result<int64_t> ToIntChecked(const ConfigValue& value);
 // A list element by element; a text split at white space; nothing for other kinds.
 std::optional<std::vector<std::string>> ToStringSlice(const ConfigValue& value);
-// A list of integers; a text in the command-line form "1,2,3". An element that
-// is not an integer gives the empty list.
+// A list of integers; a text in the command-line form "1,2,3" (decimal, as
+// the option takes it). An element that is not an integer gives the empty list.
 std::vector<int64_t> ToIntSlice(const ConfigValue& value);
-// Like ToIntSlice, but an element beyond 64 bits is an error.
-Result<std::vector<int64_t>> ToIntSliceInRange(const ConfigValue& value);
+// Like ToIntSlice, for the values that options take: an element that is no
+// integer, as ToIntChecked reads one, is an error, so that a list is never
+// sent short of what it was given.
+Result<std::vector<int64_t>> ToIntSliceChecked(const ConfigValue& value);
 
 }  // namespace ml::flags

@@ -131,10 +131,10 @@ int64_t ConfigStore::GetInt(std::string_view key) const {
   return value ? ToInt(*value) : 0;
 }
 
-Result<int64_t> ConfigStore::GetIntInRange(std::string_view key) const {
+Result<int64_t> ConfigStore::GetIntChecked(std::string_view key) const {
   std::optional<ConfigValue> value = Get(key);
   if (!value) return int64_t{0};
-  return ToIntInRange(*value);
+  return ToIntChecked(*value);
 }
 
 bool ConfigStore::GetBool(std::string_view key) const {
@@ -157,10 +157,10 @@ std::vector<int64_t> ConfigStore::GetIntSlice(std::string_view key) const {
   return value ? ToIntSlice(*value) : std::vector<int64_t>{};
 }
 
-Result<std::vector<int64_t>> ConfigStore::GetIntSliceInRange(std::string_view key) const {
+Result<std::vector<int64_t>> ConfigStore::GetIntSliceChecked(std::string_view key) const {
   std::optional<ConfigValue> value = Get(key);
   if (!value) return std::vector<int64_t>{};
-  return ToIntSliceInRange(*value);
+  return ToIntSliceChecked(*value);
 }
 
 }  // namespace ml::flags

@@ -59,14 +59,15 @@ class ConfigStore {
   std::optional<ConfigValue> Get(std::string_view key) const;
   std::string GetString(std::string_view key) const;
   int64_t GetInt(std::string_view key) const;
-  // The same, but a number beyond 64 bits is an error instead of 0.
-  Result<int64_t> GetIntInRange(std::string_view key) const;
+  // The same, with the errors of ToIntChecked.
+  Result<int64_t> GetIntChecked(std::string_view key) const;
   bool GetBool(std::string_view key) const;
   std::vector<std::string> GetStringSlice(std::string_view key) const;
   // Like GetStringSlice, but nullopt when the value is not a list or text at all.
   std::optional<std::vector<std::string>> LookupStringSlice(std::string_view key) const;
   std::vector<int64_t> GetIntSlice(std::string_view key) const;
-  Result<std::vector<int64_t>> GetIntSliceInRange(std::string_view key) const;
+  // The same, with the errors of ToIntSliceChecked.
+  Result<std::vector<int64_t>> GetIntSliceChecked(std::string_view key) const;
 
   // Every bound key, ordered by its compared form; lets the manual list the
   // keys and variables without keeping a second copy of them.

@@ -223,6 +223,12 @@ TEST_F(BinderTest, IntegersAreMachineWordsFromEverySource) {
        R"({"SampleFlags": {"count": 18446744073709551615}})",
        std::nullopt,
        "parsing \"18446744073709551615\": value out of range"},
+      {"digits beyond, file",
+       {},
+       nullptr,
+       R"({"SampleFlags": {"count": 12345678901234567890123}})",
+       std::nullopt,
+       "parsing \"12345678901234567890123\": value out of range"},
       {"float beyond, file",
        {},
        nullptr,
@@ -260,10 +266,70 @@ TEST_F(BinderTest, IntegersAreMachineWordsFromEverySource) {
   auto beyond = Run({});
   ASSERT_FALSE(beyond.ok());
   EXPECT_NE(beyond.error().As<types::InputErrors>(), nullptr);
-  setenv("ML_C2_IDS", "1,x", 1);
-  auto not_numbers = Run({});
-  ASSERT_TRUE(not_numbers.ok());
-  EXPECT_EQ(not_numbers->IDs, std::vector<types::Int>{});
+}
+
+// A value that is no integer never becomes another ID: a list with such an
+// element was sent empty, a fraction or a boolean in a file was cut to a
+// whole number (5.5 named test 5, true named test 1), and a list in a
+// variable is read as on the command line (010 named test 8 there).
+TEST_F(BinderTest, IntegersThatAreNotWholeNumbersAreRefused) {
+  struct Case {
+    std::string name;
+    const char* ids_env;  // ML_C2_IDS; null: unset
+    const char* config;   // JSON configuration text; null: none
+    std::optional<std::vector<types::Int>> want_ids;
+    std::optional<types::Int> want_count;
+    const char* error;  // part of the input error, or null
+  };
+  const Case cases[] = {
+      {"list, whole numbers", "4,5", nullptr, std::vector<types::Int>{4, 5}, std::nullopt, nullptr},
+      {"list, a word", "4,x", nullptr, std::nullopt, std::nullopt,
+       "invalid value for flag SampleFlags.ids: strconv.ParseInt: parsing \"x\": invalid syntax"},
+      {"list, a blank after the comma", "4, 5", nullptr, std::nullopt, std::nullopt, "parsing \" 5\": invalid syntax"},
+      {"list, an empty piece", "4,,5", nullptr, std::nullopt, std::nullopt, "parsing \"\": invalid syntax"},
+      {"list, a fraction", "4.5", nullptr, std::nullopt, std::nullopt, "parsing \"4.5\": invalid syntax"},
+      {"list, leading zeros are decimal as on the command line", "010,007", nullptr, std::vector<types::Int>{10, 7},
+       std::nullopt, nullptr},
+      {"list, no hexadecimal as on the command line", "0x10", nullptr, std::nullopt, std::nullopt,
+       "strconv.ParseInt: parsing \"0x10\": invalid syntax"},
+      {"file list, whole float", nullptr, R"({"SampleFlags": {"ids": [7.0, 8]}})", std::vector<types::Int>{7, 8},
+       std::nullopt, nullptr},
+      {"file list, a fraction", nullptr, R"({"SampleFlags": {"ids": [7, 1.5]}})", std::nullopt, std::nullopt,
+       "parsing \"1.5\": invalid syntax"},
+      {"file list, a text", nullptr, R"({"SampleFlags": {"ids": [7, " 4"]}})", std::nullopt, std::nullopt,
+       "parsing \" 4\": invalid syntax"},
+      {"file list, a boolean", nullptr, R"({"SampleFlags": {"ids": [true]}})", std::nullopt, std::nullopt,
+       "parsing \"true\": invalid syntax"},
+      {"file list, one number", nullptr, R"({"SampleFlags": {"ids": 9}})", std::vector<types::Int>{9}, std::nullopt,
+       nullptr},
+      {"file count, a fraction", nullptr, R"({"SampleFlags": {"count": 5.5}})", std::nullopt, std::nullopt,
+       "invalid value for flag SampleFlags.count: strconv.ParseInt: parsing \"5.5\": invalid syntax"},
+      {"file count, a boolean", nullptr, R"({"SampleFlags": {"count": true}})", std::nullopt, std::nullopt,
+       "parsing \"true\": invalid syntax"},
+      {"file count, whole float", nullptr, R"({"SampleFlags": {"count": 1e3}})", std::nullopt, 1000, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetStore();
+    unsetenv("ML_C2_COUNT");
+    if (c.ids_env != nullptr) {
+      setenv("ML_C2_IDS", c.ids_env, 1);
+    } else {
+      unsetenv("ML_C2_IDS");
+    }
+    if (c.config != nullptr) Config(c.config);
+    auto flags = Run({});
+    if (c.error == nullptr) {
+      ASSERT_TRUE(flags.ok()) << flags.error().Message();
+      EXPECT_EQ(flags->IDs, c.want_ids);
+      EXPECT_EQ(flags->Count, c.want_count);
+      continue;
+    }
+    ASSERT_FALSE(flags.ok());
+    EXPECT_NE(flags.error().Message().find(c.error), std::string::npos) << flags.error().Message();
+    EXPECT_NE(flags.error().As<types::InputErrors>(), nullptr);
+  }
+  unsetenv("ML_C2_IDS");
 }
 
 TEST_F(BinderTest, UnknownAndNoneDefaults) {

@@ -206,6 +206,22 @@ TEST_F(ConfigFileTest, YamlScalarsKeepTheirKind) {
   EXPECT_EQ(config->at("j").kind, ConfigValue::Kind::kDouble);
 }
 
+// The JSON reader takes an integer beyond 64 bits for a double; its digits
+// are what the file says, and a list of test IDs went out rounded.
+TEST(JsonConfigTest, IntegersBeyond64BitsKeepTheirDigits) {
+  Result<FlatConfig> config = ParseConfigText(
+      R"({"a": 12345678901234567890123, "b": [-123456789012345678901234, 1.5e300, 7], "c": 1e19, "d": 2.5})", "json");
+  ASSERT_TRUE(config.ok()) << config.error().Message();
+  EXPECT_EQ(config->at("a").kind, ConfigValue::Kind::kString);
+  EXPECT_EQ(ToText(config->at("a")), "12345678901234567890123");
+  ASSERT_EQ(config->at("b").list.size(), 3u);
+  EXPECT_EQ(ToText(config->at("b").list[0]), "-123456789012345678901234");
+  EXPECT_EQ(config->at("b").list[1].kind, ConfigValue::Kind::kDouble);
+  EXPECT_EQ(ToText(config->at("b").list[2]), "7");
+  EXPECT_EQ(config->at("c").kind, ConfigValue::Kind::kDouble);
+  EXPECT_EQ(ToText(config->at("d")), "2.5");
+}
+
 // Characters beyond ASCII are TOML only inside strings and comments; anywhere else the file is
 // refused with the place named (the TOML reader once fell into unreachable code on some of them).
 TEST(TomlConfigTest, CharactersBeyondAsciiOnlyInStringsAndComments) {

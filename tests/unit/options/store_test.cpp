@@ -93,7 +93,7 @@ TEST_F(StoreTest, TextConversions) {
   const std::vector<Case> cases = {
       {"3", 3, false, {"3"}, {3}},
       {"abc", 0, false, {"abc"}, {}},
-      {"0x10", 16, false, {"0x10"}, {16}},
+      {"0x10", 16, false, {"0x10"}, {}},
       {"5.0", 5, false, {"5.0"}, {}},
       {"true", 0, true, {"true"}, {}},
       {"1,2,3", 0, false, {"1,2,3"}, {1, 2, 3}},
