@@ -102,6 +102,13 @@ class BinderTest : public ::testing::Test {
   std::unique_ptr<cli::Command> command_;
 };
 
+// A refused value is an input error that names its cause.
+void ExpectInputError(const Result<SampleFlags>& flags, const char* cause) {
+  ASSERT_FALSE(flags.ok());
+  EXPECT_NE(flags.error().Message().find(cause), std::string::npos) << flags.error().Message();
+  EXPECT_NE(flags.error().As<types::InputErrors>(), nullptr);
+}
+
 TEST_F(BinderTest, PrecedenceOptionEnvFileDefault) {
   struct Case {
     std::string name;
@@ -251,9 +258,7 @@ TEST_F(BinderTest, IntegersAreMachineWordsFromEverySource) {
       EXPECT_EQ(flags->Count, c.want);
       continue;
     }
-    ASSERT_FALSE(flags.ok());
-    EXPECT_NE(flags.error().Message().find(c.error), std::string::npos) << flags.error().Message();
-    EXPECT_NE(flags.error().As<types::InputErrors>(), nullptr);
+    ExpectInputError(flags, c.error);
   }
 
   unsetenv("ML_C2_COUNT");
@@ -325,9 +330,7 @@ TEST_F(BinderTest, IntegersThatAreNotWholeNumbersAreRefused) {
       EXPECT_EQ(flags->Count, c.want_count);
       continue;
     }
-    ASSERT_FALSE(flags.ok());
-    EXPECT_NE(flags.error().Message().find(c.error), std::string::npos) << flags.error().Message();
-    EXPECT_NE(flags.error().As<types::InputErrors>(), nullptr);
+    ExpectInputError(flags, c.error);
   }
   unsetenv("ML_C2_IDS");
 }
