@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <set>
 
@@ -7,6 +9,7 @@
 #include "cmd/root.h"
 #include "cmd/secrets.h"
 #include "cmd/test/register.h"
+#include "internal/cli/completer.h"
 #include "internal/log/logger.h"
 #include "internal/output/result_stream.h"
 #include "internal/report/wait_report.h"
@@ -131,8 +134,10 @@ void SetProcessArgs(std::vector<std::string> args) { ProcessArgs() = std::move(a
 bool PrintsACompletionScript(const std::vector<std::string>& args) {
   for (size_t i = 0; i + 1 < args.size(); ++i) {
     if (args[i] != "completion") continue;
-    const std::string& shell = args[i + 1];
-    if (shell == "bash" || shell == "zsh" || shell == "fish" || shell == "powershell") return true;
+    if (std::find(std::begin(cli::kCompletionShells), std::end(cli::kCompletionShells), args[i + 1]) !=
+        std::end(cli::kCompletionShells)) {
+      return true;
+    }
   }
   return false;
 }

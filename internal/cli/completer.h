@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "internal/cli/command.h"
@@ -18,8 +19,11 @@ struct CompletionResult {
 // completed (empty when the cursor follows a blank).
 CompletionResult Complete(Command& root, std::vector<std::string> args, bool with_descriptions);
 
+// The shells a completion script is written for.
+inline constexpr std::string_view kCompletionShells[] = {"bash", "fish", "powershell", "zsh"};
+
 // The script that loads completion for the root command into the given shell
-// ("bash", "zsh", "fish" or "powershell"); empty for another shell.
+// (one of kCompletionShells); empty for another shell.
 std::string CompletionScript(const std::string& shell, const std::string& program);
 
 }  // namespace ml::cli

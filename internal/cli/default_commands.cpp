@@ -58,7 +58,8 @@ std::unique_ptr<Command> NewCompletionCommand(const std::string& program) {
       "See each sub-command's help for details on how to use the generated script.",
       program);
   completion->args_check = NoArgs;
-  for (const std::string shell : {"bash", "fish", "powershell", "zsh"}) {
+  for (const std::string_view name : kCompletionShells) {
+    const std::string shell(name);
     auto script = std::make_unique<Command>(shell);
     script->short_description = fmtx::Sprintf("Generate the autocompletion script for %s", shell);
     script->long_description = ScriptLongDescription(shell, program);
