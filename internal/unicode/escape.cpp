@@ -38,16 +38,12 @@ bool PlainByte(unsigned char byte, const EscapeRule& rule) {
 // separators U+2028 and U+2029, which end no line there, narrow and
 // mathematical space, ideographic space); 0 for anything else.
 size_t BlankAt(std::string_view text, size_t at) {
-  const auto byte = [&](size_t i) { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0; };
-  if (byte(0) == ' ' || byte(0) == '\t') return 1;
-  if (byte(0) == 0xC2 && byte(1) == 0xA0) return 2;
-  if (byte(0) == 0xE1 && byte(1) == 0x9A && byte(2) == 0x80) return 3;
-  if (byte(0) == 0xE2 && byte(1) == 0x80 &&
-      ((byte(2) >= 0x80 && byte(2) <= 0x8A) || byte(2) == 0xA8 || byte(2) == 0xA9 || byte(2) == 0xAF))
-    return 3;
-  if (byte(0) == 0xE2 && byte(1) == 0x81 && byte(2) == 0x9F) return 3;
-  if (byte(0) == 0xE3 && byte(1) == 0x80 && byte(2) == 0x80) return 3;
-  return 0;
+  const Decoded decoded = DecodeUTF8(text, at);
+  const char32_t c = decoded.code_point;
+  const bool blank =
+      decoded.length > 0 && (c == ' ' || c == '\t' || c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+                             c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000);
+  return blank ? decoded.length : 0;
 }
 
 // A mark's first `length` bytes, written so that no runner reads a command.
@@ -90,6 +86,7 @@ std::string DisarmCommands(std::string_view text) {
       continue;
     }
     if (c != ':' && c != '#') {
+      if (!line_start) continue;
       if (const size_t blank = BlankAt(text, i); blank > 0) {
         i += blank - 1;
       } else {
