@@ -153,6 +153,11 @@ bool Covers(const jsonx::Value& file, const jsonx::Value& desired, const jsonx::
   return SameScalar(desired, *live);
 }
 
+SeenState SeenStateOf(const jsonx::Value& live) {
+  const jsonx::Value* date = live.Find("changeDate");
+  return SeenState{date != nullptr && date->IsString() ? date->AsString() : std::string(), ManagedDigest(live)};
+}
+
 std::string ManagedDigest(const jsonx::Value& live) {
   std::string text;
   (void)jsonx::Write(WithoutServiceOwnedFields(live), text);

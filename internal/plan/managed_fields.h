@@ -35,4 +35,14 @@ bool Covers(const jsonx::Value& file, const jsonx::Value& desired, const jsonx::
 // between two reads.
 std::string ManagedDigest(const jsonx::Value& live);
 
+// What a plan and the lock file keep of a live test, to tell at a later read
+// whether it moved on: its changeDate (empty when it has none) and the digest
+// of its managed fields.
+struct SeenState {
+  std::string change_date;
+  std::string digest;
+  bool operator==(const SeenState&) const = default;
+};
+SeenState SeenStateOf(const jsonx::Value& live);
+
 }  // namespace ml::plan

@@ -49,23 +49,19 @@ struct Outcome {
   std::string message;
 };
 
-std::string TextAt(const jsonx::Value& test, const char* key) {
-  const jsonx::Value* found = test.Find(key);
-  return found != nullptr && found->IsString() ? found->AsString() : std::string();
-}
-
 int64_t IdOf(const jsonx::Value& test) {
   const jsonx::Value* id = test.Find("id");
   return id != nullptr ? id->AsInt64().value_or(0) : 0;
 }
 
 lockfile::LockEntry EntryOf(const jsonx::Value& test) {
-  return lockfile::LockEntry{IdOf(test), TextAt(test, "changeDate"), plan::ManagedDigest(test)};
+  plan::SeenState seen = plan::SeenStateOf(test);
+  return lockfile::LockEntry{IdOf(test), std::move(seen.change_date), std::move(seen.digest)};
 }
 
 // Whether the live test is no longer what the plan saw of it.
 bool ChangedSincePlan(const jsonx::Value& live, const PlannedTest& test) {
-  return TextAt(live, "changeDate") != test.change_date || plan::ManagedDigest(live) != test.digest;
+  return plan::SeenStateOf(live) != plan::SeenState{test.change_date, test.digest};
 }
 
 constexpr const char* kChangedSincePlan = "it changed since the plan; plan again";

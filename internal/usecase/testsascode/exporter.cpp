@@ -115,8 +115,8 @@ class testExporterImpl : public TestExporter {
           return fmtx::Wrapf("%s; the files written before it have no lock entry: %w", failed.Message(), saved.error());
         return failed;
       }
-      lock.tests[one.key] =
-          lockfile::LockEntry{one.id, TextAt(*one.test, "changeDate"), plan::ManagedDigest(*one.test)};
+      plan::SeenState seen = plan::SeenStateOf(*one.test);
+      lock.tests[one.key] = lockfile::LockEntry{one.id, std::move(seen.change_date), std::move(seen.digest)};
       exported.push_back(jsonx::Value::MakeObject({{"key", jsonx::Value::String(one.key)},
                                                    {"file", jsonx::Value::String(file_name)},
                                                    {"testId", jsonx::Value::ExactInteger(one.id)}}));

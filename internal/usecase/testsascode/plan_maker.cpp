@@ -19,9 +19,11 @@ namespace {
 // The service changes a test's status only through its status call.
 constexpr const char* kStatusPointer = "/status";
 
-std::string TextAt(const jsonx::Value& test, const char* key) {
-  const jsonx::Value* found = test.Find(key);
-  return found != nullptr && found->IsString() ? found->AsString() : std::string();
+// Notes what the plan saw of the live test, which apply holds it to.
+void NoteSeen(const jsonx::Value& live, plan::PlannedTest& planned) {
+  plan::SeenState seen = plan::SeenStateOf(live);
+  planned.change_date = std::move(seen.change_date);
+  planned.digest = std::move(seen.digest);
 }
 
 class planMakerImpl : public PlanMaker {
@@ -87,8 +89,7 @@ class planMakerImpl : public PlanMaker {
       } else {
         // A prune deletes it only as it was seen here.
         planned.action = plan::Action::kOrphaned;
-        planned.change_date = TextAt(test->second, "changeDate");
-        planned.digest = plan::ManagedDigest(test->second);
+        NoteSeen(test->second, planned);
       }
       result.tests.push_back(std::move(planned));
     }
@@ -112,8 +113,7 @@ std::string LockFilePath(const std::string& folder, const std::optional<std::str
 
 void CompareWithLive(const jsonx::Value& file, const jsonx::Value& desired, const jsonx::Value& live,
                      plan::PlannedTest& planned) {
-  planned.change_date = TextAt(live, "changeDate");
-  planned.digest = plan::ManagedDigest(live);
+  NoteSeen(live, planned);
   for (const std::string& pointer : plan::ManagedPointers(file)) {
     const jsonx::Value* written = plan::At(file, pointer);
     const jsonx::Value* wanted = plan::At(desired, pointer);
